@@ -1,12 +1,12 @@
 # vl_module(NAME DIR... DEPS deps... PRIVATE_DEPS deps...)
-# Builds every .cpp directly inside the given folders into one static library. A module whose folders hold
+# Builds every .cpp inside the given folders (and their subfolders) into one static library. A module whose folders hold
 # no sources yet becomes an interface library, so the dependency graph can be laid out before the code.
 set(VL_GAME_LIBS "" CACHE INTERNAL "")
 function(vl_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
-    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
@@ -29,7 +29,7 @@ function(vl_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
   if(NOT sources)
