@@ -1,0 +1,58 @@
+#pragma once
+// The persistent data folder: where the preferences store, the saves and the service logs of a player live.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/atomic_file.h"
+
+namespace vl {
+
+struct DataFolderPath {
+  std::filesystem::path path;  // absolute; empty on error
+  std::string error;           // empty on success
+
+  bool ok() const { return error.empty(); }
+};
+
+struct DataFolderResult;
+
+class DataFolder {
+ public:
+  static constexpr std::string_view kAppFolderName = "vellmora";  // below $XDG_DATA_HOME or ~/.local/share
+
+  // Where the folder lies, without touching the disk: explicitDir (the --data-dir option) when not empty,
+  // else $XDG_DATA_HOME/vellmora when that variable holds an absolute path (relative ones are ignored, as the
+  // XDG rules say), else $HOME/.local/share/vellmora. A relative explicitDir is taken from the working
+  // folder. Fails only when no explicit folder is given and $HOME is unset or empty.
+  static DataFolderPath Locate(const std::filesystem::path& explicitDir);
+
+  // Locates the folder and creates it with its parents if missing. Fails with a clear error when it cannot be
+  // created or when the path names something that is not a folder.
+  static DataFolderResult Open(const std::filesystem::path& explicitDir);
+
+  // Wraps a folder that already exists (tests, tools that were handed a path).
+  explicit DataFolder(std::filesystem::path root) : root_(std::move(root)) {}
+
+  const std::filesystem::path& path() const { return root_; }
+
+  // A file or folder inside, e.g. File("preferences.db") or File("Saves/SaveData.sav"). The relative path is
+  // fixed by code: it must not be absolute nor climb out with "..".
+  std::filesystem::path File(std::string_view relative) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+struct DataFolderResult {
+  std::optional<DataFolder> folder;  // set on success
+  std::string error;                 // empty on success; else names the folder and the cause
+
+  bool ok() const { return error.empty(); }
+};
+
+// Creates folder and its parents when missing; an error names the folder and the cause.
+[[nodiscard]] FileStatus EnsureFolder(const std::filesystem::path& folder);
+
+}  // namespace vl
