@@ -166,18 +166,11 @@ struct PreferencesOpener {
   // Checks the file and loads every row into store. Fresh means an empty database that needs the schema.
   static Outcome Load(PreferencesStore& store, Problem* problem) {
     sqlite3* db = store.db_;
-    if (!store.readOnly_) {
-      // These touch the file header, so they are the first to meet a file that is not a database.
-      if (!Exec(db, "PRAGMA journal_mode = WAL") || !Exec(db, "PRAGMA synchronous = NORMAL")) {
-        *problem = SqlProblem(db, "cannot set the journal");
-        return problem->damaged ? Outcome::Damaged : Outcome::Failed;
-      }
-    }
     {
       Statement check(db, "PRAGMA quick_check(1)");
       if (!check.prepared() || sqlite3_step(check.get()) != SQLITE_ROW) {
         *problem = SqlProblem(db, "cannot check the file");
-        return problem->damaged ? Outcome::Damaged : Outcome::Failed;
+        return FailureOf(*problem);
       }
       const std::string_view verdict = ColumnText(check.get(), 0);
       if (verdict != "ok") {
@@ -188,8 +181,8 @@ struct PreferencesOpener {
     long long version = 0, objects = 0;
     if (!QueryInt(db, "PRAGMA user_version", &version, problem) ||
         !QueryInt(db, "SELECT count(*) FROM sqlite_schema", &objects, problem))
-      return problem->damaged ? Outcome::Damaged : Outcome::Failed;
-    if (version == 0 && objects == 0) return Outcome::Fresh;
+      return FailureOf(*problem);
+    if (version == 0 && objects == 0) return SetJournal(store, problem) ? Outcome::Fresh : FailureOf(*problem);
     if (version != kSchemaVersion) {
       *problem = {true, fmt::format("not a preferences store (schema version {}, expected {})", version,
                                     kSchemaVersion)};
@@ -205,14 +198,26 @@ struct PreferencesOpener {
       }
       if (rc != SQLITE_DONE) {
         *problem = SqlProblem(db, "cannot read the schema");
-        return problem->damaged ? Outcome::Damaged : Outcome::Failed;
+        return FailureOf(*problem);
       }
       if (found != "key,kind,value") {
         *problem = {true, fmt::format("not a preferences store (table preferences has columns [{}])", found)};
         return Outcome::Damaged;
       }
     }
+    if (!SetJournal(store, problem)) return FailureOf(*problem);
     return LoadRows(store, problem);
+  }
+
+  static Outcome FailureOf(const Problem& problem) { return problem.damaged ? Outcome::Damaged : Outcome::Failed; }
+
+  // Only once the file is known to be ours (or empty): switching to WAL rewrites the header of a file in another
+  // journal mode, and a damaged file must be kept aside exactly as it was found.
+  static bool SetJournal(PreferencesStore& store, Problem* problem) {
+    if (store.readOnly_) return true;
+    if (Exec(store.db_, "PRAGMA journal_mode = WAL") && Exec(store.db_, "PRAGMA synchronous = NORMAL")) return true;
+    *problem = SqlProblem(store.db_, "cannot set the journal");
+    return false;
   }
 
   static Outcome LoadRows(PreferencesStore& store, Problem* problem) {
@@ -250,7 +255,7 @@ struct PreferencesOpener {
     }
     if (rc != SQLITE_DONE) {
       *problem = SqlProblem(store.db_, "cannot read the preferences");
-      return problem->damaged ? Outcome::Damaged : Outcome::Failed;
+      return FailureOf(*problem);
     }
     return Outcome::Loaded;
   }
