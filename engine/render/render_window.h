@@ -1,0 +1,59 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context.
+//
+// With no display, SDL's offscreen driver still gives a GL context (Mesa llvmpipe), so rendering, read-back
+// and screenshots work on a machine without X; under Xvfb or a desktop the same code runs on GLX or EGL. If
+// SDL's default video driver cannot start and none was asked for in SDL_VIDEODRIVER, Create tries
+// "offscreen".
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace vl {
+
+struct RenderWindowOptions {
+  std::string title = "Vellmora";
+  int width = 1280;  // pixels
+  int height = 720;
+  bool vsync = true;
+  bool hidden = false;  // not shown on screen (tests, screenshots); rendering works the same
+  bool resizable = true;
+};
+
+class RenderWindow {
+ public:
+  // Opens the window and makes its context current. On failure returns nullptr and sets error to a line that
+  // says what could not be created and SDL's reason (also logged).
+  static std::unique_ptr<RenderWindow> Create(const RenderWindowOptions& options, std::string& error);
+  ~RenderWindow();
+  RenderWindow(const RenderWindow&) = delete;
+  RenderWindow& operator=(const RenderWindow&) = delete;
+
+  void Swap();  // presents the back buffer
+  uint64_t swapCount() const { return swapCount_; }
+  glm::ivec2 drawableSize() const;  // pixels of the GL framebuffer (may differ from the window size on HiDPI)
+  glm::ivec2 windowSize() const;    // in screen coordinates
+  void SetTitle(const std::string& title);
+  void MakeCurrent();
+
+  SDL_Window* sdlWindow() const { return window_; }
+  void* glContext() const { return context_; }  // an SDL_GLContext (for ImGui_ImplSDL2_InitForOpenGL)
+  const std::string& videoDriver() const { return driver_; }   // "x11", "wayland", "offscreen", ...
+  const std::string& glVersion() const { return glVersion_; }  // GL_VERSION and GL_RENDERER
+  bool vsync() const { return vsync_; }                        // what the driver granted
+
+ private:
+  RenderWindow() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool videoStarted_ = false;
+  bool vsync_ = false;
+  uint64_t swapCount_ = 0;
+  std::string driver_;
+  std::string glVersion_;
+};
+
+}  // namespace vl
