@@ -99,6 +99,21 @@ TEST_F(EventBus, ALambdaIsRemovedByItsHandleOnly) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(EventBus, ALambdaThatRemovesItselfStaysAliveUntilItReturns) {
+  // Its handle and its list entry are the closure's only owners; the sanitizer builds see a use after free
+  // if removal releases the closure while it runs.
+  DisposeContainer self;
+  std::string seen;
+  self = EventManager::Add(Key(), [&self, &seen, text = std::string(64, 'x')] {
+    self.Invoke();
+    self = DisposeContainer();
+    seen = text;
+  });
+  EventManager::Invoke(Key());
+  EventManager::Invoke(Key());
+  EXPECT_EQ(seen, std::string(64, 'x'));
+}
+
 TEST_F(EventBus, TypedEventsAreKeyedByTheDeclaredArgumentType) {
   IntRecorder recorder;
   RecordingListener untyped{'U', &log};
@@ -245,6 +260,20 @@ TEST_F(EventBus, RemovalDuringADispatchSkipsNoOtherListener) {
       EXPECT_EQ(Dispatch(), c.after);
     }
   }
+}
+
+TEST_F(EventBus, RemovingADuplicateTwiceDuringADispatchTakesBothRegistrations) {
+  RecordingListener a{'A', &log}, b{'B', &log};
+  EventManager::Add(Key(), a.AsCallback()).AddTo(bag);
+  EventManager::Add(Key(), b.AsCallback()).AddTo(bag);
+  EventManager::Add(Key(), a.AsCallback()).AddTo(bag);
+  b.script = [&](int call) {
+    if (call != 1) return;
+    EventManager::Remove(Key(), a.AsCallback());  // the first A, already run
+    EventManager::Remove(Key(), a.AsCallback());  // the second A, not run yet: it must not run
+  };
+  EXPECT_EQ(Dispatch(), "AB");
+  EXPECT_EQ(Dispatch(), "B");
 }
 
 TEST_F(EventBus, NestedDispatchOfTheSameEventWithRemoval) {
