@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -107,9 +108,7 @@ int PrintPreferences(const std::filesystem::path& dataDir) {
   return kExitOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   for (std::string_view arg : args) {
     if (arg == "--help" || arg == "-h") {
@@ -144,4 +143,14 @@ int main(int argc, char** argv) {
   if (!verb) return UsageError("no command given");
   if (*verb != "prefs") return UsageError("unknown command '" + *verb + "'");
   return PrintPreferences(dataDir.value_or(std::filesystem::path()));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "vellmora-save: " << e.what() << "\n";
+    return kExitNothingToShow;
+  }
 }

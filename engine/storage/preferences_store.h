@@ -6,6 +6,7 @@
 // and mark the key pending. Pending changes reach the file in one transaction at Save() and, through Tick(),
 // once the auto-save interval has passed; the application saves at focus loss, pause and quit. A crash
 // therefore loses at most the changes of the last interval and never leaves a half-written store.
+// A store belongs to the main thread.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
