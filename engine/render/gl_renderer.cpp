@@ -161,6 +161,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(RenderWindow& window, std::string
     LogError(error);
     return nullptr;
   }
+  GlRenderer* self = r.get();
+  window.SetPreSwapHook([self] { self->KeepFrameBeforeSwap(); });
   return r;
 }
 
@@ -196,7 +198,10 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
+  window_.SetPreSwapHook({});
   window_.MakeCurrent();
+  if (keptFramebuffer_) glDeleteFramebuffers(1, &keptFramebuffer_);
+  if (keptColor_) glDeleteRenderbuffers(1, &keptColor_);
   DestroyAllResources();
   if (sceneProgram_) glDeleteProgram(sceneProgram_);
   if (skyProgram_) glDeleteProgram(skyProgram_);
@@ -395,17 +400,51 @@ void GlRenderer::BackendDrawFrame(const FrameData& frame) {
   lastFrameSize_ = drawable;
 }
 
+void GlRenderer::KeepFrameBeforeSwap() {
+  // Only a frame rendered since the last swap is worth keeping; the copy is a GPU blit, no read-back.
+  if (!keepLastFrame_ || frameCount() == 0 || window_.swapCount() != swapAtLastFrame_) return;
+  const glm::ivec2 size = lastFrameSize_;
+  if (size.x <= 0 || size.y <= 0) return;
+  if (!keptFramebuffer_) {
+    glGenFramebuffers(1, &keptFramebuffer_);
+    glGenRenderbuffers(1, &keptColor_);
+  }
+  if (size != keptSize_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, keptColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, keptFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColor_);
+    keptSize_ = size;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keptFramebuffer_);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  keptFrame_ = frameCount();
+}
+
 bool GlRenderer::ReadLastFrame(Image& out) {
   if (frameCount() == 0) return false;
   window_.MakeCurrent();
-  const int w = lastFrameSize_.x, h = lastFrameSize_.y;
+  if (window_.swapCount() == swapAtLastFrame_)
+    return ReadFramebuffer(0, GL_BACK, lastFrameSize_.x, lastFrameSize_.y, out);
+  if (keptFrame_ == frameCount())
+    return ReadFramebuffer(keptFramebuffer_, GL_COLOR_ATTACHMENT0, keptSize_.x, keptSize_.y, out);
+  LogError("render: the last frame was presented without a kept copy; call SetKeepLastFrame(true) before it");
+  return false;
+}
+
+bool GlRenderer::ReadFramebuffer(uint32_t framebuffer, uint32_t buffer, int w, int h, Image& out) {
   if (w <= 0 || h <= 0) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadBuffer(window_.swapCount() == swapAtLastFrame_ ? GL_BACK : GL_FRONT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glReadBuffer(buffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const size_t rowBytes = static_cast<size_t>(w) * 4;
   readback_.resize(rowBytes * h);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   const GLenum e = glGetError();
   if (e != GL_NO_ERROR) {

@@ -23,8 +23,9 @@ class GlRenderer final : public Renderer {
   ~GlRenderer() override;
 
   const char* name() const override { return "opengl"; }
-  // Reads the back buffer if the last frame is not yet swapped, else the front buffer.
+  // Reads the back buffer if the last frame is not yet swapped, else the copy kept at the swap.
   bool ReadLastFrame(Image& out) override;
+  void SetKeepLastFrame(bool keep) override { keepLastFrame_ = keep; }
 
  protected:
   uint32_t BackendCreateMesh(const MeshData& data) override;
@@ -38,6 +39,8 @@ class GlRenderer final : public Renderer {
  private:
   explicit GlRenderer(RenderWindow& window) : window_(window) {}
   bool Init(std::string& error);
+  void KeepFrameBeforeSwap();
+  bool ReadFramebuffer(uint32_t framebuffer, uint32_t buffer, int w, int h, Image& out);
 
   struct GlMesh {
     uint32_t vao = 0, vbo = 0, ibo = 0;
@@ -59,6 +62,10 @@ class GlRenderer final : public Renderer {
   SceneUniforms u_;
   uint64_t swapAtLastFrame_ = 0;
   glm::ivec2 lastFrameSize_{0};
+  bool keepLastFrame_ = false;
+  uint32_t keptFramebuffer_ = 0, keptColor_ = 0;
+  glm::ivec2 keptSize_{0};
+  uint64_t keptFrame_ = 0;  // frameCount() of the copy; 0 = none
 
   std::vector<GlMesh> meshes_;  // by backend id - 1
   std::vector<uint32_t> freeMeshes_;

@@ -85,6 +85,7 @@ RenderWindow::~RenderWindow() {
 }
 
 void RenderWindow::Swap() {
+  if (preSwap_) preSwap_();
   SDL_GL_SwapWindow(window_);
   ++swapCount_;
 }

@@ -6,6 +6,7 @@
 // SDL's default video driver cannot start and none was asked for in SDL_VIDEODRIVER, Create tries
 // "offscreen".
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -32,7 +33,10 @@ class RenderWindow {
   RenderWindow(const RenderWindow&) = delete;
   RenderWindow& operator=(const RenderWindow&) = delete;
 
-  void Swap();  // presents the back buffer
+  void Swap();  // runs the pre-swap hook, then presents the back buffer
+  // Called by Swap just before presenting, while the back buffer still holds the finished frame (the renderer
+  // uses it to keep a copy of the last frame for screenshots). One hook; an empty function removes it.
+  void SetPreSwapHook(std::function<void()> hook) { preSwap_ = std::move(hook); }
   uint64_t swapCount() const { return swapCount_; }
   glm::ivec2 drawableSize() const;  // pixels of the GL framebuffer (may differ from the window size on HiDPI)
   glm::ivec2 windowSize() const;    // in screen coordinates
@@ -52,6 +56,7 @@ class RenderWindow {
   bool videoStarted_ = false;
   bool vsync_ = false;
   uint64_t swapCount_ = 0;
+  std::function<void()> preSwap_;
   std::string driver_;
   std::string glVersion_;
 };

@@ -129,9 +129,13 @@ class Renderer {
   const glm::mat4& projectionMatrix() const { return frame_.projection; }
   uint64_t frameCount() const { return frameCount_; }  // finished frames
 
-  // Reads back the last rendered frame (scene pass and whatever was drawn over it before or after the swap).
-  // False, with the reason logged, when there is none (always so for a headless renderer).
+  // Reads back the last rendered frame with whatever was drawn over it (the UI). Before the swap this reads
+  // the frame as it stands; after the swap it needs the copy kept with SetKeepLastFrame. False, with the
+  // reason logged, when there is no such frame (always so for a headless renderer).
   virtual bool ReadLastFrame(Image& out) = 0;
+  // Keeps a copy of every presented frame (one framebuffer copy per swap) so that ReadLastFrame and
+  // SaveScreenshot work after the swap: turn it on when a run will end with a screenshot. Off by default.
+  virtual void SetKeepLastFrame(bool keep) {}
   // ReadLastFrame written as a PNG file. False, with the file named in the logged error, on failure.
   bool SaveScreenshot(const std::string& path);
 
