@@ -7,6 +7,8 @@
 
 namespace vl {
 
+SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+
 SceneManager::~SceneManager() { UnloadAll(); }
 
 void SceneManager::Register(int buildIndex, SceneDefinition definition) {

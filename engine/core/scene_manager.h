@@ -30,7 +30,7 @@ struct AsyncOperation {
 
 class SceneManager {
  public:
-  explicit SceneManager(Engine& engine) : engine_(engine) {}
+  explicit SceneManager(Engine& engine);
   ~SceneManager();
 
   void Register(int buildIndex, SceneDefinition definition);

@@ -1,0 +1,28 @@
+#pragma once
+// ISavingType: the back end of SaveSystem. Values are ints, floats or texts; records arrive as JSON text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace game {
+
+using SavedValue = std::variant<int32_t, float, std::string>;
+
+class ISavingType {
+ public:
+  virtual ~ISavingType() = default;
+  // Stores the value by its kind, then records the key in the key index if it is not there yet.
+  virtual void Save(std::string_view key, const SavedValue& value) = 0;
+  // The stored value when it is of the default's kind; the default when absent or of another kind.
+  virtual SavedValue Load(std::string_view key, const SavedValue& defaultValue) = 0;
+  virtual bool HasKey(std::string_view key) = 0;
+  virtual void DeleteKey(std::string_view key) = 0;  // and marks its index entry deleted
+  virtual void DeleteAll() = 0;
+  virtual std::string LoadRaw(std::string_view key) = 0;                 // the value as text, whatever its kind
+  virtual void SaveRaw(std::string_view key, std::string_view value) = 0;  // narrowest kind; not indexed
+  virtual std::vector<std::string> GetAllKeys() = 0;                   // indexed, not deleted, in slot order
+};
+
+}  // namespace game
