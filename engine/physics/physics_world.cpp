@@ -1,0 +1,996 @@
+// PhysicsWorld: bodies, colliders and the step. Contacts are in world_contacts.cpp, queries in
+// world_queries.cpp; the mapping onto Bullet is described in world_impl.h.
+//
+// Sections: conversions | Impl (slots, rebuild) | world and step | bodies | colliders
+#include "engine/physics/physics_world.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/world_impl.h"
+
+namespace vl {
+
+using physics_detail::BodySlot;
+using physics_detail::ColliderSlot;
+
+// ======================================== Conversions ========================================
+namespace {
+
+btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat Glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btTransform Bt(const Pose& p) { return btTransform(Bt(p.rotation), Bt(p.position)); }
+
+bool Finite(float f) { return std::isfinite(f); }
+bool Finite(glm::vec3 v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+bool Finite(const btVector3& v) { return Finite(Glm(v)); }
+bool Finite(const btTransform& t) {
+  return Finite(t.getOrigin()) && Finite(t.getBasis()[0]) && Finite(t.getBasis()[1]) &&
+         Finite(t.getBasis()[2]);
+}
+
+// A pose that can be handed to Bullet: finite, with a unit rotation. False when it cannot be repaired.
+bool CleanPose(const Pose& in, Pose& out) {
+  const glm::quat q = in.rotation;
+  if (!Finite(in.position) || !Finite(q.x) || !Finite(q.y) || !Finite(q.z) || !Finite(q.w)) return false;
+  const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (len < 1.0e-6f) return false;
+  out.position = in.position;
+  out.rotation = (len == 1.0f) ? q : q / len;
+  return true;
+}
+
+btVector3 Factor(glm::bvec3 frozen) {
+  return {frozen.x ? 0.0f : 1.0f, frozen.y ? 0.0f : 1.0f, frozen.z ? 0.0f : 1.0f};
+}
+
+// The usual engines average friction and bounciness by default; Bullet multiplies them.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+const char* ShapeName(ShapeType t) {
+  switch (t) {
+    case ShapeType::Box:
+      return "box";
+    case ShapeType::Sphere:
+      return "sphere";
+    case ShapeType::Capsule:
+      return "capsule";
+    case ShapeType::Plane:
+      return "plane";
+  }
+  return "?";
+}
+
+// Where the Bullet shape of a collider sits relative to the body's origin (a plane's box is centred below
+// its surface).
+Pose BulletLocal(const ColliderSlot& c) {
+  Pose p = c.local;
+  if (c.shape.type == ShapeType::Plane)
+    p.position += c.local.rotation * glm::vec3(0.0f, -c.shape.size.y * 0.5f, 0.0f);
+  return p;
+}
+
+void NextGeneration(uint32_t& g) {
+  ++g;
+  if (g == 0) g = 1;
+}
+
+}  // namespace
+
+bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    return false;
+  const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (o0->getUserIndex() == o1->getUserIndex()) return false;  // colliders of one body never pair
+  return !(o0->isStaticObject() && o1->isStaticObject());
+}
+
+// ======================================== Impl ========================================
+
+PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
+  // Bullet's pools hold 4096 manifolds; a pile of a few thousand pieces needs more, and a pool miss is a heap
+  // allocation in the step.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+  config = std::make_unique<btDefaultCollisionConfiguration>(info);
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                    config.get());
+  world->setGravity(Bt(gravity));
+  world->setForceUpdateAllAabbs(false);
+  broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (uint32_t i = 0; i < bodies.size(); ++i)
+    if (bodies[i].alive) RemoveFromWorld(i);
+}
+
+BodySlot* PhysicsWorld::Impl::Body(BodyHandle h) {
+  if (h.generation == 0 || h.index >= bodies.size()) return nullptr;
+  BodySlot& b = bodies[h.index];
+  return (b.alive && b.generation == h.generation) ? &b : nullptr;
+}
+const BodySlot* PhysicsWorld::Impl::Body(BodyHandle h) const { return const_cast<Impl*>(this)->Body(h); }
+
+ColliderSlot* PhysicsWorld::Impl::Collider(ColliderHandle h) {
+  if (h.generation == 0 || h.index >= colliders.size()) return nullptr;
+  ColliderSlot& c = colliders[h.index];
+  return (c.alive && c.generation == h.generation) ? &c : nullptr;
+}
+const ColliderSlot* PhysicsWorld::Impl::Collider(ColliderHandle h) const {
+  return const_cast<Impl*>(this)->Collider(h);
+}
+
+bool PhysicsWorld::Impl::Reject(BodySlot& b, uint8_t kind, bool finite, const char* what) {
+  if (finite) return false;
+  if (!(b.loggedBadInput & kind)) {
+    b.loggedBadInput |= kind;
+    LogWarning(fmt::format("physics: body \"{}\" ignored a non-finite {}", b.name, what));
+  }
+  return true;
+}
+
+void PhysicsWorld::Impl::MarkDirty(uint32_t body) {
+  BodySlot& b = bodies[body];
+  if (b.dirty) return;
+  b.dirty = true;
+  dirtyBodies.push_back(body);
+}
+
+void PhysicsWorld::Impl::Flush() {
+  // Rebuilding can mark nothing new, so one pass over the list suffices.
+  for (uint32_t body : dirtyBodies)
+    if (bodies[body].alive && bodies[body].dirty) Rebuild(body);
+  dirtyBodies.clear();
+}
+
+Pose PhysicsWorld::Impl::OriginPose(const BodySlot& b) const {
+  const btTransform& x = b.rb->getWorldTransform();
+  Pose p;
+  p.rotation = Glm(x.getRotation());
+  p.position = Glm(x.getOrigin()) - p.rotation * b.com;
+  return p;
+}
+
+btTransform PhysicsWorld::Impl::ComTransform(const BodySlot& b, const Pose& origin) const {
+  return btTransform(Bt(origin.rotation), Bt(origin.position + origin.rotation * b.com));
+}
+
+Pose PhysicsWorld::Impl::ColliderWorldPose(const ColliderSlot& c) const {
+  const Pose o = OriginPose(bodies[c.body]);
+  return {o.position + o.rotation * c.local.position, o.rotation * c.local.rotation};
+}
+
+void PhysicsWorld::Impl::SyncTriggers(const BodySlot& b, const btTransform& comTransform) {
+  if (b.triggers.empty()) return;
+  btTransform origin = comTransform;
+  origin.setOrigin(comTransform.getOrigin() - comTransform.getBasis() * Bt(b.com));
+  for (uint32_t t : b.triggers)
+    colliders[t].triggerObject->setWorldTransform(origin * Bt(BulletLocal(colliders[t])));
+}
+
+void PhysicsWorld::Impl::MakeBulletShape(ColliderSlot& c) {
+  const ShapeDesc& s = c.shape;
+  switch (s.type) {
+    case ShapeType::Box:
+    case ShapeType::Plane: {
+      // Margin 0: the box is exactly its size for contacts; Bullet's box-box and box-sphere algorithms do not
+      // need the margin.
+      auto box = std::make_unique<btBoxShape>(Bt(s.size * 0.5f));
+      box->setMargin(0.0f);
+      c.btShape = std::move(box);
+      break;
+    }
+    case ShapeType::Sphere:
+      c.btShape = std::make_unique<btSphereShape>(s.radius);
+      break;
+    case ShapeType::Capsule:
+      c.btShape = std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2.0f * s.radius));
+      break;
+  }
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(uint32_t body) {
+  BodySlot& b = bodies[body];
+  if (!b.inWorld) return;
+  world->removeRigidBody(b.rb.get());
+  for (uint32_t t : b.triggers) world->removeCollisionObject(colliders[t].triggerObject.get());
+  b.triggers.clear();
+  b.inWorld = false;
+}
+
+namespace {
+struct WakeCallback final : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) o->activate(true);
+    return true;
+  }
+};
+}  // namespace
+
+// Sleeping bodies resting on a static body that was rebuilt or moved lost their contacts with it; waking
+// them lets the next step find those contacts again instead of reporting them as ended.
+void PhysicsWorld::Impl::WakeNear(const btCollisionObject& object) {
+  const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  if (!proxy) return;
+  WakeCallback cb;
+  broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
+}
+
+void PhysicsWorld::Impl::Rebuild(uint32_t index) {
+  BodySlot& b = bodies[index];
+  const Pose origin = OriginPose(b);
+  RemoveFromWorld(index);
+  b.dirty = false;
+  if (!b.enabled) return;
+
+  b.childCollider.clear();
+  for (uint32_t c : b.colliders)
+    if (colliders[c].enabled && !colliders[c].trigger) b.childCollider.push_back(c);
+  b.hasSolid = !b.childCollider.empty();
+
+  // Centre of mass: only dynamic bodies need one; the others keep their origin so that a kinematic target is
+  // the body's Bullet transform as it stands.
+  glm::vec3 com(0.0f);
+  if (b.type == BodyType::Dynamic) {
+    if (b.comOverride) {
+      com = *b.comOverride;
+    } else if (b.hasSolid) {
+      float total = 0.0f;
+      glm::vec3 sum(0.0f);
+      for (uint32_t c : b.childCollider) {
+        const float v = ShapeVolume(colliders[c].shape);
+        sum += BulletLocal(colliders[c]).position * v;
+        total += v;
+      }
+      if (total > 0.0f) com = sum / total;
+    }
+  }
+  b.com = com;
+
+  btCollisionShape* shape = &placeholder;
+  std::unique_ptr<btCompoundShape> compound;
+  if (b.hasSolid) {
+    auto relative = [&](const ColliderSlot& c) {
+      Pose p = BulletLocal(c);
+      p.position -= com;
+      return p;
+    };
+    const Pose only = relative(colliders[b.childCollider[0]]);
+    if (b.childCollider.size() == 1 && only.position == glm::vec3(0.0f) &&
+        only.rotation == glm::quat(1, 0, 0, 0)) {
+      shape = colliders[b.childCollider[0]].btShape.get();
+    } else {
+      compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.childCollider.size()));
+      for (uint32_t c : b.childCollider)
+        compound->addChildShape(Bt(relative(colliders[c])), colliders[c].btShape.get());
+      shape = compound.get();
+    }
+  }
+  b.rb->setCollisionShape(shape);
+  b.compound = std::move(compound);
+
+  btVector3 inertia(0, 0, 0);
+  if (b.type == BodyType::Dynamic) {
+    shape->calculateLocalInertia(b.mass, inertia);
+    b.rb->setMassProps(b.mass, inertia);
+  } else {
+    b.rb->setMassProps(0.0f, inertia);
+  }
+  b.rb->updateInertiaTensor();
+
+  int flags = b.rb->getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (b.type == BodyType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+  if (b.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (!b.hasSolid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  b.rb->setCollisionFlags(flags);
+
+  const btTransform x = ComTransform(b, origin);
+  b.rb->setWorldTransform(x);
+  b.rb->setInterpolationWorldTransform(x);
+  if (b.type == BodyType::Kinematic) {
+    if (!b.motion) b.motion = std::make_unique<physics_detail::KinematicMotionState>();
+    b.motion->transform = x;
+    b.rb->setMotionState(b.motion.get());
+  } else if (b.motion) {
+    b.rb->setMotionState(nullptr);
+    b.motion.reset();
+  }
+  if (b.type != BodyType::Dynamic) {
+    b.rb->setLinearVelocity(btVector3(0, 0, 0));
+    b.rb->setAngularVelocity(btVector3(0, 0, 0));
+  }
+
+  b.rb->setFlags(b.useGravity ? (b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                              : (b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  b.rb->setGravity(b.useGravity ? Bt(gravity) : btVector3(0, 0, 0));
+  b.rb->setAngularFactor(Factor(b.freezeRotation));
+  b.rb->setLinearFactor(Factor(b.freezePosition));
+  b.rb->setDamping(b.linearDamping, b.angularDamping);
+  if (b.hasSolid) {
+    b.rb->setFriction(colliders[b.childCollider[0]].friction);
+    b.rb->setRestitution(colliders[b.childCollider[0]].restitution);
+  }
+
+  uint32_t group = 0, mask = 0;
+  for (uint32_t c : b.childCollider) {
+    group |= 1u << colliders[c].layer;
+    mask |= layers.CollisionMask(colliders[c].layer);
+  }
+  world->addRigidBody(b.rb.get(), static_cast<int>(group), static_cast<int>(mask));
+  if (b.type == BodyType::Dynamic) {
+    b.rb->forceActivationState(ACTIVE_TAG);
+    b.rb->setDeactivationTime(0.0f);
+  } else if (b.type == BodyType::Kinematic) {
+    b.rb->forceActivationState(DISABLE_DEACTIVATION);
+  }
+  b.inWorld = true;
+
+  for (uint32_t c : b.colliders) {
+    ColliderSlot& col = colliders[c];
+    if (!col.enabled || !col.trigger) continue;
+    if (!col.triggerObject) col.triggerObject = std::make_unique<btCollisionObject>();
+    btCollisionObject* o = col.triggerObject.get();
+    o->setCollisionShape(col.btShape.get());
+    o->setUserIndex(static_cast<int>(index));
+    o->setUserIndex2(static_cast<int>(c));
+    o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                         (b.type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                     : btCollisionObject::CF_KINEMATIC_OBJECT));
+    o->setWorldTransform(Bt(origin) * Bt(BulletLocal(col)));
+    // Always active, so a trigger keeps seeing the sleeping bodies inside it.
+    o->forceActivationState(DISABLE_DEACTIVATION);
+    world->addCollisionObject(o, static_cast<int>(1u << col.layer),
+                              static_cast<int>(layers.CollisionMask(col.layer)));
+    b.triggers.push_back(c);
+  }
+  if (b.type == BodyType::Static) WakeNear(*b.rb);
+}
+
+// ======================================== World and step ========================================
+
+PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetGravity(glm::vec3 g) {
+  if (!Finite(g)) {
+    LogWarning("physics: ignored a non-finite gravity");
+    return;
+  }
+  Impl& w = *impl_;
+  w.gravity = g;
+  w.world->setGravity(Bt(g));
+  // Bullet only updates awake bodies; sleeping ones would keep the old gravity until woken.
+  for (BodySlot& b : w.bodies) {
+    if (!b.alive || b.type != BodyType::Dynamic || !b.useGravity) continue;
+    b.rb->setGravity(Bt(g));
+    b.rb->activate(true);
+  }
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetLayers(const PhysicsLayers& layers) {
+  impl_->layers = layers;
+  for (uint32_t i = 0; i < impl_->bodies.size(); ++i)
+    if (impl_->bodies[i].alive) impl_->MarkDirty(i);
+}
+
+const PhysicsLayers& PhysicsWorld::layers() const { return impl_->layers; }
+
+void PhysicsWorld::Step(float dt) {
+  Impl& w = *impl_;
+  if (!(dt > 0.0f) || !Finite(dt)) {
+    if (!w.loggedBadStep) {
+      w.loggedBadStep = true;
+      LogWarning(fmt::format("physics: ignored a step of {} s", dt));
+    }
+    return;
+  }
+  w.Flush();
+  w.events.Clear();
+  w.moved.clear();
+
+  for (BodySlot& b : w.bodies) {
+    if (!b.alive || !b.inWorld) continue;
+    if (b.type == BodyType::Dynamic) {
+      b.activeAtStepStart = b.rb->isActive();
+      b.stepStartVelocity = Glm(b.rb->getLinearVelocity());
+      b.lastGood = b.rb->getWorldTransform();
+    } else if (b.type == BodyType::Kinematic && b.hasTarget) {
+      b.hasTarget = false;
+      b.motion->transform = w.ComTransform(b, b.target);
+      w.SyncTriggers(b, b.motion->transform);
+    }
+  }
+
+  // One substep of exactly dt: maxSubSteps 1 with fixedTimeStep = dt leaves no remainder to interpolate.
+  w.world->stepSimulation(dt, 1, dt);
+  ++w.steps;
+
+  for (uint32_t i = 0; i < w.bodies.size(); ++i) {
+    BodySlot& b = w.bodies[i];
+    if (!b.alive || !b.inWorld || b.type != BodyType::Dynamic) continue;
+    if (!b.activeAtStepStart && !b.rb->isActive()) continue;
+    const bool finite = Finite(b.rb->getWorldTransform()) && Finite(b.rb->getLinearVelocity()) &&
+                        Finite(b.rb->getAngularVelocity());
+    if (!finite) {
+      if (!(b.loggedBadInput & physics_detail::kBadState)) {
+        b.loggedBadInput |= physics_detail::kBadState;
+        LogWarning(
+            fmt::format("physics: body \"{}\" reached a non-finite state; restored its last pose", b.name));
+      }
+      b.rb->setWorldTransform(b.lastGood);
+      b.rb->setInterpolationWorldTransform(b.lastGood);
+      b.rb->setLinearVelocity(btVector3(0, 0, 0));
+      b.rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    w.SyncTriggers(b, b.rb->getWorldTransform());
+    w.moved.push_back(w.BodyHandleOf(i));
+  }
+  // Bullet updated the bounds before integrating; queries between steps need them where bodies are now.
+  w.world->updateAabbs();
+  w.GatherContacts();
+}
+
+const ContactEvents& PhysicsWorld::events() const { return impl_->events; }
+std::span<const BodyHandle> PhysicsWorld::movedBodies() const { return impl_->moved; }
+uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+// ======================================== Bodies ========================================
+
+BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
+  Impl& w = *impl_;
+  uint32_t index;
+  if (!w.freeBodies.empty()) {
+    index = w.freeBodies.back();
+    w.freeBodies.pop_back();
+  } else {
+    index = static_cast<uint32_t>(w.bodies.size());
+    w.bodies.emplace_back();
+  }
+  BodySlot& b = w.bodies[index];
+  const uint32_t generation = b.generation;
+  b = BodySlot{};
+  b.generation = generation;
+  b.alive = true;
+  b.id = w.nextId++;
+  b.name = def.name;
+  b.type = def.type;
+  b.mass = def.mass;
+  if (w.Reject(b, physics_detail::kBadMass, Finite(def.mass) && def.mass > 0.0f, "mass")) b.mass = 1.0f;
+  b.useGravity = def.useGravity;
+  if (def.centerOfMass &&
+      !w.Reject(b, physics_detail::kBadValue, Finite(*def.centerOfMass), "centre of mass"))
+    b.comOverride = def.centerOfMass;
+  b.freezeRotation = def.freezeRotation;
+  b.freezePosition = def.freezePosition;
+  b.linearDamping = Finite(def.linearDamping) ? std::clamp(def.linearDamping, 0.0f, 1.0f) : 0.0f;
+  b.angularDamping = Finite(def.angularDamping) ? std::clamp(def.angularDamping, 0.0f, 1.0f) : 0.0f;
+
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &w.placeholder);
+  b.rb = std::make_unique<btRigidBody>(info);
+  b.rb->setUserIndex(static_cast<int>(index));
+  b.rb->setUserIndex2(-1);
+  Pose pose;
+  if (!CleanPose(def.pose, pose)) w.Reject(b, physics_detail::kBadPose, false, "pose");
+  b.rb->setWorldTransform(Bt(pose));
+  b.rb->setInterpolationWorldTransform(Bt(pose));
+  if (def.type == BodyType::Dynamic) {
+    if (!w.Reject(b, physics_detail::kBadVelocity, Finite(def.linearVelocity) && Finite(def.angularVelocity),
+                  "velocity")) {
+      b.rb->setLinearVelocity(Bt(def.linearVelocity) * Factor(def.freezePosition));
+      b.rb->setAngularVelocity(Bt(def.angularVelocity) * Factor(def.freezeRotation));
+    }
+  }
+  ++w.liveBodies;
+  w.MarkDirty(index);
+  return {index, b.generation};
+}
+
+void PhysicsWorld::DestroyBody(BodyHandle handle, EndedContacts* ended) {
+  Impl& w = *impl_;
+  BodySlot* b = w.Body(handle);
+  if (!b) return;
+  for (uint32_t c : b->colliders) w.EndContactsOf(c, ended);
+  w.RemoveFromWorld(handle.index);
+  for (uint32_t c : b->colliders) {
+    ColliderSlot& col = w.colliders[c];
+    col.triggerObject.reset();
+    col.btShape.reset();
+    col.alive = false;
+    col.name.clear();
+    NextGeneration(col.generation);
+    w.freeColliders.push_back(c);
+    --w.liveColliders;
+  }
+  b->colliders.clear();
+  b->childCollider.clear();
+  b->rb.reset();
+  b->compound.reset();
+  b->motion.reset();
+  b->alive = false;
+  b->dirty = false;
+  NextGeneration(b->generation);
+  w.freeBodies.push_back(handle.index);
+  --w.liveBodies;
+}
+
+bool PhysicsWorld::IsValid(BodyHandle body) const { return impl_->Body(body) != nullptr; }
+int PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
+
+void PhysicsWorld::SetBodyEnabled(BodyHandle handle, bool enabled, EndedContacts* ended) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->enabled == enabled) return;
+  b->enabled = enabled;
+  if (!enabled)
+    for (uint32_t c : b->colliders) impl_->EndContactsOf(c, ended);
+  impl_->MarkDirty(handle.index);
+}
+
+bool PhysicsWorld::IsBodyEnabled(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b && b->enabled;
+}
+
+BodyType PhysicsWorld::GetBodyType(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b ? b->type : BodyType::Static;
+}
+
+void PhysicsWorld::SetBodyType(BodyHandle handle, BodyType type) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->type == type) return;
+  b->type = type;
+  b->hasTarget = false;
+  impl_->MarkDirty(handle.index);
+}
+
+void* PhysicsWorld::GetBodyUserData(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b ? b->userData : nullptr;
+}
+
+void PhysicsWorld::SetBodyUserData(BodyHandle handle, void* data) {
+  if (BodySlot* b = impl_->Body(handle)) b->userData = data;
+}
+
+Pose PhysicsWorld::GetPose(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b ? impl_->OriginPose(*b) : Pose{};
+}
+
+void PhysicsWorld::SetPose(BodyHandle handle, const Pose& pose) {
+  Impl& w = *impl_;
+  BodySlot* b = w.Body(handle);
+  if (!b) return;
+  Pose clean;
+  if (w.Reject(*b, physics_detail::kBadPose, CleanPose(pose, clean), "pose")) return;
+  const btTransform x = w.ComTransform(*b, clean);
+  b->rb->setWorldTransform(x);
+  b->rb->setInterpolationWorldTransform(x);
+  b->hasTarget = false;
+  if (b->motion) b->motion->transform = x;
+  if (!b->inWorld) return;
+  if (b->type == BodyType::Dynamic) b->rb->activate(true);
+  w.world->updateSingleAabb(b->rb.get());
+  w.SyncTriggers(*b, x);
+  for (uint32_t t : b->triggers) w.world->updateSingleAabb(w.colliders[t].triggerObject.get());
+  if (b->type == BodyType::Static) w.WakeNear(*b->rb);
+}
+
+void PhysicsWorld::SetKinematicTarget(BodyHandle handle, const Pose& pose) {
+  Impl& w = *impl_;
+  BodySlot* b = w.Body(handle);
+  if (!b || b->type != BodyType::Kinematic) return;
+  Pose clean;
+  if (w.Reject(*b, physics_detail::kBadPose, CleanPose(pose, clean), "kinematic target")) return;
+  b->target = clean;
+  b->hasTarget = true;
+}
+
+glm::vec3 PhysicsWorld::GetLinearVelocity(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b ? Glm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+glm::vec3 PhysicsWorld::GetAngularVelocity(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b ? Glm(b->rb->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetLinearVelocity(BodyHandle handle, glm::vec3 v) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->type != BodyType::Dynamic) return;
+  if (impl_->Reject(*b, physics_detail::kBadVelocity, Finite(v), "velocity")) return;
+  const btVector3 masked = Bt(v) * Factor(b->freezePosition);
+  // Setting a sleeping body still keeps it asleep; anything else wakes it, as a push would.
+  if (!masked.isZero() || b->rb->isActive()) b->rb->activate(true);
+  b->rb->setLinearVelocity(masked);
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyHandle handle, glm::vec3 v) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->type != BodyType::Dynamic) return;
+  if (impl_->Reject(*b, physics_detail::kBadVelocity, Finite(v), "angular velocity")) return;
+  const btVector3 masked = Bt(v) * Factor(b->freezeRotation);
+  if (!masked.isZero() || b->rb->isActive()) b->rb->activate(true);
+  b->rb->setAngularVelocity(masked);
+}
+
+glm::vec3 PhysicsWorld::GetPointVelocity(BodyHandle handle, glm::vec3 point) const {
+  const BodySlot* b = impl_->Body(handle);
+  if (!b) return glm::vec3(0.0f);
+  return Glm(b->rb->getVelocityInLocalPoint(Bt(point) - b->rb->getWorldTransform().getOrigin()));
+}
+
+void PhysicsWorld::AddForce(BodyHandle handle, glm::vec3 f, ForceMode mode) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
+  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(f), "force")) return;
+  b->rb->activate(true);
+  switch (mode) {
+    case ForceMode::Force:
+      b->rb->applyCentralForce(Bt(f));
+      break;
+    case ForceMode::Acceleration:
+      b->rb->applyCentralForce(Bt(f * b->mass));
+      break;
+    case ForceMode::Impulse:
+      b->rb->applyCentralImpulse(Bt(f));
+      break;
+    case ForceMode::VelocityChange:
+      b->rb->applyCentralImpulse(Bt(f * b->mass));
+      break;
+  }
+}
+
+void PhysicsWorld::AddForceAtPosition(BodyHandle handle, glm::vec3 f, glm::vec3 point, ForceMode mode) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
+  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(f) && Finite(point), "force")) return;
+  b->rb->activate(true);
+  const btVector3 rel = Bt(point) - b->rb->getWorldTransform().getOrigin();
+  switch (mode) {
+    case ForceMode::Force:
+      b->rb->applyForce(Bt(f), rel);
+      break;
+    case ForceMode::Acceleration:
+      b->rb->applyForce(Bt(f * b->mass), rel);
+      break;
+    case ForceMode::Impulse:
+      b->rb->applyImpulse(Bt(f), rel);
+      break;
+    case ForceMode::VelocityChange:
+      b->rb->applyImpulse(Bt(f * b->mass), rel);
+      break;
+  }
+}
+
+void PhysicsWorld::AddTorque(BodyHandle handle, glm::vec3 t, ForceMode mode) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
+  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(t), "torque")) return;
+  b->rb->activate(true);
+  // The mass-free modes scale by the world inertia tensor, so they change angular velocity by exactly `t`.
+  auto worldInertia = [&] {
+    const btMatrix3x3& r = b->rb->getWorldTransform().getBasis();
+    return r.scaled(b->rb->getLocalInertia()) * r.transpose();
+  };
+  switch (mode) {
+    case ForceMode::Force:
+      b->rb->applyTorque(Bt(t));
+      break;
+    case ForceMode::Acceleration:
+      b->rb->applyTorque(worldInertia() * Bt(t));
+      break;
+    case ForceMode::Impulse:
+      b->rb->applyTorqueImpulse(Bt(t));
+      break;
+    case ForceMode::VelocityChange:
+      b->rb->applyTorqueImpulse(worldInertia() * Bt(t));
+      break;
+  }
+}
+
+float PhysicsWorld::GetMass(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b ? b->mass : 0.0f;
+}
+
+void PhysicsWorld::SetMass(BodyHandle handle, float kg) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b) return;
+  if (impl_->Reject(*b, physics_detail::kBadMass, Finite(kg) && kg > 0.0f, "mass")) return;
+  b->mass = kg;
+  if (b->type == BodyType::Dynamic) impl_->MarkDirty(handle.index);
+}
+
+bool PhysicsWorld::GetUseGravity(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b && b->useGravity;
+}
+
+void PhysicsWorld::SetUseGravity(BodyHandle handle, bool on) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b || b->useGravity == on) return;
+  b->useGravity = on;
+  b->rb->setFlags(on ? (b->rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                     : (b->rb->getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  b->rb->setGravity(on ? Bt(impl_->gravity) : btVector3(0, 0, 0));
+  if (b->type == BodyType::Dynamic && b->inWorld) b->rb->activate(true);
+}
+
+void PhysicsWorld::SetCenterOfMass(BodyHandle handle, std::optional<glm::vec3> local) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b) return;
+  if (local && impl_->Reject(*b, physics_detail::kBadValue, Finite(*local), "centre of mass")) return;
+  b->comOverride = local;
+  impl_->MarkDirty(handle.index);
+}
+
+glm::vec3 PhysicsWorld::GetCenterOfMass(BodyHandle handle) const {
+  impl_->Flush();
+  const BodySlot* b = impl_->Body(handle);
+  return b ? b->com : glm::vec3(0.0f);
+}
+
+glm::vec3 PhysicsWorld::GetWorldCenterOfMass(BodyHandle handle) const {
+  impl_->Flush();
+  const BodySlot* b = impl_->Body(handle);
+  return b ? Glm(b->rb->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetFreezeRotation(BodyHandle handle, glm::bvec3 axes) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b) return;
+  b->freezeRotation = axes;
+  b->rb->setAngularFactor(Factor(axes));
+  b->rb->setAngularVelocity(b->rb->getAngularVelocity() * Factor(axes));
+}
+
+void PhysicsWorld::SetFreezePosition(BodyHandle handle, glm::bvec3 axes) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b) return;
+  b->freezePosition = axes;
+  b->rb->setLinearFactor(Factor(axes));
+  b->rb->setLinearVelocity(b->rb->getLinearVelocity() * Factor(axes));
+}
+
+void PhysicsWorld::SetDamping(BodyHandle handle, float linear, float angular) {
+  BodySlot* b = impl_->Body(handle);
+  if (!b) return;
+  if (impl_->Reject(*b, physics_detail::kBadValue, Finite(linear) && Finite(angular), "damping")) return;
+  b->linearDamping = std::clamp(linear, 0.0f, 1.0f);
+  b->angularDamping = std::clamp(angular, 0.0f, 1.0f);
+  b->rb->setDamping(b->linearDamping, b->angularDamping);
+}
+
+bool PhysicsWorld::IsSleeping(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b && b->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeUp(BodyHandle handle) {
+  BodySlot* b = impl_->Body(handle);
+  if (b && b->type == BodyType::Dynamic) b->rb->activate(true);
+}
+
+// ======================================== Colliders ========================================
+
+namespace {
+ShapeDesc CheckedShape(const ShapeDesc& shape, ColliderSlot& c) {
+  bool clamped = false;
+  ShapeDesc s = SanitizeShape(shape, &clamped);
+  if (clamped && !c.loggedDegenerate) {
+    c.loggedDegenerate = true;
+    LogWarning(fmt::format("physics: collider \"{}\" has a degenerate {} size; clamped to at least {} m",
+                           c.name, ShapeName(s.type), kMinShapeSize));
+  }
+  return s;
+}
+}  // namespace
+
+ColliderHandle PhysicsWorld::CreateCollider(BodyHandle body, const ColliderDef& def) {
+  Impl& w = *impl_;
+  if (!w.Body(body)) return {};
+  uint32_t index;
+  if (!w.freeColliders.empty()) {
+    index = w.freeColliders.back();
+    w.freeColliders.pop_back();
+  } else {
+    index = static_cast<uint32_t>(w.colliders.size());
+    w.colliders.emplace_back();
+  }
+  ColliderSlot& c = w.colliders[index];
+  const uint32_t generation = c.generation;
+  c = ColliderSlot{};
+  c.generation = generation;
+  c.alive = true;
+  c.id = w.nextId++;
+  c.name = def.name;
+  c.body = body.index;
+  c.shape = CheckedShape(def.shape, c);
+  if (!CleanPose(def.local, c.local)) {
+    LogWarning(fmt::format("physics: collider \"{}\" ignored a non-finite local pose", def.name));
+    c.local = Pose{};
+  }
+  c.trigger = def.isTrigger;
+  c.enabled = def.enabled;
+  c.layer = ClampLayer(def.layer);
+  c.friction = Finite(def.friction) ? std::max(0.0f, def.friction) : 0.6f;
+  c.restitution = Finite(def.restitution) ? std::clamp(def.restitution, 0.0f, 1.0f) : 0.0f;
+  w.MakeBulletShape(c);
+  w.bodies[body.index].colliders.push_back(index);
+  ++w.liveColliders;
+  w.MarkDirty(body.index);
+  return {index, c.generation};
+}
+
+void PhysicsWorld::DestroyCollider(ColliderHandle handle, EndedContacts* ended) {
+  Impl& w = *impl_;
+  ColliderSlot* c = w.Collider(handle);
+  if (!c) return;
+  w.EndContactsOf(handle.index, ended);
+  const uint32_t body = c->body;
+  // Out of the world first: the body's shape and pairs still point at this collider's Bullet shape.
+  w.RemoveFromWorld(body);
+  auto& list = w.bodies[body].colliders;
+  list.erase(std::find(list.begin(), list.end(), handle.index));
+  c->triggerObject.reset();
+  c->btShape.reset();
+  c->alive = false;
+  c->name.clear();
+  NextGeneration(c->generation);
+  w.freeColliders.push_back(handle.index);
+  --w.liveColliders;
+  w.MarkDirty(body);
+}
+
+bool PhysicsWorld::IsValid(ColliderHandle collider) const { return impl_->Collider(collider) != nullptr; }
+int PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
+
+BodyHandle PhysicsWorld::GetColliderBody(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c ? impl_->BodyHandleOf(c->body) : BodyHandle{};
+}
+
+uint64_t PhysicsWorld::GetColliderId(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c ? c->id : 0;
+}
+
+void* PhysicsWorld::GetColliderUserData(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c ? c->userData : nullptr;
+}
+
+void PhysicsWorld::SetColliderUserData(ColliderHandle handle, void* data) {
+  if (ColliderSlot* c = impl_->Collider(handle)) c->userData = data;
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderHandle handle, bool enabled, EndedContacts* ended) {
+  ColliderSlot* c = impl_->Collider(handle);
+  if (!c || c->enabled == enabled) return;
+  c->enabled = enabled;
+  if (!enabled) impl_->EndContactsOf(handle.index, ended);
+  impl_->MarkDirty(c->body);
+}
+
+bool PhysicsWorld::IsColliderEnabled(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c && c->enabled;
+}
+
+void PhysicsWorld::SetColliderTrigger(ColliderHandle handle, bool isTrigger) {
+  ColliderSlot* c = impl_->Collider(handle);
+  if (!c || c->trigger == isTrigger) return;
+  c->trigger = isTrigger;
+  impl_->MarkDirty(c->body);
+}
+
+bool PhysicsWorld::IsColliderTrigger(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c && c->trigger;
+}
+
+void PhysicsWorld::SetColliderShape(ColliderHandle handle, const ShapeDesc& shape) {
+  Impl& w = *impl_;
+  ColliderSlot* c = w.Collider(handle);
+  if (!c) return;
+  const ShapeDesc s = CheckedShape(shape, *c);
+  if (s.type == c->shape.type && s.size == c->shape.size && s.radius == c->shape.radius &&
+      s.height == c->shape.height)
+    return;
+  w.RemoveFromWorld(c->body);  // the old Bullet shape is still referenced while in the world
+  c->shape = s;
+  w.MakeBulletShape(*c);
+  w.MarkDirty(c->body);
+}
+
+ShapeDesc PhysicsWorld::GetColliderShape(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c ? c->shape : ShapeDesc{};
+}
+
+void PhysicsWorld::SetColliderLocalPose(ColliderHandle handle, const Pose& local) {
+  ColliderSlot* c = impl_->Collider(handle);
+  if (!c) return;
+  Pose clean;
+  if (!CleanPose(local, clean)) {
+    if (!c->loggedDegenerate)
+      LogWarning(fmt::format("physics: collider \"{}\" ignored a non-finite local pose", c->name));
+    c->loggedDegenerate = true;
+    return;
+  }
+  if (clean.position == c->local.position && clean.rotation == c->local.rotation) return;
+  c->local = clean;
+  impl_->MarkDirty(c->body);
+}
+
+Pose PhysicsWorld::GetColliderLocalPose(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c ? c->local : Pose{};
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderHandle handle, int layer) {
+  ColliderSlot* c = impl_->Collider(handle);
+  if (!c || c->layer == ClampLayer(layer)) return;
+  c->layer = ClampLayer(layer);
+  impl_->MarkDirty(c->body);
+}
+
+int PhysicsWorld::GetColliderLayer(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c ? c->layer : 0;
+}
+
+void PhysicsWorld::SetColliderMaterial(ColliderHandle handle, float friction, float restitution) {
+  ColliderSlot* c = impl_->Collider(handle);
+  if (!c) return;
+  if (Finite(friction)) c->friction = std::max(0.0f, friction);
+  if (Finite(restitution)) c->restitution = std::clamp(restitution, 0.0f, 1.0f);
+  impl_->MarkDirty(c->body);
+}
+
+Pose PhysicsWorld::GetColliderWorldPose(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  return c ? impl_->ColliderWorldPose(*c) : Pose{};
+}
+
+Bounds PhysicsWorld::GetColliderBounds(ColliderHandle handle) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  if (!c) return {};
+  const Pose pose = impl_->ColliderWorldPose(*c);
+  if (!c->enabled || !impl_->bodies[c->body].enabled) return {pose.position, pose.position};
+  return ShapeBounds(c->shape, pose);
+}
+
+glm::vec3 PhysicsWorld::ClosestPoint(ColliderHandle handle, glm::vec3 point) const {
+  const ColliderSlot* c = impl_->Collider(handle);
+  if (!c || !Finite(point)) return point;
+  return ClosestPointOnShape(c->shape, impl_->ColliderWorldPose(*c), point);
+}
+
+}  // namespace vl

@@ -1,0 +1,201 @@
+#pragma once
+// Internals of PhysicsWorld (not a public header): the slots behind the handles and the Bullet objects.
+//
+// How colliders map onto Bullet:
+// - Every body owns one btRigidBody. Its solid colliders form its shape: the collider's own shape when there
+//   is one solid collider placed at the centre of mass, otherwise a btCompoundShape with one child per solid
+//   collider (child i -> `childCollider[i]`). A body with no solid collider keeps a placeholder shape and
+//   collides with nothing.
+// - Every trigger collider is its own btCollisionObject without contact response that follows its body.
+//   Triggers as separate objects (rather than compound children) let one body carry solid and trigger
+//   colliders at once, which the vehicle's shovel volumes need.
+// - btCollisionObject user indices: index = owning body slot, index2 = collider slot for a trigger object,
+//   -1 for a body's rigid body.
+// - Structural changes (shape, trigger flag, enable, layer, body type, centre of mass) only mark the body
+//   dirty; Flush() rebuilds dirty bodies (remove from the world, rebuild, add back) before a step or query.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/body_def.h"
+#include "engine/physics/contacts.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/shape.h"
+
+namespace vl::physics_detail {
+
+constexpr float kSolidTouchSlop = 0.01f;  // metres: solid colliders this close count as touching
+constexpr float kMaxQueryDistance = 1.0e5f;
+
+// Bullet reads a kinematic body's pose from its motion state at the start of each step and derives the
+// body's velocity from the change, so a kinematic body pushes what it moves into.
+class KinematicMotionState final : public btMotionState {
+ public:
+  void getWorldTransform(btTransform& out) const override { out = transform; }
+  void setWorldTransform(const btTransform& in) override { transform = in; }
+  btTransform transform = btTransform::getIdentity();
+};
+
+enum NonFiniteInput : uint8_t {
+  kBadPose = 1,
+  kBadVelocity = 2,
+  kBadForce = 4,
+  kBadMass = 8,
+  kBadState = 16,
+  kBadValue = 32,
+};
+
+struct BodySlot {
+  uint32_t generation = 1;
+  bool alive = false;
+  uint64_t id = 0;
+  std::string name;
+  void* userData = nullptr;
+
+  BodyType type = BodyType::Dynamic;
+  float mass = 1.0f;
+  bool useGravity = true;
+  bool enabled = true;
+  std::optional<glm::vec3> comOverride;
+  glm::bvec3 freezeRotation{false};
+  glm::bvec3 freezePosition{false};
+  float linearDamping = 0.0f;
+  float angularDamping = 0.05f;
+
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<KinematicMotionState> motion;  // kinematic bodies only
+  std::unique_ptr<btCompoundShape> compound;     // when the solid shape is compound
+  std::vector<uint32_t> colliders;               // attached collider slots, in creation order
+  std::vector<uint32_t> childCollider;           // solid shape child index -> collider slot
+  std::vector<uint32_t> triggers;                // enabled trigger colliders (in the world with the body)
+  glm::vec3 com{0.0f};                           // resolved local centre of mass
+  bool inWorld = false;
+  bool dirty = false;
+  bool hasSolid = false;
+
+  bool hasTarget = false;
+  Pose target;  // pending kinematic target (of the origin)
+
+  bool activeAtStepStart = false;
+  glm::vec3 stepStartVelocity{0.0f};
+  btTransform lastGood;
+  uint8_t loggedBadInput = 0;
+};
+
+struct ColliderSlot {
+  uint32_t generation = 1;
+  bool alive = false;
+  uint64_t id = 0;
+  std::string name;
+  void* userData = nullptr;
+
+  uint32_t body = 0;
+  ShapeDesc shape;  // sanitised
+  Pose local;
+  bool trigger = false;
+  bool enabled = true;
+  int layer = 0;
+  float friction = 0.6f;
+  float restitution = 0.0f;
+  bool loggedDegenerate = false;
+
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btCollisionObject> triggerObject;  // while a trigger
+};
+
+// A tracked pair of touching colliders, keyed by the stable ids (idA < idB).
+struct TrackedPair {
+  uint64_t idA = 0, idB = 0;
+  uint32_t a = 0, b = 0;  // collider slots
+  bool operator<(const TrackedPair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
+  bool SameKey(const TrackedPair& o) const { return idA == o.idA && idB == o.idB; }
+};
+
+// One manifold's worth of touching points between two colliders, before sorting.
+struct Candidate {
+  TrackedPair pair;
+  bool trigger = false;
+  uint32_t seq = 0;  // manifold order: keeps the sort total, so merging is deterministic
+  uint32_t firstPoint = 0, pointCount = 0;  // into Impl::scratchPoints
+};
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace vl::physics_detail
+
+namespace vl {
+
+struct PhysicsWorld::Impl {
+  Impl(glm::vec3 gravity);
+  ~Impl();
+
+  // --- Bullet (declared before the slots: the slots' objects are removed from the world in ~Impl first)
+  physics_detail::PairFilter filter;
+  btSphereShape placeholder{0.05f};
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  // --- Slots
+  std::vector<physics_detail::BodySlot> bodies;
+  std::vector<physics_detail::ColliderSlot> colliders;
+  std::vector<uint32_t> freeBodies, freeColliders;
+  std::vector<uint32_t> dirtyBodies;
+  uint64_t nextId = 1;
+  int liveBodies = 0, liveColliders = 0;
+
+  PhysicsLayers layers;
+  glm::vec3 gravity;
+  uint64_t steps = 0;
+  bool loggedBadStep = false;
+
+  // --- Contacts
+  std::vector<physics_detail::TrackedPair> triggerPairs, solidPairs;  // touching after the last step
+  std::vector<physics_detail::TrackedPair> nextTriggerPairs, nextSolidPairs;
+  std::vector<physics_detail::Candidate> candidates;
+  std::vector<ContactPoint> scratchPoints;
+  std::vector<std::pair<uint32_t, uint32_t>> pointRanges;  // per next solid pair: first point, count
+  EndedContacts pendingExits;  // removals nobody asked to receive; reported by the next step
+  ContactEvents events;
+  std::vector<BodyHandle> moved;
+
+  // --- Query scratch
+  mutable std::vector<RayHit> scratchHits;
+  mutable std::vector<std::pair<uint64_t, ColliderHandle>> scratchOverlaps;
+
+  // --- Helpers (world.cpp)
+  physics_detail::BodySlot* Body(BodyHandle h);
+  const physics_detail::BodySlot* Body(BodyHandle h) const;
+  physics_detail::ColliderSlot* Collider(ColliderHandle h);
+  const physics_detail::ColliderSlot* Collider(ColliderHandle h) const;
+  BodyHandle BodyHandleOf(uint32_t slot) const { return {slot, bodies[slot].generation}; }
+  ColliderHandle ColliderHandleOf(uint32_t slot) const { return {slot, colliders[slot].generation}; }
+
+  void MarkDirty(uint32_t body);
+  void Flush();
+  void Rebuild(uint32_t body);
+  void RemoveFromWorld(uint32_t body);
+  void WakeNear(const btCollisionObject& object);
+  Pose OriginPose(const physics_detail::BodySlot& b) const;
+  btTransform ComTransform(const physics_detail::BodySlot& b, const Pose& origin) const;
+  Pose ColliderWorldPose(const physics_detail::ColliderSlot& c) const;
+  void SyncTriggers(const physics_detail::BodySlot& b, const btTransform& comTransform);
+  void MakeBulletShape(physics_detail::ColliderSlot& c);
+  bool Reject(physics_detail::BodySlot& b, uint8_t kind, bool finite, const char* what);
+
+  // --- Contacts (world_contacts.cpp)
+  void GatherContacts();
+  void EndContactsOf(uint32_t collider, EndedContacts* out);
+  glm::vec3 StepVelocity(uint32_t body) const;
+};
+
+}  // namespace vl

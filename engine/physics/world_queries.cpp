@@ -1,0 +1,193 @@
+// Queries: Bullet's broadphase finds the candidate objects, then each candidate collider is tested exactly
+// with the shape functions of shape.h. Bullet's own ray and convex casts work on margins and converge to a
+// tolerance; the analytic tests give exact distances and normals for every primitive we have.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/world_impl.h"
+
+namespace vl {
+
+using physics_detail::ColliderSlot;
+
+namespace {
+
+btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct Ray {
+  glm::vec3 origin;
+  glm::vec3 dir;  // unit
+  float length;
+};
+
+// False for a ray that can find nothing: zero or non-finite direction, non-positive or NaN length.
+bool PrepareRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, Ray& ray) {
+  if (!Finite(origin) || !Finite(direction) || !(maxDistance > 0.0f)) return false;
+  const float len = std::sqrt(glm::dot(direction, direction));
+  if (!(len > 1.0e-12f)) return false;
+  ray = {origin, direction / len, std::min(maxDistance, physics_detail::kMaxQueryDistance)};
+  return true;
+}
+
+bool Visible(const ColliderSlot& c, const QueryFilter& f) {
+  if (!((f.layerMask >> c.layer) & 1u)) return false;
+  return !(c.trigger && f.triggers == QueryTriggers::Ignore);
+}
+
+// Calls `fn(colliderSlot)` for every collider of every broadphase object the ray or box reaches.
+template <class Fn>
+struct ColliderVisitor final : btBroadphaseRayCallback {
+  ColliderVisitor(const PhysicsWorld::Impl& w, Fn& fn) : world(w), visit(fn) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const int trigger = o->getUserIndex2();
+    if (trigger >= 0) {
+      visit(static_cast<uint32_t>(trigger));
+    } else {
+      for (uint32_t c : world.bodies[o->getUserIndex()].childCollider) visit(c);
+    }
+    return true;
+  }
+  const PhysicsWorld::Impl& world;
+  Fn& visit;
+};
+
+template <class Fn>
+void SweepBroadphase(PhysicsWorld::Impl& w, const Ray& ray, float radius, Fn& fn) {
+  ColliderVisitor<Fn> visitor(w, fn);
+  for (int i = 0; i < 3; ++i) {
+    visitor.m_rayDirectionInverse[i] = ray.dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / ray.dir[i];
+    visitor.m_signs[i] = visitor.m_rayDirectionInverse[i] < 0.0f;
+  }
+  visitor.m_lambda_max = ray.length;
+  const btVector3 grow(radius, radius, radius);
+  w.broadphase->rayTest(Bt(ray.origin), Bt(ray.origin + ray.dir * ray.length), visitor, -grow, grow);
+}
+
+bool HitLess(const PhysicsWorld::Impl& w, const RayHit& x, const RayHit& y) {
+  if (x.distance != y.distance) return x.distance < y.distance;
+  return w.colliders[x.collider.index].id < w.colliders[y.collider.index].id;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RayHit& hit,
+                           QueryFilter filter) const {
+  Ray ray;
+  if (!PrepareRay(origin, direction, maxDistance, ray)) return false;
+  Impl& w = *impl_;
+  w.Flush();
+  bool found = false;
+  auto test = [&](uint32_t slot) {
+    const ColliderSlot& c = w.colliders[slot];
+    if (!Visible(c, filter)) return;
+    RayHit h;
+    if (!RaycastShape(c.shape, w.ColliderWorldPose(c), ray.origin, ray.dir, ray.length, h.distance, h.normal))
+      return;
+    h.collider = w.ColliderHandleOf(slot);
+    h.body = w.BodyHandleOf(c.body);
+    h.point = ray.origin + ray.dir * h.distance;
+    if (!found || HitLess(w, h, hit)) hit = h;
+    found = true;
+  };
+  SweepBroadphase(w, ray, 0.0f, test);
+  return found;
+}
+
+int PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                             std::vector<RayHit>& hits, QueryFilter filter) const {
+  hits.clear();
+  Ray ray;
+  if (!PrepareRay(origin, direction, maxDistance, ray)) return 0;
+  Impl& w = *impl_;
+  w.Flush();
+  auto test = [&](uint32_t slot) {
+    const ColliderSlot& c = w.colliders[slot];
+    if (!Visible(c, filter)) return;
+    RayHit h;
+    if (!RaycastShape(c.shape, w.ColliderWorldPose(c), ray.origin, ray.dir, ray.length, h.distance, h.normal))
+      return;
+    h.collider = w.ColliderHandleOf(slot);
+    h.body = w.BodyHandleOf(c.body);
+    h.point = ray.origin + ray.dir * h.distance;
+    hits.push_back(h);
+  };
+  SweepBroadphase(w, ray, 0.0f, test);
+  std::sort(hits.begin(), hits.end(), [&](const RayHit& x, const RayHit& y) { return HitLess(w, x, y); });
+  return static_cast<int>(hits.size());
+}
+
+bool PhysicsWorld::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                              RayHit& hit, QueryFilter filter) const {
+  Ray ray;
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !PrepareRay(origin, direction, maxDistance, ray))
+    return false;
+  Impl& w = *impl_;
+  w.Flush();
+  bool found = false;
+  auto test = [&](uint32_t slot) {
+    const ColliderSlot& c = w.colliders[slot];
+    if (!Visible(c, filter)) return;
+    RayHit h;
+    if (SphereCastShape(c.shape, w.ColliderWorldPose(c), ray.origin, radius, ray.dir, ray.length, h.distance,
+                        h.point, h.normal) != SweepResult::Hit)
+      return;
+    h.collider = w.ColliderHandleOf(slot);
+    h.body = w.BodyHandleOf(c.body);
+    if (!found || HitLess(w, h, hit)) hit = h;
+    found = true;
+  };
+  SweepBroadphase(w, ray, radius, test);
+  return found;
+}
+
+int PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, float maxDistance,
+                                std::vector<RayHit>& hits, QueryFilter filter) const {
+  hits.clear();
+  Ray ray;
+  if (!(radius >= 0.0f) || !std::isfinite(radius) || !PrepareRay(origin, direction, maxDistance, ray))
+    return 0;
+  Impl& w = *impl_;
+  w.Flush();
+  auto test = [&](uint32_t slot) {
+    const ColliderSlot& c = w.colliders[slot];
+    if (!Visible(c, filter)) return;
+    RayHit h;
+    if (SphereCastShape(c.shape, w.ColliderWorldPose(c), ray.origin, radius, ray.dir, ray.length, h.distance,
+                        h.point, h.normal) == SweepResult::Miss)
+      return;
+    h.collider = w.ColliderHandleOf(slot);
+    h.body = w.BodyHandleOf(c.body);
+    hits.push_back(h);
+  };
+  SweepBroadphase(w, ray, radius, test);
+  std::sort(hits.begin(), hits.end(), [&](const RayHit& x, const RayHit& y) { return HitLess(w, x, y); });
+  return static_cast<int>(hits.size());
+}
+
+int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::span<ColliderHandle> out,
+                                QueryFilter filter) const {
+  if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) return 0;
+  Impl& w = *impl_;
+  w.Flush();
+  auto& found = w.scratchOverlaps;
+  found.clear();
+  auto test = [&](uint32_t slot) {
+    const ColliderSlot& c = w.colliders[slot];
+    if (!Visible(c, filter)) return;
+    if (SphereOverlapsShape(c.shape, w.ColliderWorldPose(c), center, radius))
+      found.emplace_back(c.id, w.ColliderHandleOf(slot));
+  };
+  ColliderVisitor<decltype(test)> visitor(w, test);
+  const btVector3 grow(radius, radius, radius);
+  w.broadphase->aabbTest(Bt(center) - grow, Bt(center) + grow, visitor);
+  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  const size_t n = std::min(found.size(), out.size());
+  for (size_t i = 0; i < n; ++i) out[i] = found[i].second;
+  return static_cast<int>(n);
+}
+
+}  // namespace vl
