@@ -1,0 +1,203 @@
+// Event bus dispatch: cost per callback and heap allocations per dispatch, for 1, 8 and 64 listeners, with
+// no argument and with an int, beside the same dispatch through boost::signals2 as the reference.
+//
+// Counters:
+//   per_callback        time per listener called (dispatch time / listeners)
+//   allocs_per_dispatch heap allocations per dispatch, counted by the replaced global operator new below;
+//                       must be 0 for the event bus
+//
+// Rows:
+//   EventBus/...        EventManager::Invoke by string key: name lookup + walk
+//   EventBusEnumKey/... the same through an enumeration key
+//   Signals2ByName/...  a signals2 signal found by name in a map with the same heterogeneous lookup
+//   Signals2Direct/...  a signals2 signal called directly, no lookup
+//   EventBusRegister/N  N registrations and their disposal, per iteration: the control row, where
+//                       allocations are expected (registration may allocate), showing the counter counts
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <boost/signals2/signal.hpp>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "game/flow/events/event_manager.h"
+
+// ---- Allocation counting: every global allocation of this program goes through here ----
+
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+
+void* CountedAlloc(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  const auto a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// ---- Listeners and reporting ----
+
+struct Sink {
+  std::uint64_t calls = 0;
+  std::int64_t sum = 0;
+  void OnEvent() { ++calls; }
+  void OnValue(int value) { sum += value; }
+};
+
+constexpr std::string_view kNoArgKey = "StartGame";
+constexpr std::string_view kIntKey = "IncomeUpdated";
+
+// Runs `dispatch` in the timed loop and reports time per callback and allocations per dispatch.
+template <typename Dispatch>
+void Measure(benchmark::State& state, Dispatch&& dispatch) {
+  const auto listeners = static_cast<double>(state.range(0));
+  dispatch();  // warm: first-use work is not a dispatch's cost
+  const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) {
+    dispatch();
+    benchmark::ClobberMemory();
+  }
+  const std::uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  state.counters["per_callback"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * listeners,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_dispatch"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+// ---- The event bus ----
+
+void BM_EventBus_NoArg(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  game::EventDisposal bag;
+  for (Sink& sink : sinks)
+    game::EventManager::Add(kNoArgKey, game::MakeCallback(&sink, &Sink::OnEvent)).AddTo(bag);
+  Measure(state, [] { game::EventManager::Invoke(kNoArgKey); });
+}
+
+void BM_EventBus_Int(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  game::EventDisposal bag;
+  for (Sink& sink : sinks)
+    game::EventManager::Add<int>(kIntKey, game::MakeCallback(&sink, &Sink::OnValue)).AddTo(bag);
+  int value = 0;
+  Measure(state, [&value] { game::EventManager::Invoke<int>(kIntKey, ++value); });
+}
+
+void BM_EventBusEnumKey_NoArg(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  game::EventDisposal bag;
+  for (Sink& sink : sinks) {
+    game::EventManager::Add(game::GameStatesEM::StartGame, game::MakeCallback(&sink, &Sink::OnEvent))
+        .AddTo(bag);
+  }
+  Measure(state, [] { game::EventManager::Invoke(game::GameStatesEM::StartGame); });
+}
+
+void BM_EventBusRegister(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  game::EventDisposal bag;
+  Measure(state, [&] {
+    for (Sink& sink : sinks) {
+      game::EventManager::Add(kNoArgKey, game::MakeCallback(&sink, &Sink::OnEvent)).AddTo(bag);
+    }
+    bag.Dispose();
+  });
+}
+
+// ---- boost::signals2, the reference ----
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+template <typename Signal>
+using SignalsByName = std::unordered_map<std::string, Signal, NameHash, std::equal_to<>>;
+
+void BM_Signals2ByName_NoArg(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  SignalsByName<boost::signals2::signal<void()>> signals;
+  auto& signal = signals[std::string(kNoArgKey)];
+  for (Sink& sink : sinks) signal.connect([&sink] { sink.OnEvent(); });
+  Measure(state, [&signals] {
+    auto it = signals.find(kNoArgKey);
+    if (it != signals.end()) it->second();
+  });
+}
+
+void BM_Signals2ByName_Int(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  SignalsByName<boost::signals2::signal<void(int)>> signals;
+  auto& signal = signals[std::string(kIntKey)];
+  for (Sink& sink : sinks) signal.connect([&sink](int v) { sink.OnValue(v); });
+  int value = 0;
+  Measure(state, [&signals, &value] {
+    auto it = signals.find(kIntKey);
+    if (it != signals.end()) it->second(++value);
+  });
+}
+
+void BM_Signals2Direct_NoArg(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  boost::signals2::signal<void()> signal;
+  for (Sink& sink : sinks) signal.connect([&sink] { sink.OnEvent(); });
+  Measure(state, [&signal] { signal(); });
+}
+
+void BM_Signals2Direct_Int(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  boost::signals2::signal<void(int)> signal;
+  for (Sink& sink : sinks) signal.connect([&sink](int v) { sink.OnValue(v); });
+  int value = 0;
+  Measure(state, [&signal, &value] { signal(++value); });
+}
+
+#define LISTENER_COUNTS ->Arg(1)->Arg(8)->Arg(64)
+
+BENCHMARK(BM_EventBus_NoArg) LISTENER_COUNTS;
+BENCHMARK(BM_EventBus_Int) LISTENER_COUNTS;
+BENCHMARK(BM_EventBusEnumKey_NoArg) LISTENER_COUNTS;
+BENCHMARK(BM_EventBusRegister) LISTENER_COUNTS;
+BENCHMARK(BM_Signals2ByName_NoArg) LISTENER_COUNTS;
+BENCHMARK(BM_Signals2ByName_Int) LISTENER_COUNTS;
+BENCHMARK(BM_Signals2Direct_NoArg) LISTENER_COUNTS;
+BENCHMARK(BM_Signals2Direct_Int) LISTENER_COUNTS;
+
+}  // namespace
+
+BENCHMARK_MAIN();
