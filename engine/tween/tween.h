@@ -11,10 +11,12 @@
 //   end of the last loop fires OnComplete; a tween that ends for any reason fires OnKill, exactly once.
 // - loops: 1 by default, -1 is infinite; Yoyo plays every other loop backwards (with the ease mirrored).
 // - the default ease is OutQuad for tweens and Linear for sequences.
+// - a tween whose target or link object is destroyed ends quietly: no callback at all.
 // Callbacks may kill tweens and create new ones; tweens created during an update first move in the next.
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/object.h"
 #include "engine/tween/animation_curve.h"
 #include "engine/tween/ease.h"
 
@@ -24,6 +26,9 @@ class TweenManager;
 
 enum class LoopType { Restart, Yoyo };
 enum class UpdateMode { Normal, Late, Fixed };  // after Update, after LateUpdate, in each fixed step
+// Fast: the shorter way between two rotations. Beyond360: the Euler angles (degrees) themselves move, so a
+// yaw from 0 to 360 turns a full circle.
+enum class RotateMode { Fast, Beyond360 };
 
 using TweenTargetId = std::uint64_t;  // what KillAll(target) matches; 0 is "no target"
 using TweenCallback = std::function<void()>;
@@ -69,6 +74,7 @@ class TweenHandle {
   void SetUnscaledImpl(bool unscaled);
   void SetTargetImpl(TweenTargetId target);
   void SetRelativeImpl(bool relative);
+  void SetLinkImpl(const Object& owner);
   void SetCallbackImpl(TweenEvent event, TweenCallback callback);
 
   TweenId id_;
@@ -113,6 +119,12 @@ class TweenSettings : public TweenHandle {
     SetRelativeImpl(relative);
     return self();
   }  // end = start + end
+  // Ties the tween to an object (usually the component whose members its callbacks touch): once the object
+  // is destroyed the tween ends at its next update without calling any callback, OnKill included.
+  Self& SetLink(const Object& owner) {
+    SetLinkImpl(owner);
+    return self();
+  }
   Self& OnStart(TweenCallback f) {
     SetCallbackImpl(TweenEvent::Start, std::move(f));
     return self();

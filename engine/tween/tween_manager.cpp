@@ -9,7 +9,9 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 
 namespace vl {
 
@@ -23,7 +25,19 @@ constexpr std::uint32_t kNone = 0xffffffffu;
 constexpr std::uint32_t kBlockSize = 256;  // records per block; blocks never move, so references stay valid
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-enum class ValueKind : std::uint8_t { Float, Vec3, Quat, Vec4, Alpha, Jump, Sequence };
+enum class ValueKind : std::uint8_t { Float, Vec3, Quat, Vec4, Alpha, Jump, Punch, Sequence };
+
+// Where a tween reads and writes its value: its getter and setter, or a property of its target transform.
+enum class Channel : std::uint8_t {
+  Function,
+  Position,
+  LocalPosition,
+  Rotation,
+  LocalRotation,
+  EulerAngles,
+  LocalEulerAngles,
+  LocalScale
+};
 
 enum class NestHow { Append, Prepend, Join, Insert };
 
@@ -105,7 +119,17 @@ struct TweenRecord {
   glm::quat startQ{1.0f, 0.0f, 0.0f, 0.0f}, endQ{1.0f, 0.0f, 0.0f, 0.0f}, endInputQ{1.0f, 0.0f, 0.0f, 0.0f};
   float jumpPower = 0.0f;
   int numJumps = 1;
+  glm::vec3 punch{0.0f};
+  int vibrato = 10;
+  bool lookAt = false;
+  glm::vec3 lookUp{0.0f, 1.0f, 0.0f};
   AnimationCurve curve;
+  // Targets.
+  Channel channel = Channel::Function;
+  Ref<GameObject> object;     // the transform's object for transform channels
+  Ref<GameObject> endObject;  // a moving end: this object's position plus endOffset
+  glm::vec3 endOffset{0.0f};
+  std::shared_ptr<const Liveness> link;  // the object whose destruction ends the tween quietly
   std::function<float()> getFloat;
   std::function<void(float)> setFloat;
   std::function<glm::vec3()> getVec3;
@@ -145,7 +169,88 @@ struct TweenRecord {
     return useCurve ? curve.Evaluate(tf * curve.endTime()) : EvaluateEase(ease, tf, overshoot);
   }
   bool backwards(long long loop) const { return loopType == LoopType::Yoyo && (loop & 1) != 0; }
+  bool linkDead() const { return link && !link->alive; }
 };
+
+namespace {
+
+glm::vec3 ReadVec3(const TweenRecord& r) {
+  if (r.channel == Channel::Function) return r.getVec3();
+  const Transform& t = r.object.Get()->transform();
+  switch (r.channel) {
+    case Channel::Position:
+      return t.position();
+    case Channel::LocalPosition:
+      return t.localPosition();
+    case Channel::EulerAngles:
+      return t.eulerAngles();
+    case Channel::LocalEulerAngles:
+      return t.localEulerAngles();
+    case Channel::LocalScale:
+      return t.localScale();
+    default:
+      assert(false && "not a vector channel");
+      return glm::vec3(0.0f);
+  }
+}
+
+void WriteVec3(const TweenRecord& r, const glm::vec3& v) {
+  if (r.channel == Channel::Function) return r.setVec3(v);
+  Transform& t = r.object.Get()->transform();
+  switch (r.channel) {
+    case Channel::Position:
+      t.SetPosition(v);
+      break;
+    case Channel::LocalPosition:
+      t.SetLocalPosition(v);
+      break;
+    case Channel::EulerAngles:
+      t.SetEulerAngles(v);
+      break;
+    case Channel::LocalEulerAngles:
+      t.SetLocalEulerAngles(v);
+      break;
+    case Channel::LocalScale:
+      t.SetLocalScale(v);
+      break;
+    default:
+      assert(false && "not a vector channel");
+  }
+}
+
+glm::quat ReadQuat(const TweenRecord& r) {
+  if (r.channel == Channel::Function) return r.getQuat();
+  const Transform& t = r.object.Get()->transform();
+  return r.channel == Channel::Rotation ? t.rotation() : t.localRotation();
+}
+
+void WriteQuat(const TweenRecord& r, const glm::quat& q) {
+  if (r.channel == Channel::Function) return r.setQuat(q);
+  Transform& t = r.object.Get()->transform();
+  if (r.channel == Channel::Rotation) {
+    t.SetRotation(q);
+  } else {
+    t.SetLocalRotation(q);
+  }
+}
+
+// The current end of a tween towards a moving target; false when there is none to read (a destroyed target
+// or a broken value), and the tween keeps the end it had.
+bool ReadMovingEnd(const TweenRecord& r, glm::vec3& out) {
+  glm::vec3 e;
+  if (r.endVec3) {
+    e = r.endVec3();
+  } else if (const GameObject* g = r.endObject.Get()) {
+    e = g->transform().position() + r.endOffset;
+  } else {
+    return false;
+  }
+  if (!Finite(e)) return false;
+  out = e;
+  return true;
+}
+
+}  // namespace
 
 TweenManager::TweenManager() {
   ManagerRegistry& reg = Registry();
@@ -344,6 +449,128 @@ Tween TweenManager::Jump(std::function<glm::vec3()> getter, std::function<void(g
   return t;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Transform tweens
+// ---------------------------------------------------------------------------------------------------------
+
+Tween TweenManager::NewTransformTween(Transform& t, int channel, int kind, float duration) {
+  TweenId id;
+  TweenRecord& r = NewValueTween(duration, id);
+  GameObject& go = t.gameObject();
+  r.kind = static_cast<ValueKind>(kind);
+  r.channel = static_cast<Channel>(channel);
+  r.object = Ref<GameObject>(&go);
+  r.link = go.liveness();
+  r.target = go.instanceId();
+  return Tween(id);
+}
+
+namespace {
+
+glm::vec4 Vec(const glm::vec3& v) { return glm::vec4(v, 0.0f); }
+
+}  // namespace
+
+Tween TweenManager::Move(Transform& t, glm::vec3 end, float duration) {
+  Tween tw = NewTransformTween(t, int(Channel::Position), int(ValueKind::Vec3), duration);
+  At(tw.id().index).endInput = Vec(end);
+  return tw;
+}
+
+Tween TweenManager::Move(Transform& t, const Transform& target, float duration, glm::vec3 offset) {
+  Tween tw = NewTransformTween(t, int(Channel::Position), int(ValueKind::Vec3), duration);
+  TweenRecord& r = At(tw.id().index);
+  r.hasEndGetter = true;
+  r.endObject = Ref<GameObject>(&target.gameObject());
+  r.endOffset = offset;
+  return tw;
+}
+
+Tween TweenManager::LocalMove(Transform& t, glm::vec3 end, float duration) {
+  Tween tw = NewTransformTween(t, int(Channel::LocalPosition), int(ValueKind::Vec3), duration);
+  At(tw.id().index).endInput = Vec(end);
+  return tw;
+}
+
+Tween TweenManager::Jump(Transform& t, glm::vec3 end, float jumpPower, int numJumps, float duration) {
+  Tween tw = NewTransformTween(t, int(Channel::Position), int(ValueKind::Jump), duration);
+  TweenRecord& r = At(tw.id().index);
+  r.endInput = Vec(end);
+  r.jumpPower = std::isfinite(jumpPower) ? jumpPower : 0.0f;
+  r.numJumps = std::max(1, numJumps);
+  return tw;
+}
+
+Tween TweenManager::Jump(Transform& t, const Transform& target, float jumpPower, int numJumps, float duration,
+                         glm::vec3 offset) {
+  Tween tw = Jump(t, glm::vec3(0.0f), jumpPower, numJumps, duration);
+  TweenRecord& r = At(tw.id().index);
+  r.hasEndGetter = true;
+  r.endObject = Ref<GameObject>(&target.gameObject());
+  r.endOffset = offset;
+  return tw;
+}
+
+Tween TweenManager::LocalJump(Transform& t, glm::vec3 end, float jumpPower, int numJumps, float duration) {
+  Tween tw = Jump(t, end, jumpPower, numJumps, duration);
+  At(tw.id().index).channel = Channel::LocalPosition;
+  return tw;
+}
+
+Tween TweenManager::Rotate(Transform& t, glm::quat end, float duration) {
+  Tween tw = NewTransformTween(t, int(Channel::Rotation), int(ValueKind::Quat), duration);
+  At(tw.id().index).endInputQ = end;
+  return tw;
+}
+
+Tween TweenManager::Rotate(Transform& t, glm::vec3 eulerDegrees, float duration, RotateMode mode) {
+  if (mode == RotateMode::Fast) return Rotate(t, QuatFromEuler(eulerDegrees), duration);
+  Tween tw = NewTransformTween(t, int(Channel::EulerAngles), int(ValueKind::Vec3), duration);
+  At(tw.id().index).endInput = Vec(eulerDegrees);
+  return tw;
+}
+
+Tween TweenManager::LocalRotate(Transform& t, glm::quat end, float duration) {
+  Tween tw = NewTransformTween(t, int(Channel::LocalRotation), int(ValueKind::Quat), duration);
+  At(tw.id().index).endInputQ = end;
+  return tw;
+}
+
+Tween TweenManager::LocalRotate(Transform& t, glm::vec3 eulerDegrees, float duration, RotateMode mode) {
+  if (mode == RotateMode::Fast) return LocalRotate(t, QuatFromEuler(eulerDegrees), duration);
+  Tween tw = NewTransformTween(t, int(Channel::LocalEulerAngles), int(ValueKind::Vec3), duration);
+  At(tw.id().index).endInput = Vec(eulerDegrees);
+  return tw;
+}
+
+Tween TweenManager::LookAt(Transform& t, glm::vec3 worldPoint, float duration, glm::vec3 up) {
+  Tween tw = NewTransformTween(t, int(Channel::Rotation), int(ValueKind::Quat), duration);
+  TweenRecord& r = At(tw.id().index);
+  r.lookAt = true;
+  r.endInput = Vec(worldPoint);
+  r.lookUp = up;
+  return tw;
+}
+
+Tween TweenManager::Scale(Transform& t, glm::vec3 end, float duration) {
+  Tween tw = NewTransformTween(t, int(Channel::LocalScale), int(ValueKind::Vec3), duration);
+  At(tw.id().index).endInput = Vec(end);
+  return tw;
+}
+
+Tween TweenManager::Scale(Transform& t, float end, float duration) {
+  return Scale(t, glm::vec3(end), duration);
+}
+
+Tween TweenManager::PunchScale(Transform& t, glm::vec3 punch, float duration, int vibrato) {
+  Tween tw = NewTransformTween(t, int(Channel::LocalScale), int(ValueKind::Punch), duration);
+  TweenRecord& r = At(tw.id().index);
+  r.punch = Finite(punch) ? punch : glm::vec3(0.0f);
+  r.vibrato = std::max(1, vibrato);
+  r.ease = Ease::Linear;  // the swing has its own decay
+  return tw;
+}
+
 Sequence TweenManager::CreateSequence() {
   std::uint32_t index;
   const TweenId id = Acquire(index);
@@ -385,6 +612,10 @@ void TweenManager::Update(UpdateMode mode, float deltaTime, float unscaledDeltaT
 
 void TweenManager::Advance(std::uint32_t index, double step) {
   TweenRecord& r = At(index);
+  if (r.linkDead()) {
+    KillTree(index, true);
+    return;
+  }
   if (!r.delayDone) {
     r.delayElapsed += step;
     if (r.delayElapsed + kTweenTimeEpsilon < r.delay) return;
@@ -408,6 +639,7 @@ bool TweenManager::Fire(std::uint32_t index, std::uint32_t generation, TweenEven
 // direction; `callbacks` is false for the silent rewinds of looping sequences.
 void TweenManager::Goto(std::uint32_t index, double to, bool callbacks) {
   TweenRecord& r = At(index);
+  if (r.linkDead()) return;  // a nested tween of a destroyed object stands still; top-level ones are killed
   const std::uint32_t generation = r.generation;
   const bool firstTime = !r.started;
   if (firstTime) {
@@ -471,17 +703,27 @@ void TweenManager::Startup(TweenRecord& r) {
       r.end.x = r.relative ? r.start.x + r.endInput.x : r.endInput.x;
       break;
     case ValueKind::Vec3:
-    case ValueKind::Jump: {
-      const glm::vec3 s = r.getVec3();
-      glm::vec3 e = r.hasEndGetter ? r.endVec3() : glm::vec3(r.endInput);
-      if (r.relative && !r.hasEndGetter) e += s;
+    case ValueKind::Jump:
+    case ValueKind::Punch: {
+      const glm::vec3 s = ReadVec3(r);
+      glm::vec3 e = glm::vec3(r.endInput);
+      if (r.hasEndGetter) {
+        if (!ReadMovingEnd(r, e)) e = s;
+      } else if (r.relative) {
+        e += s;
+      }
       r.start = glm::vec4(s, 0.0f);
       r.end = glm::vec4(e, 0.0f);
       break;
     }
     case ValueKind::Quat:
-      r.startQ = r.getQuat();
-      r.endQ = r.relative ? r.startQ * r.endInputQ : r.endInputQ;
+      r.startQ = ReadQuat(r);
+      if (r.lookAt) {
+        const glm::vec3 dir = glm::vec3(r.endInput) - r.object.Get()->transform().position();
+        r.endQ = glm::dot(dir, dir) > 1e-12f ? LookRotation(dir, r.lookUp) : r.startQ;
+      } else {
+        r.endQ = r.relative ? r.startQ * r.endInputQ : r.endInputQ;
+      }
       if (!Finite(r.endQ)) {
         LogError("Tween: the end rotation is not a finite number; the tween keeps its start value");
         r.endQ = r.startQ;
@@ -520,17 +762,22 @@ void TweenManager::Apply(TweenRecord& r, float p) {
       break;
     case ValueKind::Vec3:
     case ValueKind::Jump: {
-      if (r.hasEndGetter) {
-        const glm::vec3 e = r.endVec3();
-        if (Finite(e)) r.end = glm::vec4(e, 0.0f);  // a broken target keeps the last good end
-      }
+      glm::vec3 e;
+      if (r.hasEndGetter && ReadMovingEnd(r, e)) r.end = glm::vec4(e, 0.0f);
       glm::vec3 v = Mix(glm::vec3(r.start), glm::vec3(r.end), p);
       if (r.kind == ValueKind::Jump) v.y += r.jumpPower * JumpArc(p, r.numJumps);
-      r.setVec3(v);
+      WriteVec3(r, v);
+      break;
+    }
+    case ValueKind::Punch: {
+      // Full oscillations of the punch, fading linearly to nothing at the end.
+      constexpr float kTwoPi = 6.28318530717958647692f;
+      const float swing = std::sin(kTwoPi * static_cast<float>(r.vibrato) * p) * (1.0f - p);
+      WriteVec3(r, p >= 1.0f ? glm::vec3(r.start) : glm::vec3(r.start) + r.punch * swing);
       break;
     }
     case ValueKind::Quat:
-      r.setQuat(p <= 0.0f ? r.startQ : p >= 1.0f ? r.endQ : glm::slerp(r.startQ, r.endQ, p));
+      WriteQuat(r, p <= 0.0f ? r.startQ : p >= 1.0f ? r.endQ : glm::slerp(r.startQ, r.endQ, p));
       break;
     case ValueKind::Vec4:
     case ValueKind::Alpha:
@@ -737,22 +984,24 @@ void TweenManager::KillRecord(std::uint32_t index, bool complete) {
     Goto(index, kInfinity, true);
     if (r.generation != generation) return;  // a callback killed it already
   }
-  KillTree(index);
+  KillTree(index, false);
 }
 
-// Ends a record and its nested records: the handle goes stale at once, OnKill fires (children first), and
-// the slot is released once no callback is running.
-void TweenManager::KillTree(std::uint32_t index) {
+// Ends a record and its nested records: the handle goes stale at once, OnKill fires (children first) unless
+// quiet (a destroyed object's callbacks may touch freed members), and the slot is released once no
+// callback is running.
+void TweenManager::KillTree(std::uint32_t index, bool quiet) {
   TweenRecord& r = At(index);
   if (!r.live) return;
+  quiet = quiet || r.linkDead();
   r.live = false;
   if (++r.generation == 0) r.generation = 1;
   --activeRecords_;
   for (std::size_t i = 0; i < r.items.size(); ++i) {
-    if (r.items[i].child != kNone) KillTree(r.items[i].child);
+    if (r.items[i].child != kNone) KillTree(r.items[i].child, quiet);
   }
   const TweenCallback& onKill = r.callbacks[static_cast<int>(TweenEvent::Kill)];
-  if (onKill) onKill();
+  if (onKill && !quiet) onKill();
   pending_.push_back(index);
 }
 
@@ -784,6 +1033,14 @@ int TweenManager::KillAll(TweenTargetId target, bool complete) {
   }
   if (--depth_ == 0) ReleasePending();
   return killed;
+}
+
+int TweenManager::KillAll(const Object& target, bool complete) {
+  return KillAll(target.instanceId(), complete);
+}
+
+int TweenManager::KillAll(const Transform& target, bool complete) {
+  return KillAll(target.gameObject().instanceId(), complete);
 }
 
 int TweenManager::KillEverything(bool complete) {
@@ -921,6 +1178,10 @@ void TweenHandle::SetTargetImpl(TweenTargetId target) {
 void TweenHandle::SetRelativeImpl(bool relative) {
   TweenRecord* r = TweenManager::Lookup(id_);
   if (r && !r->started) r->relative = relative;
+}
+
+void TweenHandle::SetLinkImpl(const Object& owner) {
+  if (TweenRecord* r = TweenManager::Lookup(id_)) r->link = owner.liveness();
 }
 
 void TweenHandle::SetCallbackImpl(TweenEvent event, TweenCallback callback) {

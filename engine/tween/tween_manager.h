@@ -17,6 +17,8 @@
 
 namespace vl {
 
+class GameObject;
+class Transform;
 struct TweenRecord;
 
 // Positions closer than this (seconds) count as reached: a 1 s tween stepped at 0.02 s completes on step 50
@@ -55,17 +57,41 @@ class TweenManager {
   Tween Jump(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
              std::function<glm::vec3()> endGetter, float jumpPower, int numJumps, float duration);
 
+  // Transform tweens. The target's object is held weakly and is the tween's target (for KillAll); a tween
+  // whose object is destroyed ends quietly. Positions and points are world space unless "Local".
+  Tween Move(Transform& t, glm::vec3 end, float duration);
+  // Towards another transform's position (plus a world offset), read again at every update.
+  Tween Move(Transform& t, const Transform& target, float duration, glm::vec3 offset = glm::vec3(0.0f));
+  Tween LocalMove(Transform& t, glm::vec3 end, float duration);
+  Tween Jump(Transform& t, glm::vec3 end, float jumpPower, int numJumps, float duration);
+  // A jump that lands on a moving transform; if the target is destroyed mid-flight, on its last position.
+  Tween Jump(Transform& t, const Transform& target, float jumpPower, int numJumps, float duration,
+             glm::vec3 offset = glm::vec3(0.0f));
+  Tween LocalJump(Transform& t, glm::vec3 end, float jumpPower, int numJumps, float duration);
+  Tween Rotate(Transform& t, glm::quat end, float duration);
+  Tween Rotate(Transform& t, glm::vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+  Tween LocalRotate(Transform& t, glm::quat end, float duration);
+  Tween LocalRotate(Transform& t, glm::vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+  // Turns +Z towards a world point (as seen from the position at the start); no turn if they coincide.
+  Tween LookAt(Transform& t, glm::vec3 worldPoint, float duration, glm::vec3 up = glm::vec3(0, 1, 0));
+  Tween Scale(Transform& t, glm::vec3 end, float duration);  // local scale
+  Tween Scale(Transform& t, float end, float duration);      // uniform local scale
+  // Swings the local scale by up to `punch` around its start, `vibrato` times, decaying back to the start.
+  Tween PunchScale(Transform& t, glm::vec3 punch, float duration, int vibrato = 10);
+
   Sequence CreateSequence();
 
   // Advances the tweens of `mode` by deltaTime (scaled game seconds) or unscaledDeltaTime (for tweens set
   // unscaled). Must not be called from a tween callback.
   void Update(UpdateMode mode, float deltaTime, float unscaledDeltaTime);
 
-  int KillAll(TweenTargetId target, bool complete = false);  // top-level tweens of a target; returns count
-  int KillEverything(bool complete = false);                 // every top-level tween
-  int ActiveCount() const { return activeRecords_; }         // live records, nested ones included
-  int Capacity() const;                                      // records allocated so far
-  void Reserve(int records);                                 // grows the pool ahead of need
+  int KillAll(TweenTargetId target, bool complete = false);     // top-level tweens of a target; returns count
+  int KillAll(const Object& target, bool complete = false);     // tweens of a transform's object
+  int KillAll(const Transform& target, bool complete = false);  // the same, by transform
+  int KillEverything(bool complete = false);                    // every top-level tween
+  int ActiveCount() const { return activeRecords_; }            // live records, nested ones included
+  int Capacity() const;                                         // records allocated so far
+  void Reserve(int records);                                    // grows the pool ahead of need
 
   // The manager that issued a handle, if it still exists.
   static TweenManager* FromId(TweenId id);
@@ -90,6 +116,7 @@ class TweenManager {
   void Release(std::uint32_t index);
   void ReleasePending();
   TweenRecord& NewValueTween(float duration, TweenId& idOut);
+  Tween NewTransformTween(Transform& t, int channel, int kind, float duration);
 
   void Advance(std::uint32_t index, double step);
   void Goto(std::uint32_t index, double to, bool callbacks);
@@ -99,7 +126,7 @@ class TweenManager {
   void SequenceSpan(std::uint32_t index, double from, double to, bool callbacks);
   bool Fire(std::uint32_t index, std::uint32_t generation, TweenEvent event);  // false when stale after
   void KillRecord(std::uint32_t index, bool complete);
-  void KillTree(std::uint32_t index);
+  void KillTree(std::uint32_t index, bool quiet);
 
   // Handle operations.
   void Kill(TweenId id, bool complete);
