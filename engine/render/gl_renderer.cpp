@@ -400,6 +400,8 @@ void GlRenderer::BackendDrawFrame(const FrameData& frame) {
   lastFrameSize_ = drawable;
 }
 
+glm::ivec2 GlRenderer::targetSize() const { return window_.drawableSize(); }
+
 void GlRenderer::KeepFrameBeforeSwap() {
   // Only a frame rendered since the last swap is worth keeping; the copy is a GPU blit, no read-back.
   if (!keepLastFrame_ || frameCount() == 0 || window_.swapCount() != swapAtLastFrame_) return;

@@ -26,6 +26,7 @@ class GlRenderer final : public Renderer {
   // Reads the back buffer if the last frame is not yet swapped, else the copy kept at the swap.
   bool ReadLastFrame(Image& out) override;
   void SetKeepLastFrame(bool keep) override { keepLastFrame_ = keep; }
+  glm::ivec2 targetSize() const override;
 
  protected:
   uint32_t BackendCreateMesh(const MeshData& data) override;

@@ -13,6 +13,8 @@ class NullRenderer final : public Renderer {
 
   const char* name() const override { return "null"; }
   bool ReadLastFrame(Image& out) override;  // always false: there are no pixels
+  glm::ivec2 targetSize() const override { return size_; }
+  void SetTargetSize(glm::ivec2 size) { size_ = glm::max(size, glm::ivec2(1)); }  // default 1280 x 720
 
   uint64_t framesDrawn() const { return framesDrawn_; }
 
@@ -29,6 +31,7 @@ class NullRenderer final : public Renderer {
  private:
   uint32_t nextId_ = 1;
   uint64_t framesDrawn_ = 0;
+  glm::ivec2 size_{1280, 720};
 };
 
 }  // namespace vl

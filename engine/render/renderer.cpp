@@ -134,6 +134,24 @@ void Renderer::SetMaterial(MaterialHandle h, const MaterialDesc& desc) {
 
 void Renderer::DestroyMaterial(MaterialHandle h) { materials_.Remove(h); }
 
+MeshHandle Renderer::BuiltinMesh(MeshKind kind) {
+  const int i = static_cast<int>(kind);
+  assert(i >= 0 && i < 5);
+  if (!IsValid(builtinMeshes_[i])) builtinMeshes_[i] = CreateMesh(MakeMesh(kind));
+  return builtinMeshes_[i];
+}
+
+MaterialHandle Renderer::BuiltinMaterial(bool transparent, bool lit) {
+  const int i = (transparent ? 2 : 0) + (lit ? 1 : 0);
+  if (!IsValid(builtinMaterials_[i])) {
+    MaterialDesc d;
+    d.transparent = transparent;
+    d.lit = lit;
+    builtinMaterials_[i] = CreateMaterial(d);
+  }
+  return builtinMaterials_[i];
+}
+
 void Renderer::DestroyAllResources() {
   meshes_.ForEach([&](MeshHandle, MeshRecord& r) { BackendDestroyMesh(r.backendId); });
   textures_.ForEach([&](TextureHandle, TextureRecord& r) { BackendDestroyTexture(r.backendId); });

@@ -112,6 +112,12 @@ class Renderer {
   void DestroyMaterial(MaterialHandle material);
   bool IsValid(MaterialHandle material) const { return materials_.Get(material) != nullptr; }
 
+  // --- Built-in resources (created on first use, shared by every user of this renderer)
+  // ---------------------
+  MeshHandle BuiltinMesh(MeshKind kind);  // MakeMesh(kind): unit box, sphere of diameter 1, 1 x 1 plane, ...
+  // White materials for MeshRenderers without a material of their own (their colour is the per-draw tint).
+  MaterialHandle BuiltinMaterial(bool transparent, bool lit = true);
+
   // --- Frame ----------------------------------------------------------------------------------------------
   void BeginFrame(const FrameSetup& setup);
   // Adds one draw to the frame. Handles are resolved at EndFrame: a draw whose mesh or material is stale by
@@ -125,9 +131,14 @@ class Renderer {
   const FrameStats& stats() const { return stats_; }
   std::span<const Batch> batches() const { return batches_; }
   std::span<const InstanceData> instances() const { return instances_; }
+  const FrameSetup& frameSetup() const { return setup_; }  // camera, settings and light, as sanitised
   const glm::mat4& viewMatrix() const { return frame_.view; }
   const glm::mat4& projectionMatrix() const { return frame_.projection; }
   uint64_t frameCount() const { return frameCount_; }  // finished frames
+
+  // Pixel size of what this renderer draws into: the window's drawable for GlRenderer, settable for the null
+  // one.
+  virtual glm::ivec2 targetSize() const = 0;
 
   // Reads back the last rendered frame with whatever was drawn over it (the UI). Before the swap this reads
   // the frame as it stands; after the swap it needs the copy kept with SetKeepLastFrame. False, with the
@@ -197,6 +208,9 @@ class Renderer {
   uint32_t pendingUploads_ = 0;
   uint64_t pendingTexels_ = 0;
   bool warnedSkipped_ = false;
+
+  MeshHandle builtinMeshes_[5];
+  MaterialHandle builtinMaterials_[4];  // by transparent * 2 + lit
 
   // Per-frame buffers: cleared each frame, never shrunk.
   std::vector<DrawItem> items_;

@@ -1,0 +1,73 @@
+#include "engine/render/components/paintable_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/components/render_system.h"
+#include "engine/render/paint/paint_decal.h"
+#include "engine/render/renderer.h"
+
+namespace vl {
+namespace {
+
+glm::u8vec4 ToBytes(const glm::vec4& c) {
+  const auto b = [](float v) {
+    return static_cast<uint8_t>(std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f : 0.0f);
+  };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+}  // namespace
+
+void PaintableRenderer::Awake() {
+  renderer_ = engine().Get<Renderer>();
+  surface_ = std::make_unique<PaintableSurface>(textureWidth, textureHeight, ToBytes(fillColor), renderer_);
+  if (renderer_) {
+    mesh_ = renderer_->CreateMesh(MakePlane(planeSize));
+    MaterialDesc m;
+    m.texture = surface_->texture();
+    m.transparent = transparent;
+    m.alphaClip = transparent ? 0.0f : 0.5f;  // opaque planes still let erased texels through
+    m.lit = lit;
+    material_ = renderer_->CreateMaterial(m);
+  }
+  SyncPlane();
+}
+
+void PaintableRenderer::OnEnable() { RenderSystem::Ensure(scene()).Add(*this); }
+void PaintableRenderer::OnDisable() { RenderSystem::Ensure(scene()).Remove(*this); }
+
+void PaintableRenderer::OnDestroy() {
+  if (renderer_) {
+    renderer_->DestroyMaterial(material_);
+    renderer_->DestroyMesh(mesh_);
+  }
+  surface_.reset();  // frees its texture while the renderer is known to be there
+  material_ = {};
+  mesh_ = {};
+}
+
+void PaintableRenderer::SyncPlane() {
+  if (!surface_ || syncedChange_ == transform().changeCount()) return;
+  surface_->SetPlane(transform().LocalToWorld(), planeSize);
+  syncedChange_ = transform().changeCount();
+}
+
+int PaintableRenderer::Paint(const glm::vec3& hit, const glm::quat& rotation, const Decal& decal,
+                             int priority) {
+  if (!surface_) return 0;
+  SyncPlane();
+  return PaintDecal(*surface_, hit, rotation, decal, priority);
+}
+
+void PaintableRenderer::Clear() {
+  if (surface_) surface_->Clear(ToBytes(fillColor));
+}
+
+TextureHandle PaintableRenderer::texture() const { return surface_ ? surface_->texture() : TextureHandle{}; }
+
+}  // namespace vl
