@@ -254,6 +254,13 @@ float AudioMixer::TargetGain(const Voice& voice) const {
 // ---- Time and mixing ------------------------------------------------------------------------------------
 
 void AudioMixer::Update(double seconds) {
+  // A device that goes away (a headset unplugged) stops calling back; carry on silent so sources still end.
+  // Closed outside the lock: closing waits for a callback that may be waiting for the lock.
+  if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    LogWarning("audio: device lost; running silent");
+  }
   std::lock_guard lock(mutex_);
   if (device_ != 0 || paused_ || !std::isfinite(seconds) || seconds <= 0.0) return;
   pendingFrames_ += seconds * sampleRate_;

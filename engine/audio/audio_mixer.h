@@ -29,10 +29,11 @@ struct ClipHandle {
   bool operator==(const ClipHandle&) const = default;
 };
 
-// A playing source. Once it ends or is stopped, its handle goes stale and every call on it does nothing.
+// A playing source. Once it ends or is stopped, its handle goes stale and every call on it does nothing;
+// IsPlaying() tells which. A default handle (generation 0) never played.
 struct SoundHandle {
   uint32_t slot = 0;
-  uint32_t generation = 0;  // 0 = never played
+  uint32_t generation = 0;
   explicit operator bool() const { return generation != 0; }
   bool operator==(const SoundHandle&) const = default;
 };
@@ -58,7 +59,7 @@ class AudioMixer {
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  bool IsSilent() const { return device_ == 0; }
+  bool IsSilent() const { return device_ == 0; }  // main thread
   int SampleRate() const { return sampleRate_; }  // Hz of the output; synthesise clips at this rate
 
   // ---- Clips (kept for the mixer's life) ----------------------------------------------------------------
@@ -89,8 +90,9 @@ class AudioMixer {
   bool Paused() const;
 
   // ---- Time ---------------------------------------------------------------------------------------------
-  // Silent device only: advances every source by `seconds` of (unscaled) time. With a real device the
-  // callback keeps the time and this does nothing.
+  // Call once per frame with the unscaled frame time. On the silent device it advances every source by
+  // `seconds`; with a real device the callback keeps the time. A device that was lost (unplugged) is closed
+  // here and the mixer carries on silent.
   void Update(double seconds);
 
   // Mixes the next `frames` frames into out (interleaved stereo, 2 × frames floats, overwritten) and

@@ -132,8 +132,7 @@ struct Note {
 void AddNote(std::vector<float>& out, const Note& note, int rate, bool wrap) {
   const int size = static_cast<int>(out.size());
   const double seconds = static_cast<double>(note.frames) / rate;
-  const std::optional<FittedEnvelope> env =
-      note.envelope ? std::optional<FittedEnvelope>(FittedEnvelope(*note.envelope, seconds)) : std::nullopt;
+  const FittedEnvelope env(note.envelope ? *note.envelope : Envelope{}, seconds);
   const double glide = std::pow(note.toHz / note.fromHz, 1.0 / note.frames);  // per frame, exponential
   double hz = note.fromHz;
   double phase = 0.0;
@@ -144,7 +143,7 @@ void AddNote(std::vector<float>& out, const Note& note, int rate, bool wrap) {
       index %= size;
     }
     const double dt = hz / rate;
-    const double level = env ? env->At(static_cast<double>(i) / rate) : 1.0;
+    const double level = note.envelope ? env.At(static_cast<double>(i) / rate) : 1.0;
     out[index] += static_cast<float>(note.amplitude * level * Oscillator(note.wave, phase, dt));
     phase += dt;
     phase -= std::floor(phase);
@@ -320,8 +319,10 @@ AudioClip EngineHumClip(int rate, float hz, float seconds, float roughness, floa
     const int fade = CrossfadeFrames(frames, rate);
     std::vector<float> noise(static_cast<size_t>(frames + fade));
     WhiteNoise(noise, seed ^ 0xA5A5A5A5u);
-    LowPass(noise, std::max(200.0f, 3.0f * static_cast<float>(cycles) * rate / frames), rate);
-    LowPass(noise, std::max(200.0f, 3.0f * static_cast<float>(cycles) * rate / frames), rate);
+    // Two poles at three times the fundamental: a rumble under the tone, not a hiss over it.
+    const float cutoff = std::max(200.0f, 3.0f * static_cast<float>(cycles) * rate / frames);
+    LowPass(noise, cutoff, rate);
+    LowPass(noise, cutoff, rate);
     FoldIntoLoop(noise, frames, true);
     float noisePeak = 1e-6f;
     for (float v : noise) noisePeak = std::max(noisePeak, std::abs(v));
