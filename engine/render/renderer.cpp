@@ -19,12 +19,13 @@ bool Finite(const glm::mat4& m) {
   return true;
 }
 
-// Non-negative floats order like their bit patterns; inverted so that an ascending sort puts far first.
-uint64_t FarFirstKey(float distanceSquared) {
+// Non-negative floats order like their bit patterns.
+uint32_t NearFirstKey(float distanceSquared) {
   uint32_t bits;
   std::memcpy(&bits, &distanceSquared, sizeof bits);
-  return ~static_cast<uint64_t>(bits) & 0xffffffffu;
+  return bits;
 }
+uint64_t FarFirstKey(float distanceSquared) { return ~NearFirstKey(distanceSquared); }
 
 }  // namespace
 
@@ -192,11 +193,13 @@ void Renderer::BuildBatches() {
       ++stats_.skippedDraws;
       continue;
     }
+    const glm::vec3 d = glm::vec3(it.model[3]) - eye;
+    const float distanceSquared = glm::dot(d, d);
     if (mat->transparent) {
-      const glm::vec3 d = glm::vec3(it.model[3]) - eye;
-      transparent_.push_back({FarFirstKey(glm::dot(d, d)), i});
+      transparent_.push_back({FarFirstKey(distanceSquared), 0, i});
     } else {
-      opaque_.push_back({(static_cast<uint64_t>(it.material.index) << 32) | it.mesh.index, i});
+      opaque_.push_back({(static_cast<uint64_t>(it.material.index) << 32) | it.mesh.index,
+                         NearFirstKey(distanceSquared), i});
     }
   }
   if (stats_.skippedDraws > 0 && !warnedSkipped_) {
@@ -207,7 +210,8 @@ void Renderer::BuildBatches() {
   }
 
   const auto byKeyThenOrder = [](const SortEntry& a, const SortEntry& b) {
-    return a.key != b.key ? a.key < b.key : a.item < b.item;
+    if (a.key != b.key) return a.key < b.key;
+    return a.depth != b.depth ? a.depth < b.depth : a.item < b.item;
   };
   std::sort(opaque_.begin(), opaque_.end(), byKeyThenOrder);
   std::sort(transparent_.begin(), transparent_.end(), byKeyThenOrder);

@@ -12,7 +12,8 @@
 // call (per-instance model matrix and colour), so thousands of small pieces cost a few draw calls. Opaque
 // groups are drawn first, ordered by material then mesh; transparent draws follow, back to front by the
 // distance from the camera to each model's origin, with neighbouring draws of the same mesh and material
-// merged into one group. Ties keep submission order, so a frame is deterministic.
+// merged into one group. Within an opaque group instances go near to far, so hidden fragments fail the depth
+// test before they are shaded. Ties keep submission order, so a frame is deterministic.
 //
 // This class does all the CPU-side work (validation, sorting, batching, matrices, stats); a backend
 // (GlRenderer, NullRenderer) only turns the finished frame into GPU work. Once the draw list and the instance
@@ -189,9 +190,9 @@ class Renderer {
     glm::vec4 tint;
   };
   struct SortEntry {
-    uint64_t key;   // opaque: material then mesh; transparent: distance, far first
-    uint32_t item;  // submission index: the tie-break
-    uint32_t pad = 0;
+    uint64_t key;    // opaque: material then mesh; transparent: distance, far first
+    uint32_t depth;  // opaque: distance, near first (hidden fragments fail the depth test early)
+    uint32_t item;   // submission index: the last tie-break
   };
 
   void BuildBatches();

@@ -61,12 +61,22 @@ TEST_F(BatchingTest, GroupsByMaterialAndMeshWhateverTheSubmissionOrder) {
     for (size_t j = i + 1; j < r.batches().size(); ++j)
       EXPECT_FALSE(r.batches()[i].mesh == r.batches()[j].mesh &&
                    r.batches()[i].material == r.batches()[j].material);
-  // Within a batch the draws keep their submission order: x grows.
+  // Within a batch the draws go near to far: here that is the order of x.
   for (const Batch& b : r.batches())
     for (uint32_t k = 1; k < b.instanceCount; ++k)
       EXPECT_LT(r.instances()[b.firstInstance + k - 1].model[3].x,
                 r.instances()[b.firstInstance + k].model[3].x);
   EXPECT_EQ(r.stats().triangles, 50u * 12 + 50u * (MakeSphere().indices.size() / 3));
+}
+
+TEST_F(BatchingTest, OpaqueInstancesGoNearToFarAndTiesKeepSubmissionOrder) {
+  Begin();
+  const glm::vec3 at[] = {{0, 0, 9}, {0, 0, 3}, {0, 3, 0}, {0, 0, 6}, {0, 0, -3}};  // distances 9 3 3 6 3
+  for (int i = 0; i < 5; ++i) r.Submit(box, white, At(at[i]), glm::vec4(float(i)));
+  r.EndFrame();
+  ASSERT_EQ(r.batches().size(), 1u);
+  const float expectedSubmission[] = {1, 2, 4, 3, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.instances()[i].color.g, expectedSubmission[i]) << i;
 }
 
 TEST_F(BatchingTest, InstanceColourIsMaterialColourTimesTint) {
