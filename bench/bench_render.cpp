@@ -10,7 +10,12 @@
 #include <string>
 
 #include "engine/core/alloc_counter.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/components/camera.h"
+#include "engine/render/components/mesh_renderer.h"
+#include "engine/render/components/render_system.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/paint/paint_decal.h"
@@ -76,6 +81,48 @@ void BM_NullRenderer5000Pieces(benchmark::State& state) {
   state.counters["instances"] = r.stats().instances;
 }
 BENCHMARK(BM_NullRenderer5000Pieces)->Unit(benchmark::kMillisecond);
+
+// The scene path: 5,000 MeshRenderer components (on objects under a few parents) drawn by the RenderSystem
+// into the null renderer, a tenth of them moving each frame.
+void BM_RenderSystem5000MeshRenderers(benchmark::State& state) {
+  vl::Engine engine;
+  vl::NullRenderer renderer;
+  engine.Provide<vl::Renderer>(&renderer);
+  vl::Scene& scene = engine.scenes().CreateScene("Bench");
+  vl::RenderSystem& system = vl::RenderSystem::Ensure(scene);
+  vl::GameObject& cam = scene.CreateGameObject("Camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 6, -4});
+  cam.AddComponent<vl::Camera>();
+  std::vector<vl::Transform*> moving;
+  for (int p = 0; p < 10; ++p) {
+    vl::GameObject& parent = scene.CreateGameObject("Pile");
+    for (int i = 0; i < kPieces / 10; ++i) {
+      vl::GameObject& go = scene.CreateGameObject("Piece", &parent.transform());
+      go.transform().SetLocalPosition({float(i % 25) * 0.3f, float(p) * 0.3f, float(i / 25) * 0.3f});
+      go.transform().SetLocalScale(glm::vec3(0.2f));
+      vl::MeshRenderer& m = go.AddComponent<vl::MeshRenderer>();
+      m.mesh = i % 2 ? vl::MeshKind::Box : vl::MeshKind::Sphere;
+      m.color = {0.9f, 0.7f, float(i % 7) / 7.0f, 1.0f};
+      if (i % 10 == 0) moving.push_back(&go.transform());
+    }
+  }
+  float t = 0;
+  const auto frame = [&] {
+    t += 0.02f;
+    for (vl::Transform* tr : moving)
+      tr->SetLocalPosition(tr->localPosition() + glm::vec3(0, std::sin(t) * 0.01f, 0));
+    system.Render(renderer);
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  const uint64_t before = vl::AllocationCount();
+  for (auto _ : state) frame();
+  ReportAllocations(state, before);
+  state.counters["draw_calls"] = renderer.stats().drawCalls;
+  state.counters["instances"] = renderer.stats().instances;
+  engine.scenes().UnloadAll();
+}
+BENCHMARK(BM_RenderSystem5000MeshRenderers)->Unit(benchmark::kMillisecond);
 
 struct GlContext {
   std::unique_ptr<vl::RenderWindow> window;
