@@ -43,7 +43,9 @@ Camera* Camera::Main(const Scene& scene) {
 }
 
 void Camera::OnEnable() { RenderSystem::Ensure(scene()).Add(*this); }
-void Camera::OnDisable() { RenderSystem::Ensure(scene()).Remove(*this); }
+void Camera::OnDisable() {
+  if (RenderSystem* s = scene().GetSystem<RenderSystem>()) s->Remove(*this);
+}
 
 // --- Light
 // --------------------------------------------------------------------------------------------------
@@ -57,7 +59,9 @@ DirectionalLight Light::directional() const {
 }
 
 void Light::OnEnable() { RenderSystem::Ensure(scene()).Add(*this); }
-void Light::OnDisable() { RenderSystem::Ensure(scene()).Remove(*this); }
+void Light::OnDisable() {
+  if (RenderSystem* s = scene().GetSystem<RenderSystem>()) s->Remove(*this);
+}
 
 // --- RenderEnvironment
 // --------------------------------------------------------------------------------------
@@ -77,7 +81,9 @@ RenderSettings RenderEnvironment::settings() const {
 }
 
 void RenderEnvironment::OnEnable() { RenderSystem::Ensure(scene()).Add(*this); }
-void RenderEnvironment::OnDisable() { RenderSystem::Ensure(scene()).Remove(*this); }
+void RenderEnvironment::OnDisable() {
+  if (RenderSystem* s = scene().GetSystem<RenderSystem>()) s->Remove(*this);
+}
 
 // --- MeshRenderer
 // -------------------------------------------------------------------------------------------
@@ -91,6 +97,8 @@ MaterialHandle MeshRenderer::ResolveMaterial(Renderer& renderer) const {
 }
 
 void MeshRenderer::OnEnable() { RenderSystem::Ensure(scene()).Add(*this); }
-void MeshRenderer::OnDisable() { RenderSystem::Ensure(scene()).Remove(*this); }
+void MeshRenderer::OnDisable() {
+  if (RenderSystem* s = scene().GetSystem<RenderSystem>()) s->Remove(*this);
+}
 
 }  // namespace vl

@@ -39,7 +39,9 @@ void PaintableRenderer::Awake() {
 }
 
 void PaintableRenderer::OnEnable() { RenderSystem::Ensure(scene()).Add(*this); }
-void PaintableRenderer::OnDisable() { RenderSystem::Ensure(scene()).Remove(*this); }
+void PaintableRenderer::OnDisable() {
+  if (RenderSystem* s = scene().GetSystem<RenderSystem>()) s->Remove(*this);
+}
 
 void PaintableRenderer::OnDestroy() {
   if (renderer_) {

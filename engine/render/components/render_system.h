@@ -1,8 +1,9 @@
 #pragma once
-// RenderSystem: draws a scene. In the render phase it takes the engine's Renderer service (none: nothing is
-// drawn), uploads painted surfaces, and submits every enabled MeshRenderer and PaintableRenderer on an active
-// object through the main camera, with the scene's environment and light. The UI and the window's swap come
-// after it (FrameLoop::render).
+// RenderSystem: draws a scene. In the render phase it takes the engine's Renderer service
+// (engine.Provide<vl::Renderer>(&renderer); none: nothing is drawn), uploads painted surfaces, and submits
+// every enabled MeshRenderer and PaintableRenderer on an active object through the main camera, with the
+// scene's environment and light. The UI draws after it (a system of higher order(), or FrameLoop::render),
+// then the window swaps.
 //
 // Components register themselves when enabled, so a frame walks flat lists and allocates nothing once warm.
 // Call Ensure(scene) when a scene is made, so that a scene with nothing to draw still clears the screen.
