@@ -122,7 +122,10 @@ class RecordBuilder {
     info_.type = typeid(T);
   }
   RecordBuilder(const RecordBuilder&) = delete;
-  ~RecordBuilder() { TypeRegistry::Get().Add(std::move(info_)); }
+  RecordBuilder(RecordBuilder&& other) noexcept : info_(std::move(other.info_)) { other.moved_ = true; }
+  ~RecordBuilder() {
+    if (!moved_) TypeRegistry::Get().Add(std::move(info_));
+  }
 
   // The registered base class whose fields this class inherits.
   template <class B>
@@ -153,6 +156,7 @@ class RecordBuilder {
 
  private:
   RecordInfo info_;
+  bool moved_ = false;
 };
 
 template <class T>

@@ -1,0 +1,163 @@
+#include "game/flow/game_logic.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "game/digging/resource_manager.h"
+#include "game/economy/in_game_earned_currency.h"
+#include "game/flow/configs.h"
+#include "game/flow/game_events_holder.h"
+#include "game/flow/game_state_handler.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/level_progress_saver.h"
+#include "game/flow/loader_canvas.h"
+#include "game/flow/player_stats.h"
+#include "game/persistence/saveable_mono.h"
+#include "game/persistence/saving_system.h"
+#include "game/presentation/game_screen.h"
+#include "game/presentation/sound_player.h"
+#include "game/services/publisher_services.h"
+#include "game/services/variable_tracker.h"
+#include "game/upgrades/unlock_handler.h"
+
+namespace game {
+
+GameLogic* GameLogic::Instance = nullptr;
+
+void GameLogic::Awake() {
+  Instance = this;
+  startTime_ = engine().wallClock().LocalNow();
+  Events = gameObject().GetComponentInChildren<GameEventsHolder>(true);
+  earned = gameObject().GetComponentInChildren<InGameEarnedCurrency>(true);
+  if (!Events) vl::LogError("GameLogic: no GameEventsHolder among its children");
+  EventManager::Add("NextLevel", MakeCallback(this, &GameLogic::NextLevel)).AddTo(disp_);
+  EventManager::Add("Restart", MakeCallback(this, &GameLogic::Restart)).AddTo(disp_);
+  EventManager::Add("Win", MakeCallback(this, &GameLogic::LevelWin)).AddTo(disp_);
+  EventManager::Add("Fail", MakeCallback(this, &GameLogic::LevelFail)).AddTo(disp_);
+  EventManager::Add("Pause", MakeCallback(this, &GameLogic::SetPause)).AddTo(disp_);
+}
+
+void GameLogic::Start() { PrepareGame(); }
+
+void GameLogic::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  disp_.Dispose();
+}
+
+void GameLogic::PrepareGame() {
+  ++preparations_;
+  EventManager::Invoke("Clear");
+  EventManager::Invoke<LevelDataBase*>("PrepareLevel", LevelManager::CurrentLevelData);
+  EventManager::Invoke<LevelDataBase*>("PreparePlayer", LevelManager::CurrentLevelData);
+  EventManager::Invoke("PrepareGame");
+  ResourceManager::Clear();
+  LevelManager::Restart();
+  if (Events) Events->OnPreparing();
+}
+
+void GameLogic::StartGame() {
+  PlayerStats::SetPlaysCount(PlayerStats::PlaysCount() + 1);
+  GlobalParameters::SetAttemptCount(GlobalParameters::AttemptCount() + 1);
+  UnlockHandler::Instance().TryUpdateUnlocks();
+  if (Events) {
+    Events->IsPaused = false;
+    Events->OnGameStarted();
+  }
+  vl::Log("CallStartGameEvents");
+  EventManager::Invoke("StartGame");
+}
+
+void GameLogic::PreStartGame() { EventManager::Invoke("OpenStartGame"); }
+
+void GameLogic::SetPause() {
+  if (!Events) return;
+  Events->IsPaused = !Events->IsPaused;
+  if (Events->IsPaused && GameScreen::Instance)
+    GameScreen::Instance->OpenPopup("PausePopup", /*skipBlackButton=*/false, nullptr);
+}
+
+void GameLogic::SetPauseSettings() {
+  if (!Events) return;
+  Events->IsPaused = !Events->IsPaused;
+  if (Events->IsPaused && GameScreen::Instance)
+    GameScreen::Instance->OpenPopup(
+        "SettingsPopup", [](Popup&) {}, [] { if (Instance) Instance->SetPauseSettings(); }, false, false, false);
+}
+
+void GameLogic::CallEndGameEvents() {
+  EventManager::Invoke("EndGame");
+  if (Events) Events->OnGameEnded();
+}
+
+void GameLogic::CallLevelWinEvents() {
+  if (Events) Events->OnWin();
+  EventManager::Invoke("OnWin");
+  if (auto* p = PublisherServices::Instance()) p->ReportGameFinished(true, static_cast<float>(CalculateTime()));
+}
+
+void GameLogic::CallLevelFailEvents() {
+  if (Events) Events->OnFail();
+  EventManager::Invoke("OnFail");
+  if (auto* p = PublisherServices::Instance()) p->ReportGameFinished(false, static_cast<float>(CalculateTime()));
+}
+
+void GameLogic::LevelWin() {
+  if (!GameStateHandler::Instance || !GameStateHandler::Instance->IsStarted) return;
+  UnlockHandler::Instance().ProceedUnlocks();
+  // The level's reward is taken now: "EndGame" resets the earned tally before the delayed popup opens.
+  const CurrencyReward reward = earned ? earned->Reward() : CurrencyReward{};
+  CallEndGameEvents();
+  CallLevelWinEvents();
+  InvokeAtTime(ConfigHandler::Game().Delays.AfterWin, [reward] {
+    SoundPlayer::PlayOneShot("Win");
+    EventManager::Invoke<CurrencyReward>("OpenWinPopup", reward);
+  });
+}
+
+void GameLogic::LevelFail() {
+  if (!GameStateHandler::Instance || !GameStateHandler::Instance->IsStarted) return;
+  CallEndGameEvents();
+  CallLevelFailEvents();
+  InvokeAtTime(ConfigHandler::Game().Delays.AfterLose, [] {
+    SoundPlayer::PlayOneShot("Lose");
+    EventManager::Invoke("OpenLosePopup");
+  });
+}
+
+void GameLogic::NextLevel() {
+  CallEndGameEvents();
+  CallLevelWinEvents();
+  if (LoaderCanvas::Instance) LoaderCanvas::Instance->ShowInner();
+  std::vector<SaveableMono*> saveables;
+  scene().FindObjectsOfType(saveables, true);
+  vl::Log(std::to_string(saveables.size()) + " saveableMonos length");
+  for (SaveableMono* s : saveables) s->Save();
+  PlayerStats::AddWinsInCount(1);
+  vl::Log("Wins count : " + std::to_string(PlayerStats::GetWinsCount()));
+  if (auto* p = PublisherServices::Instance()) p->ReportGameStarted(PlayerStats::GetWinsCount());
+  LevelProgressSaver::Clear();
+  SavingSystem::Clear();
+  VariableTracker::AddValue("level passed", 1);
+  LevelManager::UnlockNextLevel();
+  EventManager::Invoke("Restart");
+}
+
+void GameLogic::Restart() {
+  if (!GetIsReadyToUpdate()) vl::Log("Restart async error");
+  LevelProgressSaver::Save();
+  std::vector<SaveableMono*> saveables;
+  scene().FindObjectsOfType(saveables, true);
+  for (SaveableMono* s : saveables) s->Load();
+  PrepareGame();
+}
+
+int GameLogic::CalculateTime() const {
+  const vl::DateTicks now = const_cast<GameLogic*>(this)->engine().wallClock().LocalNow();
+  return static_cast<int>((now - startTime_) / vl::kTicksPerSecond);
+}
+
+VL_REGISTER(GameLogic) { vl::ComponentClass<GameLogic>("GameLogic").Base<ExtendedMono>(); }
+
+}  // namespace game

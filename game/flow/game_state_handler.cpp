@@ -1,0 +1,22 @@
+#include "game/flow/game_state_handler.h"
+
+#include "engine/core/registry.h"
+
+namespace game {
+
+GameStateHandler* GameStateHandler::Instance = nullptr;
+
+void GameStateHandler::Awake() {
+  Instance = this;
+  EventManager::Add("StartGame", MakeCallback(this, &GameStateHandler::OnStartGame)).AddTo(disposal_);
+  EventManager::Add("EndGame", MakeCallback(this, &GameStateHandler::OnEndGame)).AddTo(disposal_);
+}
+
+void GameStateHandler::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  disposal_.Dispose();
+}
+
+VL_REGISTER(GameStateHandler) { vl::ComponentClass<GameStateHandler>("GameStateHandler"); }
+
+}  // namespace game

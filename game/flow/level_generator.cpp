@@ -1,0 +1,76 @@
+#include "game/flow/level_generator.h"
+
+#include "engine/assets/instantiate.h"
+#include "engine/core/engine.h"
+#include "engine/core/pool_service.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "game/flow/events/event_manager.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/loader_canvas.h"
+#include "game/meta/daily_rewards_manager.h"
+
+namespace game {
+
+vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::function<void()> onLoaded) {
+  vl::TemplateLoader* loader = engine().Get<vl::TemplateLoader>();
+  if (!loader) {
+    vl::LogError("Level Load Failed!");
+    co_return;
+  }
+  loader->Release(prevHandle_);  // releasing a handle that never loaded is ignored
+  const uint64_t request = ++latestRequest_;
+  vl::TemplateHandle handle = loader->LoadAsync(data.TemplateReference);
+  co_await vl::Until([handle] { return !handle.inProgress(); });
+
+  if (request != latestRequest_) {
+    // A newer build was asked for while this one loaded: it wins, this one is dropped unbuilt.
+    loader->Release(handle);
+    co_return;
+  }
+  if (!handle.succeeded()) {
+    vl::LogError("Level Load Failed!");
+    vl::LogError(handle.error());
+    lastLoadFailed_ = true;
+    EventManager::Invoke("Level_Load_Failed");
+    co_return;
+  }
+  lastLoadFailed_ = false;
+  prevHandle_ = handle;
+  vl::Transform* root = Root ? &Root->transform() : nullptr;
+  vl::GameObject* level = vl::Instantiate(*handle.result(), scene(), root);
+  CurrentLevel = level;
+  if (!level) {
+    EventManager::Invoke("Level_Load_Failed");
+    co_return;
+  }
+
+  std::vector<AsyncMono*> staged;
+  scene().FindObjectsOfType(staged, false);
+  for (AsyncMono* s : staged) s->AwakeAsync();
+  for (AsyncMono* s : staged) s->StartAsync();
+  if (LevelManager::Instance) LevelManager::Instance->LaunchLoadedActions();
+  EventManager::Invoke("Clear");
+  if (LoaderCanvas::Instance) LoaderCanvas::Instance->HideInner();
+  if (DailyRewardsManager::Instance) DailyRewardsManager::Instance->ShowDayRewardPopup(false);
+  onLoaded();
+  staged.clear();
+  scene().FindObjectsOfType(staged, false);
+  for (AsyncMono* s : staged) s->LateStartAsync();
+  ++levelsBuilt_;
+}
+
+void SimpleLevelGenerator::OnCleanUp() {
+  if (auto* pools = scene().GetSystem<vl::PoolService>()) pools->DespawnAll();
+  if (CurrentLevel) scene().Destroy(*CurrentLevel);
+  CurrentLevel.Reset();
+}
+
+VL_REGISTER(SimpleLevelGenerator) {
+  vl::ComponentClass<LevelGeneratorBase>("LevelGeneratorBase").Base<AsyncMono>();
+  vl::ComponentClass<SimpleLevelGenerator>("SimpleLevelGenerator")
+      .Base<LevelGeneratorBase>()
+      .Field("Root", &SimpleLevelGenerator::Root);
+}
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// ObjectConfig: the base of the game's configuration assets, "Configs/<ClassName>.json" in the data folder,
+// loaded on first use and cached for the process. A missing asset, or one of another kind, is fatal with
+// the message "Имя конфига <class> занято не конфигом".
+#include <string>
+
+#include "engine/assets/config_store.h"
+
+namespace game {
+
+class ObjectConfig {
+ public:
+  virtual ~ObjectConfig() = default;
+
+  template <class T>
+  static T& GetConfig() {
+    return vl::ConfigStore::Global().Load<T>();
+  }
+  // Tells the configuration store what counts as a configuration asset and the fixed fatal message.
+  static void InstallInto(vl::ConfigStore& store);
+  static std::string WrongKindMessage(const std::string& className);
+};
+
+}  // namespace game

@@ -1,0 +1,161 @@
+#include "game/presentation/base_screen.h"
+
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
+#include "engine/assets/template_cache.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "game/flow/configs.h"
+#include "game/presentation/game_screen.h"
+#include "game/presentation/popups_config.h"
+#include "game/presentation/screen_panel.h"
+
+namespace game {
+
+vl::TemplateRef PopupsHandler::GetPopup(const std::string& name) {
+  const vl::TypeRegistry& registry = vl::TypeRegistry::Get();
+  for (const vl::TemplateRef& ref : ConfigHandler::Popups().popups) {
+    if (ref.empty()) continue;
+    std::shared_ptr<const vl::Template> tmpl;
+    try {
+      tmpl = vl::TemplateCache::Global().Load(ref.path);
+    } catch (const vl::DataError& e) {
+      vl::LogError(e.what());
+      continue;
+    }
+    if (tmpl->root().name != name) continue;
+    for (const auto& c : tmpl->root().components)
+      if (c.record && registry.DerivesFrom(*c.record, typeid(Popup))) return ref;
+    return {};  // a template of that name that is no popup
+  }
+  return {};
+}
+
+BaseScreen* PopupsHandler::GetScreen() {
+  vl::Engine* engine = vl::Engine::Instance();
+  vl::Scene* scene = engine ? engine->activeScene() : nullptr;
+  return scene ? scene->FindObjectOfType<BaseScreen>() : nullptr;
+}
+
+void BaseScreen::OpenPopup(const std::string& popupName, bool skipBlackButton, OnOpened onOpened) {
+  StartRoutine(Open({popupName, std::move(onOpened), nullptr, false, skipBlackButton, false, false}));
+}
+
+void BaseScreen::OpenPopup(const std::string& popupName, OnOpened onOpened, std::function<void()> onClose,
+                           bool skipBlackButton, bool fastOpen, bool skipBlackField) {
+  StartRoutine(Open({popupName, std::move(onOpened), std::move(onClose), true, skipBlackButton, fastOpen,
+                     skipBlackField}));
+}
+
+vl::GameObject* BaseScreen::CreatePanel(bool transparent, bool catchesTouches) {
+  vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
+  vl::GameObject& panel = scene().CreateGameObject("Panel", parent);
+  panel.transform().SetLocalScale({5, 5, 1});
+  auto& rect = panel.AddComponent<vl::UiRect>();
+  rect.StretchToParent();
+  auto& image = panel.AddComponent<vl::UiImage>();
+  image.color = {0, 0, 0, 0};
+  image.raycastTarget = catchesTouches;
+  auto& fader = panel.AddComponent<ScreenPanel>();
+  if (!transparent) fader.FadeTo(kPanelAlpha, 0.2);
+  return &panel;
+}
+
+vl::Routine BaseScreen::Open(Request request) {
+  co_await vl::NextFrame();
+  const vl::TemplateRef ref = PopupsHandler::GetPopup(request.name);
+  if (ref.empty()) {
+    vl::LogError("Popup not found " + request.name);
+    if (request.fullForm && request.onClose) request.onClose();
+    co_return;
+  }
+  // Short form: the panel always catches touches (closing the popup or not); full form with
+  // skipBlackButton: it lets them through.
+  const bool catches = !(request.fullForm && request.skipBlackButton);
+  vl::GameObject* panel = CreatePanel(request.fullForm && request.skipBlackField, catches);
+  currentPanelsP_.push_back(panel);
+
+  vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
+  vl::GameObject* object = vl::Instantiate(ref, scene(), parent);
+  Popup* popup = object ? object->GetComponent<Popup>() : nullptr;
+  if (!popup) {
+    // The template failed to build: take the panel back and let a waiting flow go on.
+    currentPanelsP_.pop_back();
+    scene().Destroy(*panel);
+    if (object) scene().Destroy(*object);
+    if (request.fullForm && request.onClose) request.onClose();
+    co_return;
+  }
+  popup->ParentScreen = this;
+  popup->fastOpen = request.fullForm && request.fastOpen;
+  if (request.fullForm && request.onClose) popup->onClose.AddListener(request.onClose);
+  if (request.onOpened) request.onOpened(*popup);
+  if (!request.skipBlackButton) {
+    auto& button = panel->AddComponent<vl::UiButton>();
+    button.transition = false;
+    button.normalColor = {0, 0, 0, 0};
+    vl::Ref<Popup> target(popup);
+    button.onClick.AddListener([target] {
+      if (target) target->Close();
+    });
+  }
+  CurrentPopupsP.push_back(popup);
+}
+
+void BaseScreen::CloseCurrentPopup() {
+  if (Popup* p = TopPopup()) p->Close();
+}
+
+void BaseScreen::CloseCurrentFast() {
+  if (Popup* p = TopPopup()) p->FastClose();
+}
+
+Popup* BaseScreen::TopPopup() const { return CurrentPopupsP.empty() ? nullptr : CurrentPopupsP.back().Get(); }
+
+void BaseScreen::ClosePopup() {
+  if (!CurrentPopupsP.empty()) {
+    vl::Ref<Popup> top = CurrentPopupsP.back();
+    CurrentPopupsP.pop_back();
+    if (!top) return;
+  }
+  if (!currentPanelsP_.empty()) {
+    vl::Ref<vl::GameObject> panel = currentPanelsP_.back();
+    currentPanelsP_.pop_back();
+    if (panel) {
+      if (auto* fader = panel->GetComponent<ScreenPanel>())
+        fader->FadeOutAndDestroy(0.15);
+      else
+        scene().Destroy(*panel);
+    }
+  }
+}
+
+void BaseScreen::FastClose() {
+  if (!CurrentPopupsP.empty()) {
+    vl::Ref<Popup> top = CurrentPopupsP.back();
+    CurrentPopupsP.pop_back();
+    if (!top) return;
+  }
+  if (!currentPanelsP_.empty()) {
+    vl::Ref<vl::GameObject> panel = currentPanelsP_.back();
+    currentPanelsP_.pop_back();
+    if (panel) scene().Destroy(*panel);
+  }
+}
+
+VL_REGISTER(BaseScreen) {
+  vl::ComponentClass<BaseScreen>("BaseScreen")
+      .Base<AsyncMono>()
+      .Field("popupsParentToScale", &BaseScreen::popupsParentToScale);
+}
+
+}  // namespace game
+
+namespace game {
+VL_REGISTER(PopupsConfig) { vl::Record<PopupsConfig>("PopupsConfig").Base<ObjectConfig>().Field("popups", &PopupsConfig::popups); }
+}  // namespace game

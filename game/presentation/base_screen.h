@@ -1,0 +1,59 @@
+#pragma once
+// BaseScreen: a stack of open popups, each over a darkening panel that covers the screen. Popups are found
+// by name in PopupsConfig, instantiated under popupsParentToScale one frame after the request, and closed
+// from the top.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/core/template_ref.h"
+#include "game/flow/async_mono.h"
+#include "game/presentation/popup.h"
+
+namespace game {
+
+class BaseScreen : public AsyncMono {
+ public:
+  using OnOpened = std::function<void(Popup&)>;
+  static constexpr float kPanelAlpha = 0.3f;
+
+  vl::Ref<vl::GameObject> popupsParentToScale;  // the UI node that holds panels and popups
+  std::vector<vl::Ref<Popup>> CurrentPopupsP;   // top = last opened
+
+  // Short form: when skipBlackButton is clear, tapping the darkened panel closes the popup.
+  void OpenPopup(const std::string& popupName, bool skipBlackButton, OnOpened onOpened);
+  // Full form: onClose runs when the popup closes (also when it is not found); with skipBlackButton the
+  // panel lets touches through, with skipBlackField it is transparent and not faded.
+  void OpenPopup(const std::string& popupName, OnOpened onOpened, std::function<void()> onClose,
+                 bool skipBlackButton, bool fastOpen, bool skipBlackField);
+
+  void CloseCurrentPopup();  // Close() the top popup
+  void CloseCurrentFast();   // FastClose() the top popup
+  void ClosePopup();         // pops the top popup and its panel (the popups call this)
+  void FastClose();          // the same, the panel destroyed at once
+  Popup* TopPopup() const;
+  size_t panelCount() const { return currentPanelsP_.size(); }
+
+ private:
+  struct Request {
+    std::string name;
+    OnOpened onOpened;
+    std::function<void()> onClose;
+    bool fullForm, skipBlackButton, fastOpen, skipBlackField;
+  };
+  vl::Routine Open(Request request);
+  vl::GameObject* CreatePanel(bool transparent, bool catchesTouches);
+  std::vector<vl::Ref<vl::GameObject>> currentPanelsP_;
+};
+
+// Popup templates by name, and the screen of the scene.
+struct PopupsHandler {
+  // The template of the popup called `name`: the first in PopupsConfig whose root has that name and a
+  // popup component; an empty reference when there is none.
+  static vl::TemplateRef GetPopup(const std::string& name);
+  static BaseScreen* GetScreen();
+};
+
+}  // namespace game

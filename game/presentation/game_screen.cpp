@@ -1,0 +1,60 @@
+#include "game/presentation/game_screen.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "game/flow/game_logic.h"
+#include "game/flow/level_manager.h"
+#include "game/meta/tutorial.h"
+#include "game/presentation/popups/win_popup.h"
+#include "game/presentation/sound_player.h"
+
+namespace game {
+
+GameScreen* GameScreen::Instance = nullptr;
+
+void GameScreen::Awake() {
+  Instance = this;
+  EventManager::Add("OpenStartGame", MakeCallback(this, &GameScreen::OpenStartGamePopup)).AddTo(dispose_);
+  EventManager::Add("OpenLosePopup", MakeCallback(this, &GameScreen::OpenLosePopup)).AddTo(dispose_);
+  EventManager::Add<CurrencyReward>("OpenWinPopup", MakeCallback(this, &GameScreen::OpenWinPopup)).AddTo(dispose_);
+  EventManager::Add("Level_Load_Failed", MakeCallback(this, &GameScreen::OpenLevelLoadFailedPopup)).AddTo(dispose_);
+}
+
+void GameScreen::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  dispose_.Dispose();
+}
+
+void GameScreen::Settings() {
+  SoundPlayer::PlayOneShot("Click");
+  OpenPopup("SettingsPopup", false, [](Popup&) {});
+}
+
+void GameScreen::OpenStartGamePopup() {
+  auto start = [] {
+    EventManager::Invoke(GameStatesEM::StartGame);
+    if (GameLogic::Instance) GameLogic::Instance->StartGame();
+  };
+  if (!Tutorial::Completed() && LevelManager::IsTutorialLevelIndex(LevelManager::LevelIndex())) {
+    OpenPopup("TutorialPopup", nullptr, start, /*skipBlackButton=*/true, /*fastOpen=*/false, /*skipBlackField=*/true);
+    return;
+  }
+  start();
+}
+
+void GameScreen::OpenLosePopup() { OpenPopup("LosePopup", true, [](Popup&) {}); }
+
+void GameScreen::OpenWinPopup(CurrencyReward reward) {
+  OpenPopup("WinPopup", true, [reward](Popup& p) {
+    if (auto* win = dynamic_cast<WinPopup*>(&p)) win->Init(reward);
+  });
+}
+
+void GameScreen::OpenLevelLoadFailedPopup() {
+  // Drawn over the loading cover, so the player always has a way out.
+  OpenPopup("LevelLoadFailedPopup", true, [](Popup&) {});
+}
+
+VL_REGISTER(GameScreen) { vl::ComponentClass<GameScreen>("GameScreen").Base<BaseScreen>(); }
+
+}  // namespace game

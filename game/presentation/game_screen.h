@@ -1,0 +1,27 @@
+#pragma once
+// GameScreen: the game scene's screen. Opens the start, win and lose popups on the bus events, and the
+// level-load failure popup with a way out.
+#include "game/economy/currency_reward.h"
+#include "game/flow/events/event_manager.h"
+#include "game/presentation/base_screen.h"
+
+namespace game {
+
+class GameScreen : public BaseScreen {
+ public:
+  static GameScreen* Instance;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void Settings();
+  void OpenStartGamePopup();
+  void OpenLosePopup();
+  void OpenWinPopup(CurrencyReward reward);
+  void OpenLevelLoadFailedPopup();
+
+ private:
+  EventDisposal dispose_;
+};
+
+}  // namespace game

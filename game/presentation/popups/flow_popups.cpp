@@ -1,0 +1,142 @@
+#include "game/presentation/popups/flow_popups.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "game/flow/events/event_manager.h"
+#include "game/flow/game_logic.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/player_stats.h"
+#include "game/presentation/sound_player.h"
+#include "game/toolkit/prefs.h"
+
+namespace game {
+namespace {
+
+vl::Routine AfterRealSeconds(double seconds, std::function<void()> action) {
+  co_await vl::SecondsRealtime(seconds);
+  action();
+}
+
+void Wire(const vl::Ref<vl::UiButton>& button, std::function<void()> action) {
+  if (button) button->onClick.AddListener(std::move(action));
+}
+
+}  // namespace
+
+void PausePopup::OnAwake() {
+  Wire(resumeButton, [this] { Resume(); });
+  Wire(homeButton, [this] { Home(); });
+}
+
+void PausePopup::OnStart() {
+  SoundPlayer::PlayOneShot("Click");
+  // The coin count comes from the coins currency once the economy is in; until then the stored counter.
+  if (CoinsC) CoinsC->text = std::to_string(Prefs().GetInt("Currency.Coins", 0));
+}
+
+void PausePopup::Resume() {
+  SoundPlayer::PlayOneShot("Click");
+  if (GameLogic::Instance) GameLogic::Instance->SetPause();
+  Close();
+}
+
+void PausePopup::Home() {
+  SoundPlayer::PlayOneShot("Click");
+  if (GameLogic::Instance) GameLogic::Instance->Restart();
+  Close();
+}
+
+void SettingsPopup::OnAwake() {
+  Wire(closeButton, [this] { Close(); });
+}
+
+void TutorialPopup::Update() {
+  vl::Input* input = engine().Get<vl::Input>();
+  if (input && input->MouseDown() && !isClosed()) Close();
+}
+
+void TutorialPopup::Pause() { EventManager::Invoke(MainEnumEvent::Pause); }
+void TutorialPopup::Unpause() { EventManager::Invoke(MainEnumEvent::Pause); }
+
+void WinPopup::OnAwake() {
+  Wire(nextButton, [this] { NextLevel(); });
+  Wire(restartButton, [this] { RestartLevel(); });
+}
+
+void WinPopup::Init(CurrencyReward reward) {
+  reward_ = std::move(reward);
+  if (_cointsCount) _cointsCount->text = "+" + std::to_string(reward_.Count);
+  if (_needExitTime) exitRoutine_ = StartRoutine(AfterRealSeconds(_exitTime, [this] { NextLevel(); }));
+}
+
+void WinPopup::RestartLevel() {
+  SoundPlayer::PlayOneShot("Click");
+  EventManager::Invoke("Restart");
+  Close();
+}
+
+void WinPopup::NextLevel() {
+  if (exitRoutine_) StopRoutine(exitRoutine_);
+  exitRoutine_ = 0;
+  GlobalParameters::SetDoubleLevelNumber(GlobalParameters::DoubleLevelNumber() + 1);
+  SoundPlayer::PlayOneShot("Click");
+  Close();
+  EventManager::Invoke("NextLevel");
+}
+
+void LosePopup::OnAwake() {
+  Wire(restartButton, [this] { RestartLevel(); });
+}
+
+void LosePopup::OnStart() {
+  if (_needExitTime) exitRoutine_ = StartRoutine(AfterRealSeconds(_exitTime, [this] { RestartLevel(); }));
+}
+
+void LosePopup::RestartLevel() {
+  if (exitRoutine_) StopRoutine(exitRoutine_);
+  exitRoutine_ = 0;
+  SoundPlayer::PlayOneShot("Click");
+  EventManager::Invoke("Restart");
+  Close();
+}
+
+void LevelLoadFailedPopup::OnAwake() {
+  Wire(retryButton, [this] { Retry(); });
+  Wire(quitButton, [this] { Quit(); });
+}
+
+void LevelLoadFailedPopup::Retry() {
+  Close();
+  LevelManager::Restart();
+}
+
+void LevelLoadFailedPopup::Quit() { engine().RequestQuit(); }
+
+VL_REGISTER(FlowPopups) {
+  vl::ComponentClass<PausePopup>("PausePopup")
+      .Base<Popup>()
+      .Field("CoinsC", &PausePopup::CoinsC)
+      .Field("resumeButton", &PausePopup::resumeButton)
+      .Field("homeButton", &PausePopup::homeButton);
+  vl::ComponentClass<SettingsPopup>("SettingsPopup").Base<Popup>().Field("closeButton", &SettingsPopup::closeButton);
+  vl::ComponentClass<TutorialPopup>("TutorialPopup").Base<Popup>();
+  vl::ComponentClass<WinPopup>("WinPopup")
+      .Base<Popup>()
+      .Field("_needExitTime", &WinPopup::_needExitTime)
+      .Field("_exitTime", &WinPopup::_exitTime)
+      .Field("_cointsCount", &WinPopup::_cointsCount)
+      .Field("nextButton", &WinPopup::nextButton)
+      .Field("restartButton", &WinPopup::restartButton);
+  vl::ComponentClass<LosePopup>("LosePopup")
+      .Base<Popup>()
+      .Field("_needExitTime", &LosePopup::_needExitTime)
+      .Field("_exitTime", &LosePopup::_exitTime)
+      .Field("restartButton", &LosePopup::restartButton);
+  vl::ComponentClass<LevelLoadFailedPopup>("LevelLoadFailedPopup")
+      .Base<Popup>()
+      .Field("retryButton", &LevelLoadFailedPopup::retryButton)
+      .Field("quitButton", &LevelLoadFailedPopup::quitButton);
+}
+
+}  // namespace game

@@ -1,0 +1,2 @@
+#pragma once
+#include "game/presentation/popups/flow_popups.h"

@@ -1,0 +1,33 @@
+#include "game/presentation/sound_player.h"
+
+#include <map>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/engine.h"
+#include "game/presentation/sound_library.h"
+
+namespace game {
+namespace {
+std::map<std::string, int, std::less<>>& Counts() {
+  static std::map<std::string, int, std::less<>> counts;
+  return counts;
+}
+}  // namespace
+
+void SoundPlayer::PlayOneShot(std::string_view name) {
+  ++Counts()[std::string(name)];
+  vl::Engine* engine = vl::Engine::Instance();
+  vl::AudioMixer* mixer = engine ? engine->Get<vl::AudioMixer>() : nullptr;
+  SoundLibrary* library = engine ? engine->Get<SoundLibrary>() : nullptr;
+  if (!mixer || !library) return;
+  if (auto clip = library->Find(name)) mixer->Play(*clip);
+}
+
+int SoundPlayer::playedCount(std::string_view name) {
+  auto it = Counts().find(name);
+  return it == Counts().end() ? 0 : it->second;
+}
+
+void SoundPlayer::ResetCountsForTests() { Counts().clear(); }
+
+}  // namespace game
