@@ -7,23 +7,6 @@
 #include "engine/render/components/render_environment.h"
 
 namespace vl {
-namespace {
-
-// ComponentClass<T>(name) as a builder made in place: the registry's own helper returns its builder by value,
-// which the builder's deleted copy constructor does not allow yet.
-template <class T>
-struct ComponentBuilder : RecordBuilder<T> {
-  explicit ComponentBuilder(std::string name) : RecordBuilder<T>(std::move(name)) {
-    RecordInfo& info = this->info();
-    info.upcasts[typeid(Component)] = [](void* p) -> void* {
-      return static_cast<Component*>(static_cast<T*>(p));
-    };
-    info.createComponent = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-    info.hooks = HooksOf<T>();
-  }
-};
-
-}  // namespace
 
 VL_REGISTER(RenderComponents) {
   RegisterEnum<MeshKind>("MeshKind", {{"Box", MeshKind::Box},
@@ -33,17 +16,17 @@ VL_REGISTER(RenderComponents) {
                                       {"Plane", MeshKind::Plane}});
   RegisterEnum<SkyMode>("SkyMode", {{"Color", SkyMode::Color}, {"Gradient", SkyMode::Gradient}});
 
-  ComponentBuilder<Camera>("Camera")
+  ComponentClass<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane);
-  ComponentBuilder<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
-  ComponentBuilder<MeshRenderer>("MeshRenderer")
+  ComponentClass<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
+  ComponentClass<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("color", &MeshRenderer::color)
       .Field("transparent", &MeshRenderer::transparent)
       .Field("lit", &MeshRenderer::lit);
-  ComponentBuilder<RenderEnvironment>("RenderEnvironment")
+  ComponentClass<RenderEnvironment>("RenderEnvironment")
       .Field("skyMode", &RenderEnvironment::skyMode)
       .Field("skyColor", &RenderEnvironment::skyColor)
       .Field("skyTop", &RenderEnvironment::skyTop)
@@ -53,7 +36,7 @@ VL_REGISTER(RenderComponents) {
       .Field("fogStart", &RenderEnvironment::fogStart)
       .Field("fogEnd", &RenderEnvironment::fogEnd)
       .Field("ambient", &RenderEnvironment::ambient);
-  ComponentBuilder<PaintableRenderer>("PaintableRenderer")
+  ComponentClass<PaintableRenderer>("PaintableRenderer")
       .Field("textureWidth", &PaintableRenderer::textureWidth)
       .Field("textureHeight", &PaintableRenderer::textureHeight)
       .Field("planeSize", &PaintableRenderer::planeSize)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/paint/paint_decal.h"
 
@@ -88,6 +89,12 @@ TEST_F(PaintTest, StampsCoverExactlyTheTexelsWhoseCentresLieInside) {
        {-4, 0, -4},
        kDown,
        "#.......\n........\n........\n........\n........\n........\n........\n........\n"},
+      {"tilted 45 degrees along +Z: the footprint stretches along the tilt",
+       DecalShape::Square,
+       {2, 4, 4},
+       {0, 0, 0},
+       LookRotation(glm::vec3(0, -1, 1)),
+       "........\n...##...\n...##...\n...##...\n...##...\n...##...\n...##...\n........\n"},
       {"hit above the plane: the box still reaches it",
        DecalShape::Square,
        {2, 2, 3},
