@@ -143,7 +143,7 @@ bool PhysicsWorld::Impl::Reject(BodySlot& b, uint8_t kind, bool finite, const ch
   if (finite) return false;
   if (!(b.loggedBadInput & kind)) {
     b.loggedBadInput |= kind;
-    LogWarning(fmt::format("physics: body \"{}\" ignored a non-finite {}", b.name, what));
+    LogWarning(fmt::format("physics: body \"{}\" ignored {}", b.name, what));
   }
   return true;
 }
@@ -479,10 +479,12 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
   b.name = def.name;
   b.type = def.type;
   b.mass = def.mass;
-  if (w.Reject(b, physics_detail::kBadMass, Finite(def.mass) && def.mass > 0.0f, "mass")) b.mass = 1.0f;
+  if (w.Reject(b, physics_detail::kBadMass, Finite(def.mass) && def.mass > 0.0f,
+               "a mass that is not a positive number"))
+    b.mass = 1.0f;
   b.useGravity = def.useGravity;
   if (def.centerOfMass &&
-      !w.Reject(b, physics_detail::kBadValue, Finite(*def.centerOfMass), "centre of mass"))
+      !w.Reject(b, physics_detail::kBadValue, Finite(*def.centerOfMass), "a non-finite centre of mass"))
     b.comOverride = def.centerOfMass;
   b.freezeRotation = def.freezeRotation;
   b.freezePosition = def.freezePosition;
@@ -494,12 +496,12 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
   b.rb->setUserIndex(static_cast<int>(index));
   b.rb->setUserIndex2(-1);
   Pose pose;
-  if (!CleanPose(def.pose, pose)) w.Reject(b, physics_detail::kBadPose, false, "pose");
+  if (!CleanPose(def.pose, pose)) w.Reject(b, physics_detail::kBadPose, false, "a non-finite pose");
   b.rb->setWorldTransform(Bt(pose));
   b.rb->setInterpolationWorldTransform(Bt(pose));
   if (def.type == BodyType::Dynamic) {
     if (!w.Reject(b, physics_detail::kBadVelocity, Finite(def.linearVelocity) && Finite(def.angularVelocity),
-                  "velocity")) {
+                  "a non-finite velocity")) {
       b.rb->setLinearVelocity(Bt(def.linearVelocity) * Factor(def.freezePosition));
       b.rb->setAngularVelocity(Bt(def.angularVelocity) * Factor(def.freezeRotation));
     }
@@ -586,7 +588,7 @@ void PhysicsWorld::SetPose(BodyHandle handle, const Pose& pose) {
   BodySlot* b = w.Body(handle);
   if (!b) return;
   Pose clean;
-  if (w.Reject(*b, physics_detail::kBadPose, CleanPose(pose, clean), "pose")) return;
+  if (w.Reject(*b, physics_detail::kBadPose, CleanPose(pose, clean), "a non-finite pose")) return;
   const btTransform x = w.ComTransform(*b, clean);
   b->rb->setWorldTransform(x);
   b->rb->setInterpolationWorldTransform(x);
@@ -605,7 +607,7 @@ void PhysicsWorld::SetKinematicTarget(BodyHandle handle, const Pose& pose) {
   BodySlot* b = w.Body(handle);
   if (!b || b->type != BodyType::Kinematic) return;
   Pose clean;
-  if (w.Reject(*b, physics_detail::kBadPose, CleanPose(pose, clean), "kinematic target")) return;
+  if (w.Reject(*b, physics_detail::kBadPose, CleanPose(pose, clean), "a non-finite kinematic target")) return;
   b->target = clean;
   b->hasTarget = true;
 }
@@ -623,7 +625,7 @@ glm::vec3 PhysicsWorld::GetAngularVelocity(BodyHandle handle) const {
 void PhysicsWorld::SetLinearVelocity(BodyHandle handle, glm::vec3 v) {
   BodySlot* b = impl_->Body(handle);
   if (!b || b->type != BodyType::Dynamic) return;
-  if (impl_->Reject(*b, physics_detail::kBadVelocity, Finite(v), "velocity")) return;
+  if (impl_->Reject(*b, physics_detail::kBadVelocity, Finite(v), "a non-finite velocity")) return;
   const btVector3 masked = Bt(v) * Factor(b->freezePosition);
   // Setting a sleeping body still keeps it asleep; anything else wakes it, as a push would.
   if (!masked.isZero() || b->rb->isActive()) b->rb->activate(true);
@@ -633,7 +635,7 @@ void PhysicsWorld::SetLinearVelocity(BodyHandle handle, glm::vec3 v) {
 void PhysicsWorld::SetAngularVelocity(BodyHandle handle, glm::vec3 v) {
   BodySlot* b = impl_->Body(handle);
   if (!b || b->type != BodyType::Dynamic) return;
-  if (impl_->Reject(*b, physics_detail::kBadVelocity, Finite(v), "angular velocity")) return;
+  if (impl_->Reject(*b, physics_detail::kBadVelocity, Finite(v), "a non-finite angular velocity")) return;
   const btVector3 masked = Bt(v) * Factor(b->freezeRotation);
   if (!masked.isZero() || b->rb->isActive()) b->rb->activate(true);
   b->rb->setAngularVelocity(masked);
@@ -646,9 +648,10 @@ glm::vec3 PhysicsWorld::GetPointVelocity(BodyHandle handle, glm::vec3 point) con
 }
 
 void PhysicsWorld::AddForce(BodyHandle handle, glm::vec3 f, ForceMode mode) {
+  impl_->Flush();  // impulses need the mass and inertia of a body created since the last step
   BodySlot* b = impl_->Body(handle);
   if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
-  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(f), "force")) return;
+  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(f), "a non-finite force")) return;
   b->rb->activate(true);
   switch (mode) {
     case ForceMode::Force:
@@ -667,9 +670,10 @@ void PhysicsWorld::AddForce(BodyHandle handle, glm::vec3 f, ForceMode mode) {
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyHandle handle, glm::vec3 f, glm::vec3 point, ForceMode mode) {
+  impl_->Flush();  // impulses need the mass and inertia of a body created since the last step
   BodySlot* b = impl_->Body(handle);
   if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
-  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(f) && Finite(point), "force")) return;
+  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(f) && Finite(point), "a non-finite force")) return;
   b->rb->activate(true);
   const btVector3 rel = Bt(point) - b->rb->getWorldTransform().getOrigin();
   switch (mode) {
@@ -689,9 +693,10 @@ void PhysicsWorld::AddForceAtPosition(BodyHandle handle, glm::vec3 f, glm::vec3 
 }
 
 void PhysicsWorld::AddTorque(BodyHandle handle, glm::vec3 t, ForceMode mode) {
+  impl_->Flush();  // impulses need the mass and inertia of a body created since the last step
   BodySlot* b = impl_->Body(handle);
   if (!b || b->type != BodyType::Dynamic || !b->enabled) return;
-  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(t), "torque")) return;
+  if (impl_->Reject(*b, physics_detail::kBadForce, Finite(t), "a non-finite torque")) return;
   b->rb->activate(true);
   // The mass-free modes scale by the world inertia tensor, so they change angular velocity by exactly `t`.
   auto worldInertia = [&] {
@@ -722,7 +727,9 @@ float PhysicsWorld::GetMass(BodyHandle handle) const {
 void PhysicsWorld::SetMass(BodyHandle handle, float kg) {
   BodySlot* b = impl_->Body(handle);
   if (!b) return;
-  if (impl_->Reject(*b, physics_detail::kBadMass, Finite(kg) && kg > 0.0f, "mass")) return;
+  if (impl_->Reject(*b, physics_detail::kBadMass, Finite(kg) && kg > 0.0f,
+                    "a mass that is not a positive number"))
+    return;
   b->mass = kg;
   if (b->type == BodyType::Dynamic) impl_->MarkDirty(handle.index);
 }
@@ -745,7 +752,8 @@ void PhysicsWorld::SetUseGravity(BodyHandle handle, bool on) {
 void PhysicsWorld::SetCenterOfMass(BodyHandle handle, std::optional<glm::vec3> local) {
   BodySlot* b = impl_->Body(handle);
   if (!b) return;
-  if (local && impl_->Reject(*b, physics_detail::kBadValue, Finite(*local), "centre of mass")) return;
+  if (local && impl_->Reject(*b, physics_detail::kBadValue, Finite(*local), "a non-finite centre of mass"))
+    return;
   b->comOverride = local;
   impl_->MarkDirty(handle.index);
 }
@@ -781,7 +789,8 @@ void PhysicsWorld::SetFreezePosition(BodyHandle handle, glm::bvec3 axes) {
 void PhysicsWorld::SetDamping(BodyHandle handle, float linear, float angular) {
   BodySlot* b = impl_->Body(handle);
   if (!b) return;
-  if (impl_->Reject(*b, physics_detail::kBadValue, Finite(linear) && Finite(angular), "damping")) return;
+  if (impl_->Reject(*b, physics_detail::kBadValue, Finite(linear) && Finite(angular), "a non-finite damping"))
+    return;
   b->linearDamping = std::clamp(linear, 0.0f, 1.0f);
   b->angularDamping = std::clamp(angular, 0.0f, 1.0f);
   b->rb->setDamping(b->linearDamping, b->angularDamping);

@@ -190,7 +190,8 @@ struct PhysicsWorld::Impl {
   Pose ColliderWorldPose(const physics_detail::ColliderSlot& c) const;
   void SyncTriggers(const physics_detail::BodySlot& b, const btTransform& comTransform);
   void MakeBulletShape(physics_detail::ColliderSlot& c);
-  bool Reject(physics_detail::BodySlot& b, uint8_t kind, bool finite, const char* what);
+  bool Reject(physics_detail::BodySlot& b, uint8_t kind, bool ok,
+              const char* what);  // logs "ignored <what>" once per kind
 
   // --- Contacts (world_contacts.cpp)
   void GatherContacts();
