@@ -1,0 +1,38 @@
+#include "game/presentation/start_game_control.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "game/flow/game_logic.h"
+#include "game/flow/game_state_handler.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/loader_canvas.h"
+#include "game/presentation/game_screen.h"
+
+namespace game {
+
+void StartGameControl::Awake() {
+  if (button) button->onClick.AddListener([this] {
+      if (CanStart() && GameLogic::Instance) GameLogic::Instance->PreStartGame();
+    });
+}
+
+bool StartGameControl::CanStart() const {
+  if (!GameLogic::Instance || !GameLogic::Instance->GetIsReadyToUpdate()) return false;
+  if (LevelManager::IsFirstInit()) return false;
+  if (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeSelf()) return false;
+  if (GameStateHandler::Instance && GameStateHandler::Instance->IsStarted) return false;
+  if (GameScreen::Instance && GameScreen::Instance->TopPopup()) return false;
+  return true;
+}
+
+void StartGameControl::LateUpdate() {
+  if (!button) return;
+  const bool show = CanStart();
+  if (button->gameObject().activeSelf() != show) button->gameObject().SetActive(show);
+}
+
+VL_REGISTER(StartGameControl) {
+  vl::ComponentClass<StartGameControl>("StartGameControl").Field("button", &StartGameControl::button);
+}
+
+}  // namespace game
