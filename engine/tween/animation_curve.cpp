@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace vl {
 namespace {
@@ -79,6 +80,66 @@ void AnimationCurve::AddKey(const Keyframe& key) {
   assert(std::isfinite(key.time) && std::isfinite(key.value));
   const auto it = std::upper_bound(keys_.begin(), keys_.end(), key, ByTime);
   keys_.insert(it, key);
+}
+
+namespace {
+
+float KeyNumber(const DataNode& n) {
+  const double x = n.AsDouble();
+  if (!std::isfinite(x) || std::abs(x) > 3.0e38) n.Fail("expected a finite number");
+  return static_cast<float>(x);
+}
+
+float Tangent(const DataNode& n) {
+  if (n.IsString()) {
+    const std::string s = n.AsString();
+    if (s == "Infinity") return std::numeric_limits<float>::infinity();
+    if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+    n.Fail("expected a number, \"Infinity\" or \"-Infinity\"");
+  }
+  return KeyNumber(n);
+}
+
+}  // namespace
+
+void ReadAnimationCurve(const DataNode& node, AnimationCurve& curve) {
+  if (!node.IsArray()) node.Fail("expected an array of keys");
+  std::vector<Keyframe> keys;
+  keys.reserve(node.Size());
+  for (std::size_t i = 0; i < node.Size(); ++i) {
+    const DataNode k = node.At(i);
+    Keyframe key;
+    if (k.IsArray()) {
+      if (k.Size() != 2 && k.Size() != 4)
+        k.Fail("expected [time, value] or [time, value, inTangent, outTangent]");
+      key.time = KeyNumber(k.At(0));
+      key.value = KeyNumber(k.At(1));
+      if (k.Size() == 4) {
+        key.inTangent = Tangent(k.At(2));
+        key.outTangent = Tangent(k.At(3));
+      }
+    } else if (k.IsObject()) {
+      k.ForEachMember([&](std::string_view name, const DataNode& member) {
+        if (name == "time") {
+          key.time = KeyNumber(member);
+        } else if (name == "value") {
+          key.value = KeyNumber(member);
+        } else if (name == "inTangent") {
+          key.inTangent = Tangent(member);
+        } else if (name == "outTangent") {
+          key.outTangent = Tangent(member);
+        } else {
+          member.Fail("unknown key field '" + std::string(name) + "'");
+        }
+      });
+      k.Require("time");
+      k.Require("value");
+    } else {
+      k.Fail("expected a key: [time, value] or an object");
+    }
+    keys.push_back(key);
+  }
+  curve = AnimationCurve(std::move(keys));
 }
 
 bool operator==(const Keyframe& a, const Keyframe& b) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/field_traits.h"
+
 namespace vl {
 
 struct Keyframe {
@@ -48,5 +50,16 @@ class AnimationCurve {
 };
 
 bool operator==(const Keyframe& a, const Keyframe& b);
+
+// Authored curves: an array of keys, each [time, value], [time, value, inTangent, outTangent] or
+// {"time": t, "value": v, "inTangent": a, "outTangent": b} (tangents default to 0; "Infinity" and
+// "-Infinity" make steps). Keys may come in any order.
+void ReadAnimationCurve(const DataNode& node, AnimationCurve& curve);
+
+template <>
+struct FieldTraits<AnimationCurve> {
+  static void Read(const DataNode& n, AnimationCurve& v, ReadContext&) { ReadAnimationCurve(n, v); }
+  static std::string Name() { return "curve"; }
+};
 
 }  // namespace vl
