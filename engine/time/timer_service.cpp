@@ -18,7 +18,6 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;      // seconds; matches the tweens' notion of "reached"
 constexpr double kMinimumInterval = 1e-3;  // a repeat faster than this would make one update loop for long
 
-
 // Handles carry the serial of their service; a handle that outlives its scene's service finds nothing.
 struct ServiceRegistry {
   std::vector<std::pair<std::uint32_t, TimerService*>> live;
@@ -112,7 +111,7 @@ TimerHandle TimerService::Start(double first, double interval, int count, TimerC
   } else {
     index = static_cast<std::uint32_t>(records_.size());
     records_.emplace_back();
-    free_.reserve(records_.size());
+    if (free_.capacity() < records_.size()) free_.reserve(2 * records_.size());
   }
   Record& r = records_[index];
   r.live = true;
@@ -122,6 +121,7 @@ TimerHandle TimerService::Start(double first, double interval, int count, TimerC
   r.owner = options.owner;
   r.callback = std::move(callback);
   ++activeCount_;
+  if (r.owner != 0) ++ownedCount_;
   const Clock& clock = options.unscaled ? unscaled_ : scaled_;
   const Due due{clock.now + first, nextOrder_++, index, r.generation};
   if (advancing_) {
@@ -150,12 +150,14 @@ void TimerService::Dispose(std::uint32_t index) {
   if (++r.generation == 0) r.generation = 1;
   r.callback = nullptr;  // a running callback was moved out first, so this never destroys it mid-call
   --activeCount_;
+  if (r.owner != 0) --ownedCount_;
   ++staleDue_;
   free_.push_back(index);
 }
 
 int TimerService::DisposeAll(TimerOwnerId owner) {
-  if (owner == 0) return 0;
+  // Called for every component that is disabled or destroyed: most of them own nothing.
+  if (owner == 0 || ownedCount_ == 0) return 0;
   int n = 0;
   for (std::uint32_t i = 0; i < records_.size(); ++i) {
     if (records_[i].live && records_[i].owner == owner) {

@@ -116,7 +116,8 @@ class TimerService final : public SceneSystem {
   std::vector<std::pair<Due, bool>> created_;  // made during Advance; scheduled once it is over
   std::uint64_t nextOrder_ = 0;
   int activeCount_ = 0;
-  int staleDue_ = 0;  // heap entries of disposed timers, dropped when they reach the top or at compaction
+  int ownedCount_ = 0;  // live timers with an owner
+  int staleDue_ = 0;    // heap entries of disposed timers, dropped when they reach the top or at compaction
   bool advancing_ = false;
 };
 

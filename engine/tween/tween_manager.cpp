@@ -297,8 +297,8 @@ void TweenManager::Reserve(int records) {
   while (static_cast<int>(blocks_.size() * kBlockSize) < records) {
     blocks_.push_back(std::make_unique<TweenRecord[]>(kBlockSize));
   }
-  free_.reserve(static_cast<std::size_t>(records));
-  pending_.reserve(static_cast<std::size_t>(records));
+  free_.reserve(blocks_.size() * kBlockSize);
+  pending_.reserve(blocks_.size() * kBlockSize);
   for (auto& list : lists_) list.reserve(static_cast<std::size_t>(records));
 }
 
@@ -310,12 +310,11 @@ TweenId TweenManager::Acquire(std::uint32_t& indexOut) {
   } else {
     if (recordCount_ == blocks_.size() * kBlockSize) {
       blocks_.push_back(std::make_unique<TweenRecord[]>(kBlockSize));
+      // The free and pending lists can then hold every record, so that kills never allocate in an update.
+      free_.reserve(blocks_.size() * kBlockSize);
+      pending_.reserve(blocks_.size() * kBlockSize);
     }
     index = recordCount_++;
-    // Keep the bookkeeping vectors able to hold every record, so that kills and list entries never
-    // allocate during an update.
-    free_.reserve(recordCount_);
-    pending_.reserve(recordCount_);
   }
   TweenRecord& r = At(index);
   r.live = true;

@@ -90,8 +90,8 @@ class TweenManager {
   int KillAll(const Transform& target, bool complete = false);  // the same, by transform
   int KillEverything(bool complete = false);                    // every top-level tween
   int ActiveCount() const { return activeRecords_; }            // live records, nested ones included
-  int Capacity() const;                                         // records allocated so far
-  void Reserve(int records);                                    // grows the pool ahead of need
+  int Capacity() const;       // the pool's high-water mark: records in use or waiting for reuse
+  void Reserve(int records);  // grows the pool ahead of need
 
   // The manager that issued a handle, if it still exists.
   static TweenManager* FromId(TweenId id);
