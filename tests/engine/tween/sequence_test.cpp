@@ -117,6 +117,24 @@ TEST_F(SequenceTest, YoyoLoopsPlayBackwardsAndFireCallbacksOnTheWayBack) {
   EXPECT_EQ(events, (Events{"mid@3", "mid@8", "done@10"}));
 }
 
+TEST_F(SequenceTest, ANestedTweensLoopsTakeTheirPlaceInTheTimeline) {
+  float x = 0.0f;
+  int steps = 0;
+  Sequence s = tweens.CreateSequence();
+  s.Append(Leg("bounce", x, 1.0f, 0.1f).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] {
+     ++steps;
+   })).AppendCallback(Record("after"));
+  EXPECT_FLOAT_EQ(s.Duration(), 0.2f);
+  Step(5);
+  EXPECT_EQ(x, 1.0f);
+  Step(3);  // 0.16 s: on the way back
+  EXPECT_NEAR(x, 0.4f, 1e-5f);
+  Step(2);
+  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(events, (Events{"bounce+@1", "bounce-@10", "after@10"}));
+}
+
 TEST_F(SequenceTest, NestedSequencesKeepTheirOwnTimeline) {
   Sequence inner = tweens.CreateSequence();
   inner.AppendCallback(Record("i0")).AppendInterval(0.1f).AppendCallback(Record("i1"));
