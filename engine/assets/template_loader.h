@@ -4,8 +4,11 @@
 // Poll in a later frame than the request, so a handle's status changes only there. A routine waits with
 //
 //   vl::TemplateHandle handle = loader.LoadAsync(level.TemplateReference);
-//   co_await vl::Until([handle] { return !handle.inProgress(); });
+//   co_await vl::Until([&handle] { return !handle.inProgress(); });
 //   if (handle.succeeded()) vl::Instantiate(*handle.result(), scene(), root);
+//
+// Capture the handle by reference: GCC 12 miscounts a shared_ptr captured by value in a lambda made inside
+// a co_await expression, and frees the load's state under the routine.
 //
 // Threaded loaders decode on one worker thread; deterministic ones (headless runs, tests) do the work
 // inside the first Poll of a later frame, so a run does the same thing in the same frame every time.

@@ -128,7 +128,7 @@ TEST_P(TemplateLoaderTest, LoadsOfOneFileShareOneTemplate) {
 struct LevelBuilder : Component {
   Routine Build(TemplateLoader& loader, std::string path, Transform* root) {
     TemplateHandle handle = loader.LoadAsync(TemplateRef{path});
-    co_await Until([handle] { return !handle.inProgress(); });
+    co_await Until([&handle] { return !handle.inProgress(); });
     resumedFrame = scene().engine().time().frameCount;
     if (handle.succeeded())
       level = Instantiate(*handle.result(), scene(), root);
