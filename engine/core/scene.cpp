@@ -33,7 +33,10 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::Destroy(GameObject& object) {
   if (object.destroyRequested_) return;
-  object.destroyRequested_ = true;
+  // The whole subtree is marked at once, so searches pass over it for the rest of the frame.
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* g : subtree) g->destroyRequested_ = true;
   destroyObjects_.push_back(&object);
 }
 

@@ -47,14 +47,19 @@ class Scene {
   std::vector<Transform*>& rootTransformsMutable() { return roots_; }
   GameObject* Find(std::string_view path) const;  // "Root/Child/Grandchild"; active or not
 
+  // Scene-wide searches pass over objects whose destruction was requested this frame: what is on its way
+  // out is not "found" (a level replaced this frame does not take part in the next one's start).
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-    for (Transform* root : roots_) root->gameObject().GetComponentsInChildren(out, includeInactive);
+    for (Transform* root : roots_) CollectOfType(root->gameObject(), out, includeInactive);
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Transform* root : roots_)
-      if (T* t = root->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    std::vector<T*> found;
+    for (Transform* root : roots_) {
+      CollectOfType(root->gameObject(), found, includeInactive);
+      if (!found.empty()) return found.front();
+    }
     return nullptr;
   }
 
@@ -92,6 +97,12 @@ class Scene {
   friend class Component;
   friend class Transform;
 
+  template <class T>
+  static void CollectOfType(const GameObject& go, std::vector<T*>& out, bool includeInactive) {
+    if (go.isDestroyRequested() || (!includeInactive && !go.activeInHierarchy())) return;
+    go.GetComponents(out);
+    for (Transform* child : go.transform().children()) CollectOfType(child->gameObject(), out, includeInactive);
+  }
   void OnComponentAdded(Component& c);
   void Reparent(GameObject& go, Transform* parent, bool worldPositionStays);
   void RefreshActive(GameObject& go);

@@ -9,6 +9,12 @@
 // A routine runs its first segment inside StartRoutine and then resumes after Update of the frame its wait
 // ends in (EndOfFrame waits resume after rendering). It may co_await another Routine, which then runs as its
 // part. Disabling or destroying the owner cancels it: the coroutine frame is destroyed, locals and all.
+//
+// GCC 12 may destroy the temporaries of a co_await expression twice. Keep co_await operands free of objects
+// that own something: bind an Until whose predicate captures by value to a local first, and capture
+// locals by reference (they live in the coroutine frame):
+//   auto ready = vl::Until([&handle] { return !handle.inProgress(); });
+//   co_await ready;
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -21,7 +21,10 @@ vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::func
   loader->Release(prevHandle_);  // releasing a handle that never loaded is ignored
   const uint64_t request = ++latestRequest_;
   vl::TemplateHandle handle = loader->LoadAsync(data.TemplateReference);
-  co_await vl::Until([handle] { return !handle.inProgress(); });
+  // The wait is a named local capturing by reference: GCC 12 can destroy a co_await operand's temporaries
+  // twice, which would drop a captured handle's reference twice.
+  auto loaded = vl::Until([&handle] { return !handle.inProgress(); });
+  co_await loaded;
 
   if (request != latestRequest_) {
     // A newer build was asked for while this one loaded: it wins, this one is dropped unbuilt.
