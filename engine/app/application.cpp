@@ -1,0 +1,565 @@
+#include "engine/app/application.h"
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "engine/app/imgui_layer.h"
+#include "engine/assets/fatal_error.h"
+#include "engine/assets/template_cache.h"
+#include "engine/assets/template_loader.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/alloc_counter.h"
+#include "engine/core/data_node.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/desktop_haptics.h"
+#include "engine/input/input.h"
+#include "engine/render/components/render_system.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_window.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences_store.h"
+#include "engine/ui/ui_context.h"
+#include "engine/ui/ui_system.h"
+
+namespace vl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken during static initialisation, before main: "process start" for startupMs. It misses only the
+// dynamic loader's work, a few milliseconds at most.
+const Clock::time_point kProcessStart = Clock::now();
+
+double SecondsBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<uint64_t>(device()) << 32) ^ device() ^
+         static_cast<uint64_t>(Clock::now().time_since_epoch().count());
+}
+
+bool VideoDriverAskedFor(std::string_view driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && driver == asked;
+}
+
+}  // namespace
+
+// =============================================== GameModule ===============================================
+
+void GameModule::OnStart(Application& app) {
+  if (app.engine().scenes().IsRegistered(0)) app.engine().scenes().LoadScene(0);
+}
+
+// =============================================== Set-up ===================================================
+
+Application::Application(AppOptions options, GameModule& game)
+    : options_(std::move(options)), game_(game), info_(game.Info()), loop_(engine_) {}
+
+Application::~Application() { Finish(); }
+
+Haptics& Application::haptics() { return *haptics_; }
+
+bool Application::Start(std::string& error) {
+  if (started_) return true;
+  started_ = true;
+  if (options_.quiet) SetLogEchoToStderr(false);
+  const auto fail = [&](std::string message) {
+    error = std::move(message);
+    LogError(error);
+    Fail(error);
+    return false;
+  };
+  seed_ = options_.seed ? *options_.seed : FreshSeed();
+
+  // The player's data first: nothing else is worth starting without it.
+  DataFolderResult folder = DataFolder::Open(options_.dataDir);
+  if (!folder.ok()) return fail(fmt::format("data folder: {}", folder.error));
+  dataFolder_ = std::make_unique<DataFolder>(*folder.folder);
+  PreferencesOpenResult prefs = PreferencesStore::Open(dataFolder_->File(PreferencesStore::kFileName));
+  if (prefs.ok()) {
+    preferences_ = std::move(prefs.store);
+  } else {
+    LogError(fmt::format("preferences: {}; this run keeps its preferences in memory only", prefs.error));
+    preferences_ = PreferencesStore::OpenInMemory();
+  }
+
+  // SDL: windowed runs use events, controllers and video; headless runs touch SDL only for a screenshot,
+  // so they work where no display (or no SDL video at all) is available.
+  const bool wantsWindow = !headless() || !options_.screenshotFile.empty();
+  if (!headless()) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) {
+      sdlSubsystems_ |= SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+    } else {
+      LogWarning(fmt::format("input: game controllers are not available: {}", SDL_GetError()));
+      if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) sdlSubsystems_ |= SDL_INIT_EVENTS;
+    }
+    pollEvents_ = true;
+  }
+  if (wantsWindow) {
+    if (headless() && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    RenderWindowOptions w;
+    w.title = info_.title;
+    w.width = 1280;
+    w.height = 720;
+    w.vsync = !headless();
+    w.hidden = headless();
+    w.resizable = true;
+    std::string windowError;
+    window_ = RenderWindow::Create(w, windowError);
+    if (!window_) {
+      return fail(headless() ? fmt::format("screenshot: no OpenGL context to render into: {}", windowError)
+                             : fmt::format("{}; run with --headless to play without a window", windowError));
+    }
+    if (!headless() && window_->videoDriver() == "offscreen" && !VideoDriverAskedFor("offscreen"))
+      return fail(
+          fmt::format("there is no display to open a window on; run \"{} --headless --autoplay\" to "
+                      "watch the game play itself without one",
+                      info_.name));
+    sdlEvents_ = true;
+    std::string rendererError;
+    std::unique_ptr<GlRenderer> gl = GlRenderer::Create(*window_, rendererError);
+    if (!gl) return fail(rendererError);
+    if (!options_.screenshotFile.empty()) gl->SetKeepLastFrame(true);
+    renderer_ = std::move(gl);
+    std::string imguiError;
+    imgui_ = ImGuiLayer::CreateForWindow(window_->sdlWindow(), window_->glContext(), imguiError);
+    if (!imgui_) return fail(imguiError);
+  } else {
+    renderer_ = std::make_unique<NullRenderer>();
+  }
+
+  AudioMixerDef audio;
+  audio.silent = headless();
+  audio_ = std::make_unique<AudioMixer>(audio);
+  input_ = std::make_unique<Input>();
+  input_->AddDefaultBindings();
+  if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER) input_->OpenConnectedControllers();
+  haptics_ = std::make_unique<DesktopHaptics>(*input_);
+  TemplateLoader::Options loaderOptions;
+  loaderOptions.threaded = !headless();  // headless runs load in a fixed frame, so they repeat exactly
+  templates_ = std::make_unique<TemplateLoader>(TemplateCache::Global(), engine_.time(), loaderOptions);
+  ui_ = std::make_unique<UiContext>();
+  if (imgui_) ui_->SetFont(imgui_->font());
+  if (window_) ui_->SetWindowSize(window_->windowSize());
+
+  engine_.Provide<Application>(this);
+  engine_.Provide<DataFolder>(dataFolder_.get());
+  engine_.Provide<PreferencesStore>(preferences_.get());
+  engine_.Provide<Input>(input_.get());
+  engine_.Provide<Haptics>(haptics_.get());
+  engine_.Provide<AudioMixer>(audio_.get());
+  engine_.Provide<Renderer>(renderer_.get());
+  if (window_) engine_.Provide<RenderWindow>(window_.get());
+  engine_.Provide<TemplateLoader>(templates_.get());
+  engine_.Provide<UiContext>(ui_.get());
+  engine_.Provide<FrameLoop>(&loop_);
+  loop_.pollInput = [this] { PollInput(); };
+  loop_.render = [this] { RenderFrame(); };
+
+  Log(fmt::format("{} {}: {}, {} renderer{}, data folder {}, seed {}", info_.name, info_.version,
+                  headless() ? "headless" : "windowed", renderer_->name(),
+                  window_ ? fmt::format(" on {} ({})", window_->videoDriver(), window_->glVersion()) : "",
+                  dataFolder_->path().string(), seed_));
+
+  game_.RegisterScenes(*this);
+  game_.OnStart(*this);
+  if (options_.autoplay) game_.StartAutoplay(*this);
+  lastFrame_ = Clock::now();
+  return true;
+}
+
+void Application::RegisterScene(int buildIndex, SceneDefinition definition) {
+  auto build = std::move(definition.build);
+  definition.build = [this, build = std::move(build)](Scene& scene) {
+    InstallSystems(scene);
+    for (const auto& setup : sceneSetups_) setup(scene);
+    if (build) build(scene);
+  };
+  engine_.scenes().Register(buildIndex, std::move(definition));
+}
+
+void Application::AddSceneSetup(std::function<void(Scene&)> setup) {
+  sceneSetups_.push_back(std::move(setup));
+}
+
+void Application::InstallSystems(Scene& scene) {
+  // Idempotent: it also runs at the start of every frame for scenes made some other way (CreateScene).
+  RenderSystem::Ensure(scene);
+  if (templates_ && !scene.GetSystem<TemplateLoaderPump>())
+    scene.AddSystem(std::make_unique<TemplateLoaderPump>(*templates_));
+  UiSystem::Of(scene);
+}
+
+// =============================================== Frames ===================================================
+
+int Application::Run() {
+  std::string error;
+  try {
+    if (Start(error)) {
+      while (!ShouldStop()) Frame();
+    } else {
+      std::fprintf(stderr, "%s: %s\n", info_.name.c_str(), error.c_str());
+      ShowFatal(error);
+    }
+  } catch (const FatalError& e) {
+    // Already logged where it was raised.
+    Fail(e.what());
+    ShowFatal(e.what());
+  } catch (const DataError& e) {
+    LogError(e.what());
+    Fail(e.what());
+    ShowFatal(e.what());
+  } catch (const std::exception& e) {
+    const std::string message = fmt::format("unexpected error: {}", e.what());
+    LogError(message);
+    Fail(message);
+    ShowFatal(message);
+  }
+  return Finish();
+}
+
+void Application::Frame() {
+  const Clock::time_point start = Clock::now();
+  if (headless()) {
+    frameSeconds_ = kHeadlessFrameSeconds;
+  } else {
+    frameSeconds_ = engine_.time().frameCount == 0 ? 1.0 / 60.0 : SecondsBetween(lastFrame_, start);
+  }
+  lastFrame_ = start;
+  rendererFramesAtStart_ = renderer_->frameCount();
+
+  loop_.Tick(frameSeconds_);
+
+  const double unscaled = engine_.time().unscaledDeltaTime;
+  preferences_->Tick(unscaled);
+  audio_->Update(unscaled);
+  haptics_->Update(static_cast<float>(unscaled));
+  game_.OnFrame(*this);
+
+  allocationRing_[static_cast<size_t>(allocationSamples_) % allocationRing_.size()] = AllocationCount();
+  ++allocationSamples_;
+
+  // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
+  // vsync, a faster display than the target).
+  const int target = engine_.time().targetFrameRate;
+  if (!headless() && target > 0) {
+    const double left = 1.0 / target - SecondsBetween(start, Clock::now());
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+  }
+}
+
+bool Application::ShouldStop() {
+  if (engine_.quitRequested()) {
+    if (exitReason_.empty()) exitReason_ = "quit";
+    return true;
+  }
+  if (failed_ && !started_) return true;
+  const Time& t = engine_.time();
+  if (options_.frames && t.frameCount >= *options_.frames) {
+    exitReason_ = "frames";
+    return true;
+  }
+  // The small tolerance lets 60 frames of 1/60 s count as one second despite rounding.
+  if (options_.seconds && t.unscaledTime + 1e-9 >= *options_.seconds) {
+    exitReason_ = "seconds";
+    return true;
+  }
+  if (headless() && !options_.frames && !options_.seconds &&
+      t.unscaledTime + 1e-9 >= kHeadlessSafetyLimitSeconds) {
+    LogWarning(
+        fmt::format("headless: stopping at the safety limit of {:g} simulated seconds (use --frames or "
+                    "--seconds to choose the length of a run)",
+                    kHeadlessSafetyLimitSeconds));
+    exitReason_ = "safety limit";
+    return true;
+  }
+  return false;
+}
+
+void Application::PollInput() {
+  Scene* scene = engine_.activeScene();
+  if (scene) InstallSystems(*scene);
+  UiSystem* ui = scene ? scene->GetSystem<UiSystem>() : nullptr;
+
+  // A scripted press lands where the mouse already is: tell the input module beforehand whether that is on
+  // the UI, so it does not start the joystick. Real presses are checked one by one in HandleEvent.
+  input_->SetPointerCapturedByUi(ui && ui->IsPointerOverUi(input_->MousePosition()));
+  input_->BeginFrame();
+  if (pollEvents_) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+  } else if (sdlEvents_) {
+    SDL_PumpEvents();  // a headless run's hidden window: keep SDL's queue empty, ignore what is in it
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  if (window_) ui_->SetWindowSize(window_->windowSize());
+  if (imgui_) imgui_->NewFrame(frameSeconds_);
+  ui_->SetDrawing(imgui_ && imgui_->inFrame());
+
+  UiPointer pointer{input_->MousePosition(), input_->MouseDown(), input_->MouseUp(), input_->MouseHeld()};
+  if (imgui_ && imgui_->WantsMouse()) pointer = UiPointer{};  // over a debug window: not the game's UI
+  if (ui) ui->ProcessPointer(pointer);
+  const StickView stick = input_->Stick();
+  ui_->stick = UiStickOverlay{stick.visible, stick.origin, stick.knob, stick.radius};
+}
+
+void Application::RenderFrame() {
+  ui_->DrawOverlays();
+  // Without a scene (or one whose render system did not run) the frame still clears the screen.
+  if (renderer_->frameCount() == rendererFramesAtStart_ && !renderer_->inFrame()) {
+    FrameSetup setup;
+    setup.viewport = renderer_->targetSize();
+    renderer_->BeginFrame(setup);
+    renderer_->EndFrame();
+  }
+  if (imgui_) imgui_->Render();
+  ui_->SetDrawing(false);
+  if (window_) window_->Swap();
+}
+
+// =============================================== Events ===================================================
+
+void Application::HandleEvent(const SDL_Event& event) {
+  if (imgui_) imgui_->ProcessEvent(event);
+  switch (event.type) {
+    case SDL_QUIT:
+      RequestQuit("window closed");
+      break;
+    case SDL_APP_TERMINATING:
+      RequestQuit("terminated");
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetFocus(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetFocus(false);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetPaused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          SetPaused(false);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          RequestQuit("window closed");
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (ui_)
+            ui_->SetWindowSize(
+                {static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)});
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && input_) {
+        const glm::vec2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+        Scene* scene = engine_.activeScene();
+        UiSystem* ui = scene ? scene->GetSystem<UiSystem>() : nullptr;
+        const bool onUi = (imgui_ && imgui_->WantsMouse()) || (ui && ui->IsPointerOverUi(at));
+        input_->SetPointerCapturedByUi(onUi);
+      }
+      break;
+    default:
+      break;
+  }
+  if (input_) input_->ProcessEvent(event);
+}
+
+void Application::SetFocus(bool focused) {
+  if (focused == focused_) return;  // SDL may repeat an event; components hear each change once
+  focused_ = focused;
+  if (Scene* scene = engine_.activeScene()) scene->BroadcastApplicationFocus(focused);
+  if (!focused) CommitPreferences();
+}
+
+void Application::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (Scene* scene = engine_.activeScene()) scene->BroadcastApplicationPause(paused);
+  if (paused) CommitPreferences();
+}
+
+void Application::CommitPreferences() {
+  if (preferences_) preferences_->Save();  // a failure is logged by the store and retried later
+}
+
+// =============================================== The game's calls =========================================
+
+void Application::MarkPlayable() {
+  if (startupMs_) return;
+  startupMs_ = SecondsBetween(kProcessStart, Clock::now()) * 1000.0;
+  playableFrame_ = engine_.time().frameCount;
+  Log(fmt::format("startup: playable after {:.0f} ms, in frame {}", *startupMs_, playableFrame_));
+}
+
+void Application::RequestQuit(std::string reason) {
+  if (exitReason_.empty()) exitReason_ = std::move(reason);
+  engine_.RequestQuit();
+}
+
+void Application::Fail(const std::string& reason) {
+  failed_ = true;
+  exitStatus_ = 1;
+  if (failure_.empty()) failure_ = reason;
+  if (exitReason_.empty()) exitReason_ = "error";
+}
+
+void Application::ShowFatal(const std::string& message) {
+  // A player in front of a window deserves more than a line on a terminal they may not see.
+  if (!headless() && window_ && !options_.quiet)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, info_.title.c_str(), message.c_str(),
+                             window_->sdlWindow());
+}
+
+// =============================================== The end ==================================================
+
+double Application::ReportedAllocationsPerFrame() const {
+  const int64_t window = std::min<int64_t>(allocationSamples_ - 1, static_cast<int64_t>(kAllocationWindow));
+  if (window < 1) return -1.0;
+  const size_t n = allocationRing_.size();
+  const uint64_t newest = allocationRing_[static_cast<size_t>(allocationSamples_ - 1) % n];
+  const uint64_t oldest = allocationRing_[static_cast<size_t>(allocationSamples_ - 1 - window) % n];
+  return static_cast<double>(newest - oldest) / static_cast<double>(window);
+}
+
+int Application::Finish() {
+  if (finished_) return exitStatus_;
+  finished_ = true;
+
+  Report report;
+  const bool wantReport = !options_.reportFile.empty();
+  try {
+    if (started_) game_.OnShutdown(*this);
+    if (wantReport) {
+      const Time& t = engine_.time();
+      report.Set("frames", t.frameCount);
+      report.Set("simulatedSeconds", t.unscaledTime);
+      if (startupMs_)
+        report.Set("startupMs", *startupMs_);
+      else
+        report.SetNull("startupMs");
+      if (playableFrame_ >= 0) report.Set("playableFrame", playableFrame_);
+      report.Set("sceneBuildIndex", engine_.activeScene() ? engine_.activeScene()->buildIndex() : -1);
+      report.Set("headless", headless());
+      report.Set("autoplay", options_.autoplay);
+      report.Set("seed", seed_);
+      report.Set("version", info_.version);
+      if (renderer_) report.Set("renderer", renderer_->name());
+      if (AllocationCountingAvailable() && ReportedAllocationsPerFrame() >= 0.0)
+        report.Set("allocationsPerFrame", ReportedAllocationsPerFrame());
+      if (started_) game_.WriteReport(report);
+    }
+  } catch (const std::exception& e) {
+    const std::string message = fmt::format("while ending the run: {}", e.what());
+    LogError(message);
+    Fail(message);
+  }
+
+  if (!options_.screenshotFile.empty() && renderer_) {
+    if (!renderer_->SaveScreenshot(options_.screenshotFile)) Fail("the screenshot could not be written");
+  } else if (!options_.screenshotFile.empty()) {
+    LogError(fmt::format("screenshot: {}: nothing was rendered", options_.screenshotFile));
+    Fail("the screenshot could not be written");
+  }
+
+  // Scenes go before the services their components use; their last writes reach the store before it closes.
+  try {
+    engine_.scenes().UnloadAll();
+  } catch (const std::exception& e) {
+    LogError(fmt::format("while unloading the scenes: {}", e.what()));
+    Fail(e.what());
+  }
+  CommitPreferences();
+
+  if (wantReport) {
+    report.Set("exitReason", exitReason_.empty() ? "finished" : exitReason_);
+    report.Set("exitStatus", failed_ ? 1 : 0);
+    if (!failure_.empty()) report.Set("error", failure_);
+    if (!WriteReportFile(report)) exitStatus_ = 1;
+  }
+  ReleaseServices();
+  if (failed_) exitStatus_ = 1;
+  return exitStatus_;
+}
+
+bool Application::WriteReportFile(const Report& report) {
+  const std::filesystem::path file(options_.reportFile);
+  if (file.has_parent_path()) {
+    if (FileStatus s = EnsureFolder(file.parent_path()); !s) {
+      LogError(fmt::format("report: {}", s.error));
+      return false;
+    }
+  }
+  if (FileStatus s = AtomicWriteFile(file, report.ToJson()); !s) {
+    LogError(fmt::format("report: {}", s.error));
+    return false;
+  }
+  return true;
+}
+
+void Application::ReleaseServices() {
+  loop_.pollInput = nullptr;
+  loop_.render = nullptr;
+  templates_.reset();  // stops the loader's worker
+  imgui_.reset();      // needs the GL context
+  renderer_.reset();
+  window_.reset();
+  audio_.reset();
+  haptics_.reset();
+  input_.reset();  // closes controllers: before SDL_Quit
+  ui_.reset();
+  preferences_.reset();  // commits anything still pending
+  if (sdlSubsystems_ || sdlEvents_) SDL_Quit();
+  sdlSubsystems_ = 0;
+  sdlEvents_ = pollEvents_ = false;
+}
+
+// =============================================== Entry ====================================================
+
+int RunApplication(int argc, char** argv, GameModule& game) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  CommandLine line = ParseCommandLine(args);
+  const AppInfo info = game.Info();
+  switch (line.action) {
+    case CommandLineAction::Help:
+      std::fputs(UsageText(info.name).c_str(), stdout);
+      return 0;
+    case CommandLineAction::Version:
+      std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+      return 0;
+    case CommandLineAction::Fail:
+      std::fprintf(stderr, "%s: %s\n\n%s", info.name.c_str(), line.error.c_str(),
+                   UsageText(info.name).c_str());
+      return kUsageExitCode;
+    case CommandLineAction::Run:
+      break;
+  }
+  Application app(std::move(line.options), game);
+  return app.Run();
+}
+
+}  // namespace vl

@@ -1,0 +1,168 @@
+#pragma once
+// Application: one run of the game. Owns the engine and the services it provides to it, the window (or
+// none), and the frame loop; a GameModule plugs the game in.
+//
+// Windowed: a 1280x720 resizable window with an OpenGL 3.3 context and Dear ImGui, frames driven by real
+// time at Time::targetFrameRate (vsync where the driver grants it, else a sleep), SDL events fed to ImGui,
+// the UI and the input module. Window focus and minimising reach the scene as OnApplicationFocus and
+// OnApplicationPause; losing focus, pausing and quitting commit the preferences store.
+// Headless: no window, no audio device (a silent mixer), the null renderer, and frames of a fixed
+// kHeadlessFrameSeconds as fast as possible; SDL is not started at all unless a screenshot is asked for,
+// which renders into a hidden window on SDL's offscreen driver.
+//
+// Services provided to the engine (Engine::Get<T>()): Application, PreferencesStore, DataFolder, Input,
+// Haptics, AudioMixer, Renderer, RenderWindow (windowed or screenshot runs), TemplateLoader, UiContext,
+// FrameLoop. Every scene made through RegisterScene (or made active any other way) gets the render
+// system, the template loader's pump and the UI system, then the game's per-scene setups.
+#include <SDL2/SDL_events.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/command_line.h"
+#include "engine/app/game_module.h"
+#include "engine/app/report.h"
+#include "engine/core/engine.h"
+#include "engine/time/frame_loop.h"
+
+namespace vl {
+
+class AudioMixer;
+class DataFolder;
+class DesktopHaptics;
+class Haptics;
+class ImGuiLayer;
+class Input;
+class PreferencesStore;
+class RenderWindow;
+class Renderer;
+class Scene;
+class TemplateLoader;
+class UiContext;
+struct SceneDefinition;
+
+class Application {
+ public:
+  static constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;  // real seconds per headless frame
+
+  Application(AppOptions options, GameModule& game);
+  ~Application();  // finishes the run if Finish was not called
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // ---- The run ------------------------------------------------------------------------------------------
+  // Start, frames until ShouldStop, Finish; a failure inside a frame (a fatal data error) is logged, shown,
+  // and ends the run with status 1. Returns the exit status.
+  int Run();
+  // Opens the data folder and the preferences, starts SDL, the window, renderer, ImGui, audio and input as
+  // the mode needs, then RegisterScenes, OnStart and (with --autoplay) StartAutoplay. False, with error set
+  // and logged, when the run cannot start.
+  bool Start(std::string& error);
+  void Frame();       // one frame (and the pause after it in windowed mode)
+  bool ShouldStop();  // the game or the window asked to quit, or --frames, --seconds or the safety limit
+  // Ends the run: OnShutdown, the report and the screenshot, scenes unloaded, the store committed, services
+  // released in reverse order. Returns the exit status (1 when the report or screenshot could not be
+  // written or the run failed). Calling it again returns the same status.
+  int Finish();
+
+  // What the frame does with each SDL event: ImGui, window focus and minimise, quit, the UI's claim on the
+  // pointer, then the input module. Tests pass made-up events here.
+  void HandleEvent(const SDL_Event& event);
+
+  // ---- For the game -------------------------------------------------------------------------------------
+  // Registers a scene; at each activation the engine's systems are installed before definition.build runs.
+  void RegisterScene(int buildIndex, SceneDefinition definition);
+  // Runs on every scene as it becomes active, after the engine's systems (physics worlds, game systems).
+  void AddSceneSetup(std::function<void(Scene&)> setup);
+  // The game is playable from this frame: records startupMs (process start to now) the first time.
+  void MarkPlayable();
+  void RequestQuit(std::string reason = "quit");  // ends the run after this frame
+  // Marks the run failed (exit status 1) with a reason for the report; does not stop it.
+  void Fail(const std::string& reason);
+
+  Engine& engine() { return engine_; }
+  const AppOptions& options() const { return options_; }
+  const AppInfo& info() const { return info_; }
+  bool headless() const { return options_.headless; }
+  uint64_t seed() const { return seed_; }
+  std::optional<double> startupMs() const { return startupMs_; }
+  const std::string& exitReason() const { return exitReason_; }
+  bool focused() const { return focused_; }
+  bool paused() const { return paused_; }
+
+  Input& input() { return *input_; }
+  Haptics& haptics();
+  AudioMixer& audio() { return *audio_; }
+  Renderer& renderer() { return *renderer_; }
+  RenderWindow* window() { return window_.get(); }  // null in headless runs without a screenshot
+  PreferencesStore& preferences() { return *preferences_; }
+  const DataFolder& dataFolder() const { return *dataFolder_; }
+  TemplateLoader& templates() { return *templates_; }
+  UiContext& ui() { return *ui_; }
+  FrameLoop& frameLoop() { return loop_; }
+
+ private:
+  void InstallSystems(Scene& scene);
+  void PollInput();
+  void RenderFrame();
+  void SetFocus(bool focused);
+  void SetPaused(bool paused);
+  void CommitPreferences();
+  bool WriteReportFile(const Report& report);
+  void ReleaseServices();
+  void ShowFatal(const std::string& message);
+  double ReportedAllocationsPerFrame() const;
+
+  AppOptions options_;
+  GameModule& game_;
+  AppInfo info_;
+  Engine engine_;
+  FrameLoop loop_;
+  uint64_t seed_ = 0;
+
+  std::unique_ptr<DataFolder> dataFolder_;
+  std::unique_ptr<PreferencesStore> preferences_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<DesktopHaptics> haptics_;
+  std::unique_ptr<AudioMixer> audio_;
+  std::unique_ptr<RenderWindow> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<ImGuiLayer> imgui_;
+  std::unique_ptr<TemplateLoader> templates_;
+  std::unique_ptr<UiContext> ui_;
+  std::vector<std::function<void(Scene&)>> sceneSetups_;
+
+  bool started_ = false;
+  bool finished_ = false;
+  bool sdlEvents_ = false;   // SDL's event queue runs (windowed, or headless with a video subsystem)
+  bool pollEvents_ = false;  // the frame reads it (windowed only: headless runs stay deterministic)
+  uint32_t sdlSubsystems_ = 0;
+  bool focused_ = true;
+  bool paused_ = false;
+  bool failed_ = false;
+  int exitStatus_ = 0;
+  std::string exitReason_;
+  std::string failure_;
+  std::optional<double> startupMs_;
+  int64_t playableFrame_ = -1;
+
+  std::chrono::steady_clock::time_point lastFrame_{};
+  double frameSeconds_ = kHeadlessFrameSeconds;  // real seconds of the frame being run
+  uint64_t rendererFramesAtStart_ = 0;
+
+  // Allocation counts after each of the last frames, to report a steady-state allocations-per-frame figure.
+  static constexpr size_t kAllocationWindow = 120;
+  std::array<uint64_t, kAllocationWindow + 1> allocationRing_{};
+  int64_t allocationSamples_ = 0;
+};
+
+// The whole program: parses argv, handles --help, --version and usage errors (status 2), then runs.
+int RunApplication(int argc, char** argv, GameModule& game);
+
+}  // namespace vl

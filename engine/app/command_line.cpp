@@ -1,0 +1,150 @@
+#include "engine/app/command_line.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace vl {
+namespace {
+
+enum class Kind { Flag, Text, Frames, Seconds, Seed };
+
+struct OptionSpec {
+  std::string_view name;
+  Kind kind;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--headless", Kind::Flag},   {"--autoplay", Kind::Flag},   {"--quiet", Kind::Flag},
+    {"--help", Kind::Flag},       {"--version", Kind::Flag},    {"--frames", Kind::Frames},
+    {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},       {"--data-dir", Kind::Text},
+    {"--report", Kind::Text},     {"--screenshot", Kind::Text}, {"--level", Kind::Text},
+};
+
+const OptionSpec* Find(std::string_view name) {
+  for (const OptionSpec& o : kOptions)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
+  if (text.empty() || text.front() == '+') return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSeconds(std::string_view text, double& out) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+// Sets the option's value; returns an error line, or "" when it is acceptable.
+std::string Apply(const OptionSpec& spec, std::string_view value, CommandLine& result) {
+  AppOptions& o = result.options;
+  const std::string_view name = spec.name;
+  switch (spec.kind) {
+    case Kind::Flag:
+      break;
+    case Kind::Text:
+      if (value.empty()) return fmt::format("{} needs a {}", name, name == "--level" ? "level name" : "path");
+      if (name == "--data-dir") o.dataDir = value;
+      if (name == "--report") o.reportFile = value;
+      if (name == "--screenshot") o.screenshotFile = value;
+      if (name == "--level") o.level = value;
+      return "";
+    case Kind::Frames: {
+      int64_t n = 0;
+      if (!ParseWhole(value, n) || n < 1)
+        return fmt::format("--frames needs a whole number of at least 1, not '{}'", value);
+      o.frames = n;
+      return "";
+    }
+    case Kind::Seconds: {
+      double s = 0;
+      if (!ParseSeconds(value, s) || !(s > 0.0))
+        return fmt::format("--seconds needs a number of seconds above 0, not '{}'", value);
+      o.seconds = s;
+      return "";
+    }
+    case Kind::Seed: {
+      uint64_t n = 0;
+      if (!ParseWhole(value, n))
+        return fmt::format("--seed needs a whole number from 0 to {}, not '{}'",
+                           std::numeric_limits<uint64_t>::max(), value);
+      o.seed = n;
+      return "";
+    }
+  }
+  if (name == "--headless") o.headless = true;
+  if (name == "--autoplay") o.autoplay = true;
+  if (name == "--quiet") o.quiet = true;
+  if (name == "--help") result.action = CommandLineAction::Help;
+  if (name == "--version" && result.action != CommandLineAction::Help)
+    result.action = CommandLineAction::Version;
+  return "";
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine result;
+  const auto fail = [&](std::string error) {
+    result.action = CommandLineAction::Fail;
+    result.error = std::move(error);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!arg.starts_with("--")) return fail(fmt::format("unexpected argument '{}'", arg));
+    const size_t eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    const OptionSpec* spec = Find(name);
+    if (!spec) return fail(fmt::format("unknown option '{}'", name));
+    std::string_view value;
+    if (eq != std::string_view::npos) {
+      if (spec->kind == Kind::Flag) return fail(fmt::format("{} takes no value", name));
+      value = arg.substr(eq + 1);
+    } else if (spec->kind != Kind::Flag) {
+      // "--report --frames 5" forgot the report's file: say so rather than write a file named "--frames".
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
+        return fail(fmt::format("{} needs a value", name));
+      value = args[++i];
+    }
+    if (std::string error = Apply(*spec, value, result); !error.empty()) return fail(std::move(error));
+  }
+  return result;
+}
+
+std::string UsageText(std::string_view program) {
+  return fmt::format(
+      "Usage: {0} [options]\n"
+      "\n"
+      "  --headless         run with no window and no audio device, at fixed steps of 1/60 s, as fast as\n"
+      "                     the machine allows\n"
+      "  --frames N         stop after N frames\n"
+      "  --seconds S        stop after S simulated seconds (whichever of --frames and --seconds comes "
+      "first)\n"
+      "                     A headless run given neither stops when the game quits, or after {1:g} "
+      "simulated\n"
+      "                     seconds at the latest.\n"
+      "  --data-dir DIR     keep the player's data in DIR (default: $XDG_DATA_HOME/vellmora, else\n"
+      "                     ~/.local/share/vellmora)\n"
+      "  --report FILE      write a JSON summary of the run to FILE at exit\n"
+      "  --screenshot FILE  write the last rendered frame to FILE as a PNG at exit (headless runs render\n"
+      "                     offscreen for it)\n"
+      "  --autoplay         let the built-in player play\n"
+      "  --seed N           seed for the game's random choices (default: chosen at start, see the report)\n"
+      "  --level NAME       development: open the level NAME directly\n"
+      "  --quiet            write no log lines to stderr\n"
+      "  --help             show this text\n"
+      "  --version          show the version\n"
+      "\n"
+      "Exit status: 0 on success, 1 when the run failed, {2} for a bad command line.\n",
+      program, kHeadlessSafetyLimitSeconds, kUsageExitCode);
+}
+
+}  // namespace vl

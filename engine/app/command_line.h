@@ -1,0 +1,47 @@
+#pragma once
+// The command line of the game's executable.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vl {
+
+struct AppOptions {
+  bool headless = false;          // no window, no audio device, fixed steps as fast as possible
+  std::optional<int64_t> frames;  // stop after this many frames (>= 1)
+  std::optional<double> seconds;  // stop after this many simulated seconds (> 0)
+  std::string dataDir;            // the persistent data folder; empty: the XDG default
+  std::string reportFile;         // JSON summary written at exit; empty: none
+  std::string screenshotFile;     // PNG of the last frame written at exit; empty: none
+  bool autoplay = false;          // the game's built-in player plays
+  std::optional<uint64_t> seed;   // the game's random seed; empty: chosen at start and reported
+  std::string level;              // development: the level to open directly (the game interprets it)
+  bool quiet = false;             // no log lines on stderr
+};
+
+enum class CommandLineAction {
+  Run,      // options are set
+  Help,     // --help: print UsageText and exit 0
+  Version,  // --version: print the version and exit 0
+  Fail,     // error says why: print it with the usage and exit 2
+};
+
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::Run;
+  AppOptions options;
+  std::string error;  // for Fail, one line such as "--frames needs a whole number of at least 1, not 'ten'"
+};
+
+inline constexpr int kUsageExitCode = 2;
+inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;  // a headless run without --frames/--seconds
+
+// Parses the arguments after the program name. Options take their value as the next argument or after
+// '=' ("--frames 10", "--frames=10"); a later repetition wins.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// The --help text for `program`.
+std::string UsageText(std::string_view program);
+
+}  // namespace vl

@@ -1,0 +1,109 @@
+#include "engine/app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vl {
+namespace {
+
+CommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+TEST(CommandLine, ValidOptionsAreRead) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::function<void(const AppOptions&)> check;
+  };
+  const Case cases[] = {
+      {{},
+       [](const AppOptions& o) {
+         EXPECT_FALSE(o.headless);
+         EXPECT_FALSE(o.frames);
+         EXPECT_FALSE(o.seconds);
+         EXPECT_FALSE(o.seed);
+         EXPECT_TRUE(o.dataDir.empty());
+       }},
+      {{"--headless", "--frames", "10"},
+       [](const AppOptions& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.frames, 10);
+       }},
+      {{"--frames=250"}, [](const AppOptions& o) { EXPECT_EQ(o.frames, 250); }},
+      {{"--seconds", "2.5"}, [](const AppOptions& o) { EXPECT_EQ(o.seconds, 2.5); }},
+      {{"--seconds=90"}, [](const AppOptions& o) { EXPECT_EQ(o.seconds, 90.0); }},
+      {{"--seed", "18446744073709551615"},
+       [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
+      {{"--seed=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
+      {{"--data-dir", "/tmp/x y", "--report", "out/r.json", "--screenshot=s.png", "--level", "Island2",
+        "--autoplay", "--quiet"},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.dataDir, "/tmp/x y");
+         EXPECT_EQ(o.reportFile, "out/r.json");
+         EXPECT_EQ(o.screenshotFile, "s.png");
+         EXPECT_EQ(o.level, "Island2");
+         EXPECT_TRUE(o.autoplay);
+         EXPECT_TRUE(o.quiet);
+       }},
+      {{"--frames", "5", "--frames", "7"},
+       [](const AppOptions& o) { EXPECT_EQ(o.frames, 7) << "the last wins"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine line = Parse(c.args);
+    ASSERT_EQ(line.action, CommandLineAction::Run) << line.error;
+    c.check(line.options);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionStopBeforeRunning) {
+  EXPECT_EQ(Parse({"--help"}).action, CommandLineAction::Help);
+  EXPECT_EQ(Parse({"--version"}).action, CommandLineAction::Version);
+  EXPECT_EQ(Parse({"--version", "--help"}).action, CommandLineAction::Help);
+  EXPECT_EQ(Parse({"--headless", "--help", "--frames", "3"}).action, CommandLineAction::Help);
+  EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandLineAction::Fail) << "a bad line is reported anyway";
+}
+
+TEST(CommandLine, MistakesAreNamed) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  } const cases[] = {
+      {{"--fly"}, "unknown option '--fly'"},
+      {{"-h"}, "unexpected argument '-h'"},
+      {{"level2"}, "unexpected argument 'level2'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--report", "--frames", "3"}, "--report needs a value"},
+      {{"--frames", "ten"}, "--frames needs a whole number of at least 1, not 'ten'"},
+      {{"--frames", "0"}, "--frames needs a whole number of at least 1, not '0'"},
+      {{"--frames", "-3"}, "--frames needs a whole number of at least 1, not '-3'"},
+      {{"--frames", "1.5"}, "--frames needs a whole number of at least 1, not '1.5'"},
+      {{"--frames", "99999999999999999999"},
+       "--frames needs a whole number of at least 1, not '99999999999999999999'"},
+      {{"--seconds", "0"}, "--seconds needs a number of seconds above 0, not '0'"},
+      {{"--seconds", "nan"}, "--seconds needs a number of seconds above 0, not 'nan'"},
+      {{"--seconds", "inf"}, "--seconds needs a number of seconds above 0, not 'inf'"},
+      {{"--seconds", "2s"}, "--seconds needs a number of seconds above 0, not '2s'"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--report="}, "--report needs a path"},
+      {{"--level="}, "--level needs a level name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, CommandLineAction::Fail);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
+  const std::string usage = UsageText("vellmora");
+  for (const char* option : {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot",
+                             "--autoplay", "--seed", "--level", "--quiet", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
+  EXPECT_NE(usage.find("600 simulated"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vl
