@@ -64,6 +64,9 @@ FlowFixture::FlowFixture() : store(vl::PreferencesStore::OpenInMemory()) {
   engine.Provide<vl::TemplateLoader>(loader.get());
   loop.pollInput = [this] { loader->Poll(); };
   PublisherServices::SetInstance(&publisher);
+  auto manual = std::make_unique<vl::ManualWallClock>();
+  clock = manual.get();
+  engine.SetWallClock(std::move(manual));
   engine.scenes().CreateScene("Game");
 }
 

@@ -16,6 +16,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences_store.h"
 #include "engine/time/frame_loop.h"
+#include "engine/time/wall_clock.h"
 #include "game/flow/async_mono.h"
 #include "game/services/recording_publisher_services.h"
 
@@ -59,6 +60,7 @@ class FlowFixture : public ::testing::Test {
   std::unique_ptr<vl::TemplateLoader> loader;
   std::unique_ptr<vl::DataFolder> folder;
   RecordingPublisherServices publisher;
+  vl::ManualWallClock* clock = nullptr;  // the engine's wall clock, standing still until advanced
   SimpleLevelGenerator* generator = nullptr;
   GameLogic* logic = nullptr;
   GameScreen* screen = nullptr;
