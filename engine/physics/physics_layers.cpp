@@ -43,7 +43,8 @@ bool PhysicsLayers::Configure(const PhysicsLayerTable& table, std::string_view s
   names_ = names;
   matrix_.fill(kAllLayers);
   for (size_t i = 0; i < table.ignoredPairs.size(); ++i) {
-    const auto& [first, second] = table.ignoredPairs[i];
+    const std::string& first = table.ignoredPairs[i].first;
+    const std::string& second = table.ignoredPairs[i].second;
     const int a = LayerIndex(first);
     const int b = LayerIndex(second);
     if (a < 0 || b < 0) {

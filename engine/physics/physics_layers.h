@@ -5,18 +5,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/physics/physics_types.h"
 
 namespace vl {
 
-// The authored layer table, as a configuration file holds it. `names[i]` names layer i ("" = unused);
-// `ignoredPairs` lists pairs of layer names that do not collide (every other pair does).
+// Two layers, by name, that do not collide.
+struct PhysicsLayerPair {
+  std::string first;
+  std::string second;
+};
+
+// The authored layer table, as a configuration file holds it (registered as the record "PhysicsLayerTable").
+// `names[i]` names layer i ("" = unused); `ignoredPairs` lists the pairs that do not collide (every other
+// pair does).
 struct PhysicsLayerTable {
   std::vector<std::string> names;
-  std::vector<std::pair<std::string, std::string>> ignoredPairs;
+  std::vector<PhysicsLayerPair> ignoredPairs;
 };
 
 class PhysicsLayers {
