@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "flow_fixture.h"
+#include "game/flow/configs.h"
+#include "game/flow/main_loader.h"
+#include "game/presentation/game_screen.h"
+#include "game/presentation/popups/license_popup.h"
+#include "game/presentation/popups_config.h"
+
+namespace game::testing {
+namespace {
+
+// The loader scene as data/Scenes/Loader.json builds it, with the game scene registered as build index 1.
+class Loader : public FlowFixture {
+ protected:
+  Loader() {
+    engine.scenes().Register(1, {"Game", {[] {}, [] {}}, [](vl::Scene& s) { s.CreateGameObject("GameRoot"); }});
+  }
+  void BuildLoaderScene() {
+    vl::Scene& s = scene();
+    s.BeginConstruction();
+    vl::GameObject& screenObject = s.CreateGameObject("Screen");
+    screen = &screenObject.AddComponent<GameScreen>();
+    screen->popupsParentToScale = &screenObject;
+    vl::GameObject& bar = s.CreateGameObject("Bar");
+    fill = &bar.AddComponent<vl::UiImage>();
+    percent = &bar.AddComponent<vl::UiText>();
+    loader = &s.CreateGameObject("Loader").AddComponent<MainLoader>();
+    loader->fillBar = fill;
+    loader->percents.push_back(percent);
+    s.EndConstruction();
+  }
+  LicensePopup* License() { return dynamic_cast<LicensePopup*>(screen->TopPopup()); }
+  bool InGameScene() { return scene().Find("GameRoot") != nullptr; }
+
+  MainLoader* loader = nullptr;
+  vl::UiImage* fill = nullptr;
+  vl::UiText* percent = nullptr;
+};
+
+TEST_F(Loader, FirstLaunchAsksForConsentAndLoadsOnlyAfterAccept) {
+  BuildLoaderScene();
+  Step(3);
+  ASSERT_NE(License(), nullptr);
+  EXPECT_TRUE(store->HasKey("AppFirstOpen:loaderTick:Open"));
+  EXPECT_FALSE(loader->loading());
+  EXPECT_EQ(percent->text, "0%");
+  Step(200);  // four seconds on the popup: still nothing loads
+  EXPECT_FALSE(loader->loading());
+  EXPECT_TRUE(store->HasKey("AppFirstOpen:loaderTick:3sec"));
+  EXPECT_FALSE(store->HasKey("AppFirstOpen:loaderTick:5sec"));
+
+  License()->Accept();
+  EXPECT_EQ(store->GetInt("LicenseAccept"), 1);
+  for (int i = 0; i < 30 && !InGameScene(); ++i) Step();
+  EXPECT_TRUE(InGameScene());
+  EXPECT_TRUE(store->HasKey("AppFirstOpen:loaderTick:Close"));
+}
+
+TEST_F(Loader, AcceptedTermsLoadAtOnceWithoutTheCloseMarker) {
+  store->SetInt("LicenseAccept", 1);
+  BuildLoaderScene();
+  std::vector<std::string> labels;
+  for (int i = 0; i < 30 && !InGameScene(); ++i) {
+    Step();
+    if (!InGameScene()) labels.push_back(percent->text);
+  }
+  EXPECT_TRUE(InGameScene());
+  EXPECT_FALSE(store->HasKey("AppFirstOpen:loaderTick:Open"));
+  EXPECT_FALSE(store->HasKey("AppFirstOpen:loaderTick:Close"));
+  // Two preload steps: the bar goes 0%, 50%, then the scene changes; whole numbers only.
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "0%");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "50%"), labels.end());
+  for (const auto& l : labels) EXPECT_TRUE(l == "0%" || l == "50%" || l == "100%") << l;
+}
+
+TEST_F(Loader, AMissingConsentPopupNeverLoadsTheGame) {
+  auto& popups = ConfigHandler::Popups().popups;
+  std::erase_if(popups, [](const vl::TemplateRef& r) { return r.path.find("License") != std::string::npos; });
+  vl::LogCapture log;
+  BuildLoaderScene();
+  Step(30);
+  EXPECT_TRUE(log.Contains("Popup not found LicensePopup"));
+  EXPECT_TRUE(log.Contains("the terms were not accepted; the game does not load"));
+  EXPECT_FALSE(loader->loading());
+  EXPECT_FALSE(InGameScene());
+}
+
+}  // namespace
+}  // namespace game::testing
