@@ -85,4 +85,19 @@ std::string AssetDatabase::ReadText(std::string_view assetPath) const {
   return std::move(buffer).str();
 }
 
+DataDocument AssetDatabase::LoadDocument(std::string_view assetPath) const {
+  return ParseDocument(ReadText(assetPath), std::string(assetPath));
+}
+
+DataDocument AssetDatabase::ParseDocument(std::string_view text, const std::string& assetPath) {
+  try {
+    return DataDocument::Parse(text, assetPath);
+  } catch (const DataError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The parser reports a few failures (numeric overflow) in its own exception type.
+    throw DataError(assetPath, "", std::string("cannot parse the file: ") + e.what());
+  }
+}
+
 }  // namespace vl

@@ -8,6 +8,8 @@
 
 namespace vl {
 
+class DataDocument;
+
 class AssetDatabase {
  public:
   AssetDatabase();  // rooted at DefaultRoot()
@@ -28,6 +30,11 @@ class AssetDatabase {
   bool Exists(std::string_view assetPath) const;  // false for a malformed path too
   // Reads the whole file; a missing or unreadable file is a DataError naming the asset path and the file.
   std::string ReadText(std::string_view assetPath) const;
+
+  // Reads and parses a data file (ReadText, then ParseDocument).
+  DataDocument LoadDocument(std::string_view assetPath) const;
+  // DataDocument::Parse, with every parser failure (a number too large for a double, too) as a DataError.
+  static DataDocument ParseDocument(std::string_view text, const std::string& assetPath);
 
   // The problem with an asset path, or "" when it is acceptable.
   static std::string CheckAssetPath(std::string_view assetPath);

@@ -51,7 +51,7 @@ void* ConfigStore::LoadRecord(const RecordInfo* record, std::string_view classNa
   // Owned here until it is cached, so a throw anywhere below frees it.
   std::unique_ptr<void, std::function<void(void*)>> object(record->create(), record->destroy);
   try {
-    const DataDocument doc = DataDocument::Parse(database_.ReadText(assetPath), assetPath);
+    const DataDocument doc = database_.LoadDocument(assetPath);
     const DataNode root = doc.root();
     if (!root.IsObject()) root.Fail("expected an object with the fields of " + name);
     if (auto type = root.Member("type")) {

@@ -163,7 +163,7 @@ std::shared_ptr<const Template> Template::Decode(const DataDocument& document, c
 
 std::shared_ptr<const Template> Template::Parse(std::string_view text, std::string path,
                                                 const NestedLoader& nested) {
-  return Decode(DataDocument::Parse(text, std::move(path)), nested);
+  return Decode(AssetDatabase::ParseDocument(text, path), nested);
 }
 
 }  // namespace vl

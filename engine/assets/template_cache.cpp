@@ -34,7 +34,7 @@ std::shared_ptr<const Template> TemplateCache::Load(const std::string& path) {
 
 std::shared_ptr<const Template> TemplateCache::Add(const std::string& path, std::string_view text) {
   std::vector<std::string> chain;
-  return Insert(path, DecodeChain(DataDocument::Parse(text, path), chain));
+  return Insert(path, DecodeChain(AssetDatabase::ParseDocument(text, path), chain));
 }
 
 std::shared_ptr<const Template> TemplateCache::Insert(const std::string& path,
@@ -49,7 +49,7 @@ std::shared_ptr<const Template> TemplateCache::Insert(const std::string& path,
 std::shared_ptr<const Template> TemplateCache::LoadChain(const std::string& path,
                                                          std::vector<std::string>& chain) {
   if (auto cached = Find(path)) return cached;
-  const DataDocument document = DataDocument::Parse(database_.ReadText(path), path);
+  const DataDocument document = database_.LoadDocument(path);
   return Insert(path, DecodeChain(document, chain));
 }
 
