@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/alloc_counter.h"
 #include "tests/engine/assets/asset_fixture.h"
 
 namespace vl::testing {
@@ -122,6 +123,24 @@ TEST_P(TemplateLoaderTest, LoadsOfOneFileShareOneTemplate) {
   ASSERT_TRUE(a.succeeded() && b.succeeded());
   EXPECT_EQ(a.result(), b.result());
   EXPECT_EQ(cache.Find("Templates/Vehicle.json") != nullptr, true) << "nested templates load with it";
+}
+
+TEST_P(TemplateLoaderTest, PollingAllocatesNothingWhileThereIsNothingToDeliver) {
+  if (!AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  TemplateHandle warm = loader.LoadAsync(TemplateRef{"Templates/Coin.json"});
+  StepUntilDone(warm);
+  ASSERT_TRUE(warm.succeeded());
+  uint64_t before = AllocationCount();
+  for (int i = 0; i < 10; ++i) loader.Poll();
+  EXPECT_EQ(AllocationCount() - before, 0u) << "idle";
+
+  TemplateHandle waiting = loader.LoadAsync(TemplateRef{"Templates/Coin.json"});
+  before = AllocationCount();
+  for (int i = 0; i < 10; ++i) {
+    loader.Poll();
+    EXPECT_TRUE(waiting.inProgress());
+  }
+  EXPECT_EQ(AllocationCount() - before, 0u) << "a request of this frame waits without allocating";
 }
 
 // The level generator's pattern: a routine waits for the load, then instantiates.
