@@ -8,15 +8,16 @@
 #include <glm/vec4.hpp>
 #include <string>
 
-#include "engine/core/component.h"
+#include "engine/ui/ui_component.h"
 #include "engine/ui/ui_event.h"
 
 namespace vl {
 
 enum class UiButtonState { Normal, Highlighted, Pressed, Disabled };
 
-class UiButton : public Component {
+class UiButton : public UiComponent {
  public:
+  UiButton() : UiComponent(UiKind::Button) {}
   std::string label;        // drawn centred; empty draws none
   float labelSize = 28.0f;  // reference pixels
   glm::vec4 labelColor{0.12f, 0.12f, 0.12f, 1.0f};

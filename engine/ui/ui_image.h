@@ -2,15 +2,16 @@
 // UiImage: a filled rectangle with rounded corners (panels, backgrounds, darkening covers, progress bars).
 #include <glm/vec4.hpp>
 
-#include "engine/core/component.h"
+#include "engine/ui/ui_component.h"
 
 namespace vl {
 
 enum class UiFillMethod { None, Horizontal, Vertical };  // None draws the whole rect
 enum class UiFillOrigin { Start, End };  // Start: from the left (horizontal) or the bottom (vertical)
 
-class UiImage : public Component {
+class UiImage : public UiComponent {
  public:
+  UiImage() : UiComponent(UiKind::Image) {}
   glm::vec4 color{1.0f};  // RGBA 0..1; alpha is multiplied by the canvas groups above
   UiFillMethod fillMethod = UiFillMethod::None;
   UiFillOrigin fillOrigin = UiFillOrigin::Start;

@@ -4,13 +4,14 @@
 // the pivot, so scale tweens animate UI; the transform's position and rotation are not used by the UI.
 //
 // An object under a canvas without a UiRect fills its parent's rect.
-#include "engine/core/component.h"
+#include "engine/ui/ui_component.h"
 #include "engine/ui/ui_layout.h"
 
 namespace vl {
 
-class UiRect : public Component, public UiAnchoring {
+class UiRect : public UiComponent, public UiAnchoring {
  public:
+  UiRect() : UiComponent(UiKind::Rect) {}
   void SetAnchors(glm::vec2 min, glm::vec2 max) {
     anchorMin = min;
     anchorMax = max;

@@ -17,12 +17,6 @@
 namespace vl {
 namespace {
 
-template <class T>
-T* EnabledComponent(const GameObject& go) {
-  T* c = go.GetComponent<T>();
-  return c && c->enabled() ? c : nullptr;
-}
-
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
 UiButton* FindButtonIn(Transform& t, std::string_view name, bool includeInactive) {
@@ -48,17 +42,67 @@ const UiContext& UiSystem::context() const {
 // ---- Layout
 // ------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The position of t in the scene's find order, as sibling indices from the root down (root first).
+int HierarchyPath(const Scene& scene, const Transform& t, int (&path)[64]) {
+  int depth = 0;
+  const Transform* top = &t;
+  for (const Transform* p = &t; p && depth < 64; p = p->parent()) {
+    top = p;
+    path[depth++] = p->parent() ? p->GetSiblingIndex() : -1;
+  }
+  const auto& roots = scene.rootTransforms();
+  for (size_t i = 0; i < roots.size(); ++i)
+    if (roots[i] == top) path[depth - 1] = static_cast<int>(i);
+  return depth;
+}
+
+bool PrecedesInHierarchy(const Scene& scene, const Transform& a, const Transform& b) {
+  int pa[64], pb[64];
+  const int da = HierarchyPath(scene, a, pa), db = HierarchyPath(scene, b, pb);
+  for (int i = da - 1, j = db - 1; i >= 0 && j >= 0; --i, --j)
+    if (pa[i] != pb[j]) return pa[i] < pb[j];
+  return da < db;  // an ancestor comes before its descendants
+}
+
+bool HasCanvasAbove(const UiCanvas& canvas) {
+  for (const Transform* t = canvas.transform().parent(); t; t = t->parent())
+    if (t->gameObject().GetComponent<UiCanvas>()) return true;
+  return false;
+}
+
+}  // namespace
+
+void UiSystem::AddCanvas(UiCanvas& canvas) {
+  if (std::find(enabledCanvases_.begin(), enabledCanvases_.end(), &canvas) == enabledCanvases_.end())
+    enabledCanvases_.push_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(UiCanvas& canvas) {
+  std::erase(enabledCanvases_, &canvas);
+  std::erase(canvases_, &canvas);
+}
+
+void UiSystem::SortCanvases() {
+  canvases_.clear();
+  for (UiCanvas* c : enabledCanvases_)
+    if (!HasCanvasAbove(*c)) canvases_.push_back(c);  // a nested canvas is drawn with the one above it
+  // Insertion sort: stable, allocation-free, and a scene has a handful of canvases.
+  const auto before = [this](const UiCanvas* a, const UiCanvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return PrecedesInHierarchy(scene_, a->transform(), b->transform());
+  };
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && before(canvases_[j], canvases_[j - 1]); --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
+}
+
 void UiSystem::Layout() {
   for (const UiElement& e : elements_)
     if (e.rect) e.rect->laidOut_ = false;
   elements_.clear();
-  canvases_.clear();
-  for (Transform* root : scene_.rootTransforms()) CollectCanvases(*root);
-  // Insertion sort: stable like std::stable_sort but without its temporary buffer, and a scene has few
-  // canvases.
-  for (size_t i = 1; i < canvases_.size(); ++i)
-    for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
-      std::swap(canvases_[j - 1], canvases_[j]);
+  SortCanvases();
 
   const glm::vec2 window = context().windowSize();
   for (UiCanvas* canvas : canvases_) {
@@ -75,44 +119,54 @@ void UiSystem::Layout() {
   }
 }
 
-void UiSystem::CollectCanvases(Transform& t) {
-  GameObject& go = t.gameObject();
-  if (!go.activeInHierarchy()) return;
-  if (UiCanvas* c = go.GetComponent<UiCanvas>()) {
-    if (c->enabled()) canvases_.push_back(c);
-    return;  // whatever lies below belongs to this canvas, drawn or not
-  }
-  for (Transform* child : t.children()) CollectCanvases(*child);
-}
-
 void UiSystem::Visit(GameObject& go, const Walk& parent, bool isCanvasRoot) {
   if (!go.activeInHierarchy()) return;
   UiElement e;
   e.object = &go;
   e.canvas = parent.canvas;
-  e.rect = go.GetComponent<UiRect>();
+  const CanvasGroup* group = nullptr;
+  // One pass over the components; the first of each kind counts, as GetComponent would find it.
+  for (const auto& c : go.components()) {
+    auto* u = dynamic_cast<UiComponent*>(c.get());
+    if (!u || u->isBeingDestroyed()) continue;
+    const bool on = u->enabled();
+    switch (u->uiKind()) {
+      case UiKind::Rect:
+        if (!e.rect) e.rect = static_cast<UiRect*>(u);
+        break;
+      case UiKind::Image:
+        if (!e.image && on) e.image = static_cast<UiImage*>(u);
+        break;
+      case UiKind::Text:
+        if (!e.text && on) e.text = static_cast<UiText*>(u);
+        break;
+      case UiKind::Button:
+        if (!e.button && on) e.button = static_cast<UiButton*>(u);
+        break;
+      case UiKind::Group:
+        if (!group && on) group = static_cast<const CanvasGroup*>(u);
+        break;
+      case UiKind::Canvas:
+        break;
+    }
+  }
 
   Walk here = parent;
-  if (isCanvasRoot) {
-    // The canvas covers the window whatever its own rect says; its transform does not move it.
-  } else {
+  if (!isCanvasRoot) {
+    // (The canvas itself covers the window whatever its own rect says; its transform does not move it.)
     const glm::vec3 s3 = go.transform().localScale();
-    const glm::vec2 localScale(s3.x, s3.y);
     here.box = e.rect ? LayoutRect(parent.box, *e.rect) : parent.box;
     const glm::vec2 pivot = e.rect ? PivotPoint(here.box, e.rect->pivot) : here.box.center();
-    here.space = ChildSpace(parent.space, pivot, localScale);
+    here.space = ChildSpace(parent.space, pivot, glm::vec2(s3.x, s3.y));
   }
-  if (const CanvasGroup* g = EnabledComponent<CanvasGroup>(go)) {
-    here.alpha *= Clamp01(g->alpha);
-    here.raycastable = here.raycastable && g->blocksRaycasts;
+  if (group) {
+    here.alpha *= Clamp01(group->alpha);
+    here.raycastable = here.raycastable && group->blocksRaycasts;
   }
   e.screen = here.space.Apply(here.box);
   e.pixelScale = glm::abs(here.space.scale);
   e.alpha = here.alpha;
   e.raycastable = here.raycastable;
-  e.image = EnabledComponent<UiImage>(go);
-  e.text = EnabledComponent<UiText>(go);
-  e.button = EnabledComponent<UiButton>(go);
   if (e.button) here.buttonElement = static_cast<int>(elements_.size());
   e.buttonElement = here.buttonElement;
   if (e.rect) {

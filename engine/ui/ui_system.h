@@ -83,6 +83,10 @@ class UiSystem final : public SceneSystem {
   // Emits the last layout into ImGui's background draw list. Needs an open ImGui frame.
   void Draw() const;
 
+  // Called by UiCanvas as it is enabled and disabled.
+  void AddCanvas(UiCanvas& canvas);
+  void RemoveCanvas(UiCanvas& canvas);
+
  private:
   struct Walk {
     UiCanvas* canvas;
@@ -93,14 +97,15 @@ class UiSystem final : public SceneSystem {
     int buttonElement;
   };
   const UiContext& context() const;
-  void CollectCanvases(Transform& t);
+  void SortCanvases();
   void Visit(GameObject& go, const Walk& parent, bool isCanvasRoot);
   int HitElement(glm::vec2 point) const;
   UiButton* ResolveButton(int element) const;
 
   Scene& scene_;
   std::vector<UiElement> elements_;
-  std::vector<UiCanvas*> canvases_;
+  std::vector<UiCanvas*> enabledCanvases_;  // in the order enabled
+  std::vector<UiCanvas*> canvases_;         // the roots of the last layout, in drawing order
   Ref<UiButton> hovered_;
   Ref<UiButton> pressed_;
 };

@@ -3,15 +3,16 @@
 #include <glm/vec4.hpp>
 #include <string>
 
-#include "engine/core/component.h"
+#include "engine/ui/ui_component.h"
 
 namespace vl {
 
 enum class UiTextAlign { Left, Center, Right };
 enum class UiTextVerticalAlign { Top, Middle, Bottom };
 
-class UiText : public Component {
+class UiText : public UiComponent {
  public:
+  UiText() : UiComponent(UiKind::Text) {}
   std::string text;
   float fontSize = 28.0f;  // line height in reference pixels
   glm::vec4 color{1.0f};

@@ -166,17 +166,29 @@ TEST_F(UiSceneLayout, ObjectsWithoutRectFillTheirParentAndInactiveOnesAreSkipped
 TEST_F(UiSceneLayout, CanvasesDrawBySortingOrderThenHierarchyOrder) {
   GameObject& overlay = scene().CreateGameObject("Overlay");
   overlay.AddComponent<UiCanvas>().sortingOrder = 5;
+  // Enabled after Second, but before it in the hierarchy: the hierarchy decides.
+  GameObject& holder = scene().CreateGameObject("Holder");
+  GameObject& early = scene().CreateGameObject("Early", &holder.transform());
+  early.SetActive(false);
+  early.AddComponent<UiCanvas>();
   GameObject& second = scene().CreateGameObject("Second");
   second.AddComponent<UiCanvas>();
+  early.SetActive(true);
   GameObject& off = scene().CreateGameObject("Off");
   off.AddComponent<UiCanvas>().SetEnabled(false);
   scene()
       .CreateGameObject("UnderOff", &off.transform())
       .AddComponent<UiCanvas>();  // belongs to Off: not drawn
-  ui().Layout();
-  std::vector<std::string> order;
-  for (const UiElement& e : ui().elements()) order.push_back(e.object->name());
-  EXPECT_EQ(order, (std::vector<std::string>{"Canvas", "Second", "Overlay"}));
+  const auto order = [&] {
+    ui().Layout();
+    std::vector<std::string> names;
+    for (const UiElement& e : ui().elements()) names.push_back(e.object->name());
+    return names;
+  };
+  EXPECT_EQ(order(), (std::vector<std::string>{"Canvas", "Early", "Second", "Overlay"}));
+  overlay.GetComponent<UiCanvas>()->sortingOrder = -1;
+  second.SetActive(false);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Overlay", "Canvas", "Early"}));
 }
 
 }  // namespace
