@@ -1,6 +1,6 @@
 #pragma once
-// Object factories from templates, for object pools: each call instantiates the template as a new root
-// object of the given scene.
+// Object factories from templates, for object pools (a vl::PoolFactory for PoolService::Register): each
+// call instantiates the template as a new root object of the given scene.
 #include <functional>
 
 #include "engine/core/template_ref.h"

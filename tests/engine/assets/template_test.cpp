@@ -2,6 +2,7 @@
 
 #include "engine/assets/layer_names.h"
 #include "engine/assets/template_factory.h"
+#include "engine/core/pool_service.h"
 #include "tests/engine/assets/asset_fixture.h"
 
 namespace vl::testing {
@@ -184,6 +185,18 @@ TEST_F(Templates, FactoryMakesAnObjectPerCallFromOneParse) {
   auto missing = MakeTemplateFactory(TemplateRef{"Templates/Gone.json"}, cache);
   EXPECT_EQ(missing(scene()), nullptr);
   EXPECT_TRUE(log.ContainsSubstring("Templates/Gone.json: (root): cannot open the file"));
+}
+
+TEST_F(Templates, PoolsSpawnTemplateInstancesAndReuseThem) {
+  PoolService& pools = PoolService::Of(scene());
+  pools.Register("coin", MakeTemplateFactory(TemplateRef{"Templates/Coin.json"}, cache));
+  GameObject* coin = pools.Spawn("coin", {1, 0, 0}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->name(), "Coin");
+  EXPECT_TRUE(Near(coin->transform().position(), {1, 0, 0}));
+  ASSERT_TRUE(pools.Despawn(*coin));
+  EXPECT_EQ(pools.Spawn("coin", {2, 0, 0}, glm::quat(1, 0, 0, 0)), coin);
+  EXPECT_EQ(cache.parseCount(), 1u);
 }
 
 }  // namespace
