@@ -32,10 +32,12 @@ void GameScreen::Settings() {
 
 void GameScreen::OpenStartGamePopup() {
   auto start = [] {
+    if (Instance) Instance->startPending_ = false;
     EventManager::Invoke(GameStatesEM::StartGame);
     if (GameLogic::Instance) GameLogic::Instance->StartGame();
   };
   if (!Tutorial::Completed() && LevelManager::IsTutorialLevelIndex(LevelManager::LevelIndex())) {
+    startPending_ = true;
     OpenPopup("TutorialPopup", nullptr, start, /*skipBlackButton=*/true, /*fastOpen=*/false, /*skipBlackField=*/true);
     return;
   }

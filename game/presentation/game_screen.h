@@ -19,9 +19,12 @@ class GameScreen : public BaseScreen {
   void OpenLosePopup();
   void OpenWinPopup(CurrencyReward reward);
   void OpenLevelLoadFailedPopup();
+  // The start flow runs: the tutorial popup is up or closing, and the game starts when it has closed.
+  bool IsStartPending() const { return startPending_; }
 
  private:
   EventDisposal dispose_;
+  bool startPending_ = false;
 };
 
 }  // namespace game

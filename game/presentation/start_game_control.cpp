@@ -21,7 +21,8 @@ bool StartGameControl::CanStart() const {
   if (LevelManager::IsFirstInit()) return false;
   if (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeSelf()) return false;
   if (GameStateHandler::Instance && GameStateHandler::Instance->IsStarted) return false;
-  if (GameScreen::Instance && GameScreen::Instance->TopPopup()) return false;
+  if (GameScreen::Instance && (GameScreen::Instance->TopPopup() || GameScreen::Instance->IsStartPending()))
+    return false;
   return true;
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// The game as the application runs it: its scenes (0: the loader, 1: the game), the outside services, the
+// sounds, the built-in player and the run's report.
+#include <memory>
+
+#include "engine/app/game_module.h"
+
+namespace game {
+
+class AutoplayPlayer;
+class DesktopPublisherServices;
+class SoundLibrary;
+
+class VellmoraModule final : public vl::GameModule {
+ public:
+  static constexpr int kLoaderScene = 0;
+  static constexpr int kGameScene = 1;
+
+  VellmoraModule();
+  ~VellmoraModule() override;
+
+  vl::AppInfo Info() const override;
+  void RegisterScenes(vl::Application& app) override;
+  void OnStart(vl::Application& app) override;
+  void StartAutoplay(vl::Application& app) override;
+  void OnFrame(vl::Application& app) override;
+  void OnShutdown(vl::Application& app) override;
+  void WriteReport(vl::Report& report) override;
+
+ private:
+  void OpenLevelDirectly(const std::string& level);
+  std::unique_ptr<DesktopPublisherServices> publisher_;
+  std::unique_ptr<SoundLibrary> sounds_;
+  std::unique_ptr<AutoplayPlayer> autoplay_;
+  vl::Application* app_ = nullptr;
+  bool playable_ = false;
+};
+
+}  // namespace game

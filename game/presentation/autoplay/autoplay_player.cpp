@@ -1,0 +1,88 @@
+#include "game/presentation/autoplay/autoplay_player.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "game/presentation/game_screen.h"
+#include "game/presentation/popups/flow_popups.h"
+#include "game/presentation/popups/license_popup.h"
+#include "game/presentation/start_game_control.h"
+
+namespace game {
+namespace {
+AutoplayPlayer* g_instance = nullptr;
+// A person takes a moment to read a popup before pressing its button (frames at 60 per second).
+constexpr int kReadingFrames = 20;
+}  // namespace
+
+AutoplayPlayer::AutoplayPlayer(vl::Engine& engine, vl::Input& input) : engine_(engine), input_(input) {
+  input_.AttachScript(&script_);
+  g_instance = this;
+}
+
+AutoplayPlayer::~AutoplayPlayer() {
+  if (input_.Script() == &script_) input_.DetachScript();
+  if (g_instance == this) g_instance = nullptr;
+}
+
+AutoplayPlayer* AutoplayPlayer::Instance() { return g_instance; }
+
+void AutoplayPlayer::Note(const char* action) {
+  lastAction_ = action;
+  framesSinceAction_ = 0;
+  vl::Log("autoplay: " + std::string(action) + " (frame " + std::to_string(engine_.time().frameCount) + ")");
+}
+
+void AutoplayPlayer::Tick() {
+  ++framesSinceAction_;
+  vl::Scene* scene = engine_.activeScene();
+  if (!scene) return;
+  GameScreen* screen = GameScreen::Instance;
+  Popup* top = screen ? screen->TopPopup() : nullptr;
+  if (top && (!top->isOpened() || top->isClosed() || framesSinceAction_ < kReadingFrames)) return;
+
+  if (auto* license = dynamic_cast<LicensePopup*>(top)) {
+    license->Accept();
+    acceptedTerms_ = true;
+    Note("accepted the terms");
+    return;
+  }
+  if (dynamic_cast<TutorialPopup*>(top)) {
+    script_.ClickMouse({640, 360});
+    Note("tapped through the tutorial popup");
+    return;
+  }
+  if (auto* win = dynamic_cast<WinPopup*>(top)) {
+    win->NextLevel();
+    Note("went on to the next level");
+    return;
+  }
+  if (auto* lose = dynamic_cast<LosePopup*>(top)) {
+    lose->RestartLevel();
+    Note("restarted after a fail");
+    return;
+  }
+  if (auto* failed = dynamic_cast<LevelLoadFailedPopup*>(top)) {
+    if (loadRetries_++ < 1) {
+      failed->Retry();
+      Note("retried a failed level load");
+    } else {
+      failed->Quit();
+      Note("quit after a failed level load");
+    }
+    return;
+  }
+  if (top) {
+    top->Close();
+    Note("closed a popup");
+    return;
+  }
+  StartGameControl* start = scene->FindObjectOfType<StartGameControl>();
+  if (start && start->CanStart() && start->button && start->button->Click()) {
+    ++gamesStarted_;
+    Note("pressed Play");
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+// The built-in player of --autoplay: it answers the screens the way a person would (accepts the terms,
+// taps through the tutorial popup, presses Play, goes on from the result popups) and leaves the driving to
+// the level's own autoplay drivers, which steer through the same scripted input.
+#include <string>
+
+#include "engine/input/scripted_input.h"
+
+namespace vl {
+class Engine;
+class Input;
+}  // namespace vl
+
+namespace game {
+
+class AutoplayPlayer {
+ public:
+  AutoplayPlayer(vl::Engine& engine, vl::Input& input);
+  ~AutoplayPlayer();
+
+  static AutoplayPlayer* Instance();  // the running player, if --autoplay
+  vl::ScriptedInput& script() { return script_; }
+
+  void Tick();  // once per frame, after the frame
+
+  bool acceptedTerms() const { return acceptedTerms_; }
+  int gamesStarted() const { return gamesStarted_; }
+  const std::string& lastAction() const { return lastAction_; }
+
+ private:
+  void Note(const char* action);
+  vl::Engine& engine_;
+  vl::Input& input_;
+  vl::ScriptedInput script_;
+  bool acceptedTerms_ = false;
+  int gamesStarted_ = 0;
+  int framesSinceAction_ = 0;
+  int loadRetries_ = 0;
+  std::string lastAction_;
+};
+
+}  // namespace game
