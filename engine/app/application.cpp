@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -209,7 +210,8 @@ int Application::Run() {
     if (Start(error)) {
       while (!ShouldStop()) Frame();
     } else {
-      std::fprintf(stderr, "%s: %s\n", info_.name.c_str(), error.c_str());
+      // The log has said it already unless --quiet silenced it; a failed start is always said.
+      if (options_.quiet) std::fprintf(stderr, "%s: %s\n", info_.name.c_str(), error.c_str());
       ShowFatal(error);
     }
   } catch (const FatalError& e) {
@@ -230,6 +232,7 @@ int Application::Run() {
 }
 
 void Application::Frame() {
+  assert(started_ && !finished_ && renderer_ && "Frame needs a started, unfinished run");
   const Clock::time_point start = Clock::now();
   if (headless()) {
     frameSeconds_ = kHeadlessFrameSeconds;
@@ -501,6 +504,7 @@ int Application::Finish() {
     if (!WriteReportFile(report)) exitStatus_ = 1;
   }
   ReleaseServices();
+  if (options_.quiet) SetLogEchoToStderr(true);  // --quiet belongs to this run (tests make many in one process)
   if (failed_) exitStatus_ = 1;
   return exitStatus_;
 }
@@ -523,6 +527,16 @@ bool Application::WriteReportFile(const Report& report) {
 void Application::ReleaseServices() {
   loop_.pollInput = nullptr;
   loop_.render = nullptr;
+  // Nothing may reach a released service through the engine.
+  engine_.Provide<DataFolder>(nullptr);
+  engine_.Provide<PreferencesStore>(nullptr);
+  engine_.Provide<Input>(nullptr);
+  engine_.Provide<Haptics>(nullptr);
+  engine_.Provide<AudioMixer>(nullptr);
+  engine_.Provide<Renderer>(nullptr);
+  engine_.Provide<RenderWindow>(nullptr);
+  engine_.Provide<TemplateLoader>(nullptr);
+  engine_.Provide<UiContext>(nullptr);
   templates_.reset();  // stops the loader's worker
   imgui_.reset();      // needs the GL context
   renderer_.reset();

@@ -12,8 +12,9 @@
 //
 // Services provided to the engine (Engine::Get<T>()): Application, PreferencesStore, DataFolder, Input,
 // Haptics, AudioMixer, Renderer, RenderWindow (windowed or screenshot runs), TemplateLoader, UiContext,
-// FrameLoop. Every scene made through RegisterScene (or made active any other way) gets the render
-// system, the template loader's pump and the UI system, then the game's per-scene setups.
+// FrameLoop. Every active scene gets the render system, the template loader's pump and the UI system (at
+// activation for scenes registered with RegisterScene, which then run the game's per-scene setups, else at
+// the start of their first frame).
 #include <SDL2/SDL_events.h>
 
 #include <array>
