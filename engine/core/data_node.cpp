@@ -1,5 +1,6 @@
 #include "engine/core/data_node.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -50,6 +51,9 @@ DataDocument DataDocument::Parse(std::string_view text, std::string file) {
   impl->file = std::move(file);
   try {
     impl->json = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::out_of_range& e) {
+    // A number too large for a double ("1e400") is the reader's own range error, not a syntax error.
+    throw DataError(impl->file, "", std::string("number out of range: ") + e.what());
   } catch (const Json::parse_error& e) {
     // nlohmann reports a byte offset; turn it into a line number a person can find.
     size_t line = 1;
@@ -78,7 +82,10 @@ bool DataNode::AsBool() const {
 }
 int64_t DataNode::AsInt() const {
   if (!IsInteger()) Fail("expected an integer, found " + KindName(J(value_)));
-  return J(value_).get<int64_t>();
+  const Json& j = J(value_);
+  if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+    Fail(std::to_string(j.get<uint64_t>()) + " is out of range");
+  return j.get<int64_t>();
 }
 double DataNode::AsDouble() const {
   if (!IsNumber()) Fail("expected a number, found " + KindName(J(value_)));

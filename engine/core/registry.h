@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/data_node.h"
 #include "engine/core/hooks.h"
 

@@ -1,0 +1,99 @@
+// The whole game, as a player runs it: the vellmora program, headless, with its built-in player.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#ifndef VL_VELLMORA_BINARY
+#error "the test needs the path of the vellmora program"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status = -1;
+  nlohmann::json report;
+  std::string output;
+};
+
+// Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
+Run RunGame(const std::string& args, const fs::path& dataDir) {
+  const fs::path report = dataDir / "report.json";
+  fs::remove(report);
+  const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
+                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
+  Run run;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    run.status = pclose(pipe);
+  }
+  std::ifstream in(report);
+  if (in) run.report = nlohmann::json::parse(in, nullptr, false);
+  return run;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  EndToEnd() {
+    char tmpl[] = "/tmp/vl_e2e_XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  ~EndToEnd() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(EndToEnd, AutoplayAcceptsTheTermsAndStartsAGameOnAFreshInstall) {
+  const Run run = RunGame("--autoplay --seed 5 --seconds 8", dir / "fresh");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(run.report.is_object()) << run.output;
+  EXPECT_EQ(run.report["licenseAccepted"], true);
+  EXPECT_EQ(run.report["gameStarted"], true);
+  EXPECT_EQ(run.report["sceneBuildIndex"], 1);
+  EXPECT_GE(run.report["levelsBuilt"].get<int>(), 1);
+  EXPECT_EQ(run.report["levelIndex"], 0);
+  EXPECT_EQ(run.report["level"], "Tutorial Island");
+  EXPECT_TRUE(run.report["startupMs"].is_number());
+  EXPECT_EQ(run.report["frames"], 480);
+}
+
+TEST_F(EndToEnd, WithoutThePlayerNothingLoadsBeforeConsentAndTheAnswerIsRemembered) {
+  const Run first = RunGame("--seconds 3", dir / "data");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(first.report["licenseAccepted"], false);
+  EXPECT_EQ(first.report["sceneBuildIndex"], 0) << "the loader waits on the terms";
+
+  const Run accept = RunGame("--autoplay --seconds 3", dir / "data");
+  ASSERT_EQ(accept.status, 0) << accept.output;
+  EXPECT_EQ(accept.report["licenseAccepted"], true);
+
+  const Run later = RunGame("--seconds 3", dir / "data");
+  ASSERT_EQ(later.status, 0) << later.output;
+  EXPECT_EQ(later.report["sceneBuildIndex"], 1) << "a later launch skips the terms";
+  EXPECT_GE(later.report["levelsBuilt"].get<int>(), 1);
+}
+
+TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
+  Run a = RunGame("--autoplay --seed 42 --seconds 10", dir / "a");
+  Run b = RunGame("--autoplay --seed 42 --seconds 10", dir / "b");
+  ASSERT_EQ(a.status, 0) << a.output;
+  ASSERT_EQ(b.status, 0) << b.output;
+  for (auto* r : {&a.report, &b.report})
+    for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame"}) r->erase(timing);
+  EXPECT_EQ(a.report, b.report);
+}
+
+TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {
+  const Run run = RunGame("--level NoSuchLevel --frames 5", dir / "x");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("NoSuchLevel"), std::string::npos) << run.output;
+}
+
+}  // namespace
