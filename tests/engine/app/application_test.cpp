@@ -6,6 +6,7 @@
 #include "engine/assets/fatal_error.h"
 #include "engine/assets/template_loader.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
@@ -301,6 +302,28 @@ TEST_F(HeadlessApp, ScenesMadeLaterGetTheEngineSystemsAndTheGamesSetup) {
   EXPECT_NE(app->engine().activeScene()->GetSystem<UiSystem>(), nullptr);
 }
 
+TEST_F(HeadlessApp, WarmFramesDoNotAllocate) {
+  if (!AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  game.buildScene = [](Scene& scene) {
+    GameObject& canvas = scene.CreateGameObject("Canvas");
+    canvas.AddComponent<UiCanvas>();
+    for (int i = 0; i < 10; ++i) {
+      GameObject& go = scene.CreateGameObject("Button", &canvas.transform());
+      go.AddComponent<UiRect>().PlaceAt({0, 0}, {100, 50}, {10.0f + 110.0f * i, 10});
+      go.AddComponent<UiButton>().label = "OK";
+    }
+  };
+  Start();
+  ScriptedInput script;
+  app->input().AttachScript(&script);
+  script.MoveMouse({50, 30});
+  Frames(30);
+  const uint64_t before = AllocationCount();
+  Frames(120);
+  EXPECT_EQ(AllocationCount() - before, 0u);
+  app->input().DetachScript();
+}
+
 // ---- Runs that render ---------------------------------------------------------------------------------
 
 // A red panel over the whole canvas: the UI must end up in the picture.
@@ -313,6 +336,7 @@ void RedCanvas(Scene& scene) {
 }
 
 TEST(Application, HeadlessScreenshotRendersOffscreenWithTheUi) {
+  GlLeaksIgnored gl;
   TempDir dir;
   TinyGame game;
   game.buildScene = RedCanvas;
@@ -347,6 +371,7 @@ TEST(Application, ScreenshotOfAHeadlessRunWithoutPicturesIsAnError) {
 }
 
 TEST(Application, WindowedRunOnTheOffscreenDriver) {
+  GlLeaksIgnored gl;
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   TempDir dir;
@@ -363,6 +388,7 @@ TEST(Application, WindowedRunOnTheOffscreenDriver) {
 }
 
 TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {
+  GlLeaksIgnored gl;
   ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
   ScopedEnv x11("DISPLAY", nullptr);
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
