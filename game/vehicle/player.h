@@ -12,7 +12,7 @@ class PlayerController;
 class PlayerShovel;
 class PlayerInfoStats;
 class PlayerColorizing;
-class SkinChanger;
+class PlayerSkinChanger;
 
 class Player : public vl::Component {
  public:
@@ -21,7 +21,7 @@ class Player : public vl::Component {
   // Filled by the skin and statistics modules when they exist; the vehicle itself never reads them.
   vl::Ref<PlayerColorizing> Colorizing;
   vl::Ref<PlayerInfoStats> InfoStats;
-  vl::Ref<SkinChanger> SkinChanger;
+  vl::Ref<PlayerSkinChanger> SkinChanger;
   int32_t InitCellsCount = 0;     // sand cells of every sand plane of the level, added by each plane grid
   int32_t RemovedCellsCount = 0;  // sand cells dug so far, one per dug cell
 

@@ -10,7 +10,8 @@ PlayerLogic* PlayerLogic::Instance = nullptr;
 
 void PlayerLogic::Awake() {
   Instance = this;
-  EventManager::Add(MainEnumEvent::GeneratePlayer, MakeCallback(this, &PlayerLogic::GeneratePlayer)).AddTo(events_);
+  EventManager::Add(MainEnumEvent::GeneratePlayer, MakeCallback(this, &PlayerLogic::GeneratePlayer))
+      .AddTo(events_);
   EventManager::Add(GameStatesEM::OnFail, MakeCallback(this, &PlayerLogic::OnFail)).AddTo(events_);
 }
 
@@ -19,8 +20,12 @@ void PlayerLogic::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void PlayerLogic::GeneratePlayer() { EventManager::Invoke<Player*>(GenerateEnumEM::SetPlayer, _player.Get()); }
+void PlayerLogic::GeneratePlayer() {
+  EventManager::Invoke<Player*>(GenerateEnumEM::SetPlayer, _player.Get());
+}
 
-VL_REGISTER(PlayerLogic) { vl::ComponentClass<PlayerLogic>("PlayerLogic").Field("_player", &PlayerLogic::_player); }
+VL_REGISTER(PlayerLogic) {
+  vl::ComponentClass<PlayerLogic>("PlayerLogic").Field("_player", &PlayerLogic::_player);
+}
 
 }  // namespace game

@@ -1,0 +1,7 @@
+#include "game/persistence/path_repeater.h"
+
+namespace game {
+
+bool PathRepeater::Repeated = true;
+
+}  // namespace game
