@@ -8,7 +8,7 @@ struct ImFont;
 
 namespace vl {
 
-inline constexpr float kUiFontPixels = 32.0f;  // rasterised size; texts of other sizes scale it
+inline constexpr float kUiFontPixels = 48.0f;  // rasterised size (a 1024x1024 atlas); other sizes scale it
 
 // Files tried in order: DejaVu Sans from Debian's fonts-dejavu-core first, then other common sans fonts.
 const std::vector<std::string>& DefaultUiFontFiles();
