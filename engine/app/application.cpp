@@ -56,7 +56,7 @@ bool VideoDriverAskedFor(std::string_view driver) {
 
 }  // namespace
 
-// =============================================== GameModule ===============================================
+// =============================================== GameModule ================================================
 
 void GameModule::OnStart(Application& app) {
   if (app.engine().scenes().IsRegistered(0)) app.engine().scenes().LoadScene(0);
@@ -202,7 +202,7 @@ void Application::InstallSystems(Scene& scene) {
   UiSystem::Of(scene);
 }
 
-// =============================================== Frames ===================================================
+// =============================================== Frames ====================================================
 
 int Application::Run() {
   std::string error;
@@ -332,7 +332,7 @@ void Application::RenderFrame() {
   if (window_) window_->Swap();
 }
 
-// =============================================== Events ===================================================
+// =============================================== Events ====================================================
 
 void Application::HandleEvent(const SDL_Event& event) {
   if (imgui_) imgui_->ProcessEvent(event);
@@ -409,7 +409,7 @@ void Application::CommitPreferences() {
   if (preferences_) preferences_->Save();  // a failure is logged by the store and retried later
 }
 
-// =============================================== The game's calls =========================================
+// =============================================== The game's calls ==========================================
 
 void Application::MarkPlayable() {
   if (startupMs_) return;
@@ -437,7 +437,7 @@ void Application::ShowFatal(const std::string& message) {
                              window_->sdlWindow());
 }
 
-// =============================================== The end ==================================================
+// =============================================== The end ===================================================
 
 double Application::ReportedAllocationsPerFrame() const {
   const int64_t window = std::min<int64_t>(allocationSamples_ - 1, static_cast<int64_t>(kAllocationWindow));
@@ -504,7 +504,8 @@ int Application::Finish() {
     if (!WriteReportFile(report)) exitStatus_ = 1;
   }
   ReleaseServices();
-  if (options_.quiet) SetLogEchoToStderr(true);  // --quiet belongs to this run (tests make many in one process)
+  if (options_.quiet)
+    SetLogEchoToStderr(true);  // --quiet belongs to this run (tests make many in one process)
   if (failed_) exitStatus_ = 1;
   return exitStatus_;
 }
@@ -551,7 +552,7 @@ void Application::ReleaseServices() {
   sdlEvents_ = pollEvents_ = false;
 }
 
-// =============================================== Entry ====================================================
+// =============================================== Entry =====================================================
 
 int RunApplication(int argc, char** argv, GameModule& game) {
   std::vector<std::string_view> args;

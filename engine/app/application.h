@@ -57,7 +57,7 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // ---- The run ------------------------------------------------------------------------------------------
+  // ---- The run -------------------------------------------------------------------------------------------
   // Start, frames until ShouldStop, Finish; a failure inside a frame (a fatal data error) is logged, shown,
   // and ends the run with status 1. Returns the exit status.
   int Run();
@@ -76,7 +76,7 @@ class Application {
   // pointer, then the input module. Tests pass made-up events here.
   void HandleEvent(const SDL_Event& event);
 
-  // ---- For the game -------------------------------------------------------------------------------------
+  // ---- For the game --------------------------------------------------------------------------------------
   // Registers a scene; at each activation the engine's systems are installed before definition.build runs.
   void RegisterScene(int buildIndex, SceneDefinition definition);
   // Runs on every scene as it becomes active, after the engine's systems (physics worlds, game systems).

@@ -39,8 +39,7 @@ const UiContext& UiSystem::context() const {
   return c ? *c : kHeadless;
 }
 
-// ---- Layout
-// ------------------------------------------------------------------------------------------------
+// ---- Layout ----------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -187,8 +186,7 @@ void UiSystem::OnComponentDestroyed(Component&) {
   canvases_.clear();
 }
 
-// ---- Pointer
-// -----------------------------------------------------------------------------------------------
+// ---- Pointer ---------------------------------------------------------------------------------------------
 
 int UiSystem::HitElement(glm::vec2 point) const {
   for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
@@ -260,8 +258,7 @@ UiButton* UiSystem::FindButton(const Scene& scene, std::string_view objectName, 
   return nullptr;
 }
 
-// ---- Rendering
-// ---------------------------------------------------------------------------------------------
+// ---- Rendering -------------------------------------------------------------------------------------------
 
 void UiSystem::OnRender(Scene&, const Time&) {
   Layout();
