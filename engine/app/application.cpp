@@ -235,7 +235,7 @@ void Application::Frame() {
   assert(started_ && !finished_ && renderer_ && "Frame needs a started, unfinished run");
   const Clock::time_point start = Clock::now();
   if (headless()) {
-    frameSeconds_ = kHeadlessFrameSeconds;
+    frameSeconds_ = headlessFrameSeconds_;
   } else {
     frameSeconds_ = engine_.time().frameCount == 0 ? 1.0 / 60.0 : SecondsBetween(lastFrame_, start);
   }
@@ -421,6 +421,11 @@ void Application::MarkPlayable() {
 void Application::RequestQuit(std::string reason) {
   if (exitReason_.empty()) exitReason_ = std::move(reason);
   engine_.RequestQuit();
+}
+
+void Application::SetHeadlessFrameSeconds(double seconds) {
+  assert(std::isfinite(seconds) && seconds > 0.0 && "a headless frame lasts a positive time");
+  if (std::isfinite(seconds) && seconds > 0.0) headlessFrameSeconds_ = seconds;
 }
 
 void Application::Fail(const std::string& reason) {

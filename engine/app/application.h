@@ -84,6 +84,8 @@ class Application {
   // The game is playable from this frame: records startupMs (process start to now) the first time.
   void MarkPlayable();
   void RequestQuit(std::string reason = "quit");  // ends the run after this frame
+  // Real seconds per headless frame (default kHeadlessFrameSeconds); 0.02 gives one fixed step a frame.
+  void SetHeadlessFrameSeconds(double seconds);
   // Marks the run failed (exit status 1) with a reason for the report; does not stop it.
   void Fail(const std::string& reason);
 
@@ -154,6 +156,7 @@ class Application {
   int64_t playableFrame_ = -1;
 
   std::chrono::steady_clock::time_point lastFrame_{};
+  double headlessFrameSeconds_ = kHeadlessFrameSeconds;
   double frameSeconds_ = kHeadlessFrameSeconds;  // real seconds of the frame being run
   uint64_t rendererFramesAtStart_ = 0;
 

@@ -198,6 +198,18 @@ TEST_F(HeadlessApp, NeverStartsSdlVideo) {
   EXPECT_EQ(app->window(), nullptr);
 }
 
+TEST_F(HeadlessApp, TheHeadlessStepCanBeChosen) {
+  app->SetHeadlessFrameSeconds(0.02);
+  Start();
+  int fixedSteps = 0;
+  game.onFrame = [&](Application& a) {
+    fixedSteps = static_cast<int>(a.engine().time().fixedTime / 0.02 + 0.5);
+  };
+  Frames(50);
+  EXPECT_NEAR(app->engine().time().unscaledTime, 1.0, 1e-9);
+  EXPECT_EQ(fixedSteps, 50) << "one fixed step a frame";
+}
+
 TEST_F(HeadlessApp, ProvidesItsServicesToTheEngine) {
   Start();
   Engine& e = app->engine();
