@@ -49,9 +49,11 @@ class Collider : public Component {
 
   ColliderHandle handle() const { return handle_; }  // in the scene's physics world; null when out of it
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  // Final: they keep the collider's place in the world; a subclass that skipped them would leave stale
+  // contacts.
+  void OnEnable() final;
+  void OnDisable() final;
+  void OnDestroy() final;
 
  protected:
   void ShapeChanged();  // subclasses call this when a size setter changes the shape

@@ -47,7 +47,8 @@ class Physics {
   static int SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direction, std::vector<RaycastHit>& hits,
                            float maxDistance = kInfinity, uint32_t layerMask = kAllLayers,
                            QueryTriggers triggers = QueryTriggers::Collide);
-  // Colliders touching the sphere, in creation order; `out` is cleared first. Returns the count.
+  // Colliders touching the sphere, in the order they entered the world; `out` is cleared first. Returns
+  // the count.
   static int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
                            uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
   // The same into a fixed buffer; returns how many were written.
