@@ -39,19 +39,22 @@ void PileSpawner::Start() {
     return;
   }
   if (spacing < size)
-    vl::LogWarning(fmt::format("PileSpawner on '{}': spacing {} is less than the piece size {}; pieces are "
-                               "placed {} apart",
-                               who, spacing, size, size));
+    vl::LogWarning(
+        fmt::format("PileSpawner on '{}': spacing {} is less than the piece size {}; pieces are "
+                    "placed {} apart",
+                    who, spacing, size, size));
 
   vl::Transform& parent = transform();
   const glm::quat rotation = parent.rotation();
   pieces_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    vl::GameObject* made = vl::Instantiate(piece, scene(), &parent, parent.TransformPoint(GridPosition(i)), rotation);
+    vl::GameObject* made =
+        vl::Instantiate(piece, scene(), &parent, parent.TransformPoint(GridPosition(i)), rotation);
     if (!made) return;  // Instantiate has said why; one line, not one per piece
     made->transform().SetLocalScale(glm::vec3(size));
     if (!colors.empty())
-      if (auto* r = made->GetComponentInChildren<vl::MeshRenderer>(true)) r->color = colors[i % colors.size()];
+      if (auto* r = made->GetComponentInChildren<vl::MeshRenderer>(true))
+        r->color = colors[i % colors.size()];
     pieces_.emplace_back(made);
   }
 }

@@ -22,13 +22,13 @@ namespace game {
 class PileSpawner final : public vl::Component {
  public:
   // Authored.
-  vl::TemplateRef piece;           // the template of one piece, e.g. "Templates/Sandbox/Piece.json"
-  int count = 300;                 // pieces in all; 0 = none
-  int columns = 10;                // pieces along X in a row (at least 1)
-  int rows = 10;                   // rows along Z in a layer (at least 1)
-  float size = 0.3f;               // metres: the uniform scale of each piece
-  float spacing = 0.32f;           // metres between neighbouring centres; never less than size
-  std::vector<glm::vec4> colors;   // RGBA tints handed out in turn; empty = the template's colour
+  vl::TemplateRef piece;          // the template of one piece, e.g. "Templates/Sandbox/Piece.json"
+  int count = 300;                // pieces in all; 0 = none
+  int columns = 10;               // pieces along X in a row (at least 1)
+  int rows = 10;                  // rows along Z in a layer (at least 1)
+  float size = 0.3f;              // metres: the uniform scale of each piece
+  float spacing = 0.32f;          // metres between neighbouring centres; never less than size
+  std::vector<glm::vec4> colors;  // RGBA tints handed out in turn; empty = the template's colour
 
   // The pieces made at Start, in grid order (row by row, layer by layer); destroyed ones read null.
   const std::vector<vl::Ref<vl::GameObject>>& pieces() const { return pieces_; }

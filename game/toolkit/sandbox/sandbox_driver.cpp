@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtc/constants.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -33,9 +32,10 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 void SandboxDriver::Start() {
   body_ = gameObject().GetComponent<vl::Rigidbody>();
   if (body_ && !body_->isKinematic)
-    vl::LogWarning(fmt::format("SandboxDriver on '{}': the Rigidbody is simulated; it is moved by teleports "
-                               "and will not push well",
-                               gameObject().name()));
+    vl::LogWarning(
+        fmt::format("SandboxDriver on '{}': the Rigidbody is simulated; it is moved by teleports "
+                    "and will not push well",
+                    gameObject().name()));
   const glm::vec3 f = transform().forward();
   heading_ = (f.x == 0.0f && f.z == 0.0f) ? 0.0f : glm::degrees(std::atan2(f.x, f.z));
 }
@@ -46,15 +46,16 @@ void SandboxDriver::FixedUpdate() {
   if (!input || !body_) return;
 
   const glm::vec2 stick = input->Axes();
-  const float amount = std::min(1.0f, glm::length(stick));
-  if (!(amount > deadZone)) return;  // also false for a NaN stick
+  const float length = glm::length(stick);
+  if (!(length > deadZone)) return;  // also false for a NaN stick
+  const float amount = std::min(1.0f, length);
 
   const float dt = static_cast<float>(engine().time().fixedDeltaTime);
   const float target = glm::degrees(std::atan2(stick.x, stick.y));
   const float turn = std::max(0.0f, Finite(turnSpeed)) * dt;
-  heading_ += std::clamp(DeltaAngle(heading_, target), -turn, turn);
+  heading_ = DeltaAngle(0.0f, heading_ + std::clamp(DeltaAngle(heading_, target), -turn, turn));
 
-  const glm::vec3 direction(stick.x / glm::length(stick), 0.0f, stick.y / glm::length(stick));
+  const glm::vec3 direction(stick.x / length, 0.0f, stick.y / length);
   const glm::vec3 from = body_->position();
   glm::vec3 to = from + direction * (std::max(0.0f, Finite(speed)) * amount * dt);
   if (arenaHalfSize.x > 0.0f) to.x = std::clamp(to.x, -arenaHalfSize.x, arenaHalfSize.x);

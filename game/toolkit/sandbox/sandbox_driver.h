@@ -21,12 +21,12 @@ namespace game {
 class SandboxDriver final : public vl::Component {
  public:
   // Authored.
-  float speed = 5.0f;                 // m/s at full stick
-  float turnSpeed = 360.0f;           // degrees per second the nose turns towards the stick
-  float deadZone = 0.1f;              // stick length below which the vehicle stands still, 0..1
-  glm::vec2 arenaHalfSize{0.0f};      // metres along X and Z around the origin; 0 on an axis = no limit
+  float speed = 5.0f;             // m/s at full stick
+  float turnSpeed = 360.0f;       // degrees per second the nose turns towards the stick
+  float deadZone = 0.1f;          // stick length below which the vehicle stands still, 0..1
+  glm::vec2 arenaHalfSize{0.0f};  // metres along X and Z around the origin; 0 on an axis = no limit
 
-  float heading() const { return heading_; }  // degrees about +Y, 0 = facing +Z, 90 = facing +X
+  float heading() const { return heading_; }  // degrees about +Y in (-180, 180]: 0 faces +Z, 90 faces +X
   glm::vec3 velocity() const { return velocity_; }  // m/s of the last fixed step
 
   void Start() override;

@@ -21,17 +21,17 @@ namespace game {
 class SandboxPainter final : public vl::Component {
  public:
   // Authored.
-  vl::Ref<vl::PaintableRenderer> surface;        // the sand it paints; without one it paints nothing
+  vl::Ref<vl::PaintableRenderer> surface;  // the sand it paints; without one it paints nothing
   vl::DecalShape shape = vl::DecalShape::Square;
-  glm::vec4 color{0.62f, 0.48f, 0.3f, 1.0f};     // RGBA 0..1; alpha is the paint's opacity
-  glm::vec2 size{1.4f, 0.6f};                    // metres across the object (its X) and along it (its Z)
-  float depth = 0.4f;                            // metres the stamp reaches through the plane
-  float softness = 0.0f;                         // 0 hard edge .. 1 fades from the centre
-  int priority = 1;                              // 0..255; texels painted higher are left alone
-  float reach = 1.5f;                            // metres above the plane the object may be and still paint
-  float minDistance = 0.02f;                     // metres moved before the next stamp
+  glm::vec4 color{0.62f, 0.48f, 0.3f, 1.0f};  // RGBA 0..1; alpha is the paint's opacity
+  glm::vec2 size{1.4f, 0.6f};                 // metres across the object (its X) and along it (its Z)
+  float depth = 0.4f;                         // metres the stamp reaches through the plane
+  float softness = 0.0f;                      // 0 hard edge .. 1 fades from the centre
+  int priority = 1;                           // 0..255; texels painted higher are left alone
+  float reach = 1.5f;                         // metres above the plane the object may be and still paint
+  float minDistance = 0.02f;                  // metres moved before the next stamp
 
-  int stamps() const { return stamps_; }              // decals that reached the surface
+  int stamps() const { return stamps_; }               // decals that reached the surface
   long long texelsPainted() const { return texels_; }  // texels written, summed over every stamp
 
   void Start() override;

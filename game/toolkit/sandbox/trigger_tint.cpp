@@ -2,8 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
-#include "engine/physics/collider.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/render/components/mesh_renderer.h"
 
 namespace game {
@@ -13,8 +13,8 @@ void TriggerTint::Awake() {
   Apply();
 }
 
-// By the hierarchy rather than by attachedRigidbody: a collider leaving the world has already let go of its
-// body when its exit arrives, and the exit must count the same as the enter did.
+// By the hierarchy rather than by the rigidbody: a vehicle's parts count as the vehicle whether or not they
+// move with its body, and the answer for a collider is the same at its exit as at its enter.
 bool TriggerTint::Counts(const vl::Collider& other) const {
   if (tag.empty()) return true;
   for (const vl::Transform* t = &other.transform(); t; t = t->parent())

@@ -19,8 +19,8 @@ namespace game {
 class TriggerTint final : public vl::Component {
  public:
   // Authored.
-  vl::Ref<vl::MeshRenderer> target;                // what changes colour; null = the MeshRenderer on this object
-  std::string tag = "Player";                      // what counts; "" = anything
+  vl::Ref<vl::MeshRenderer> target;  // what changes colour; null = the MeshRenderer on this object
+  std::string tag = "Player";        // what counts; "" = anything
   glm::vec4 idleColor{0.25f, 0.6f, 1.0f, 0.35f};   // RGBA 0..1 while empty
   glm::vec4 activeColor{1.0f, 0.7f, 0.15f, 0.5f};  // while occupied
 
