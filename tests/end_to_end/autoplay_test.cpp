@@ -17,19 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct GameRun {
   int status = -1;
   nlohmann::json report;
   std::string output;
 };
 
 // Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
-Run RunGame(const std::string& args, const fs::path& dataDir) {
+GameRun RunGame(const std::string& args, const fs::path& dataDir) {
   const fs::path report = dataDir / "report.json";
   fs::remove(report);
   const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
                               dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
-  Run run;
+  GameRun run;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
@@ -51,7 +51,7 @@ class EndToEnd : public ::testing::Test {
 };
 
 TEST_F(EndToEnd, AutoplayAcceptsTheTermsAndStartsAGameOnAFreshInstall) {
-  const Run run = RunGame("--autoplay --seed 5 --seconds 8", dir / "fresh");
+  const GameRun run = RunGame("--autoplay --seed 5 --seconds 8", dir / "fresh");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(run.report.is_object()) << run.output;
   EXPECT_EQ(run.report["licenseAccepted"], true);
@@ -65,24 +65,24 @@ TEST_F(EndToEnd, AutoplayAcceptsTheTermsAndStartsAGameOnAFreshInstall) {
 }
 
 TEST_F(EndToEnd, WithoutThePlayerNothingLoadsBeforeConsentAndTheAnswerIsRemembered) {
-  const Run first = RunGame("--seconds 3", dir / "data");
+  const GameRun first = RunGame("--seconds 3", dir / "data");
   ASSERT_EQ(first.status, 0) << first.output;
   EXPECT_EQ(first.report["licenseAccepted"], false);
   EXPECT_EQ(first.report["sceneBuildIndex"], 0) << "the loader waits on the terms";
 
-  const Run accept = RunGame("--autoplay --seconds 3", dir / "data");
+  const GameRun accept = RunGame("--autoplay --seconds 3", dir / "data");
   ASSERT_EQ(accept.status, 0) << accept.output;
   EXPECT_EQ(accept.report["licenseAccepted"], true);
 
-  const Run later = RunGame("--seconds 3", dir / "data");
+  const GameRun later = RunGame("--seconds 3", dir / "data");
   ASSERT_EQ(later.status, 0) << later.output;
   EXPECT_EQ(later.report["sceneBuildIndex"], 1) << "a later launch skips the terms";
   EXPECT_GE(later.report["levelsBuilt"].get<int>(), 1);
 }
 
 TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
-  Run a = RunGame("--autoplay --seed 42 --seconds 10", dir / "a");
-  Run b = RunGame("--autoplay --seed 42 --seconds 10", dir / "b");
+  GameRun a = RunGame("--autoplay --seed 42 --seconds 10", dir / "a");
+  GameRun b = RunGame("--autoplay --seed 42 --seconds 10", dir / "b");
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
   for (auto* r : {&a.report, &b.report})
@@ -91,9 +91,11 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {
-  const Run run = RunGame("--level NoSuchLevel --frames 5", dir / "x");
+  const GameRun run = RunGame("--level NoSuchLevel --frames 5", dir / "x");
   EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.output.find("NoSuchLevel"), std::string::npos) << run.output;
+  ASSERT_TRUE(run.report.is_object()) << run.output;
+  EXPECT_EQ(run.report["exitStatus"], 1);
+  EXPECT_NE(run.report["error"].get<std::string>().find("NoSuchLevel"), std::string::npos);
 }
 
 }  // namespace

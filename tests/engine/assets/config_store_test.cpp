@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"syntax", "{\n\"lives\": 1,,\n}",
                   "Configs/TuningConfig.json: (root): syntax error at line 2"},
         Malformed{"number beyond a double", R"({"speed": 1e400})",
-                  "Configs/TuningConfig.json: (root): cannot parse the file"},
+                  "Configs/TuningConfig.json: (root): number out of range"},
         Malformed{"not an object", "[]", "Configs/TuningConfig.json: (root): expected an object"},
         Malformed{"type not a string", R"({"type": 5})",
                   "Configs/TuningConfig.json: type: expected a string"}));

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadTemplate{"syntax", R"({"name": "X",})", "Templates/Bad.json: (root): syntax error at line 1"},
         BadTemplate{"number beyond a double", R"({"name": "X", "position": [1e400, 0, 0]})",
-                    "Templates/Bad.json: (root): cannot parse the file"},
+                    "Templates/Bad.json: (root): number out of range"},
         BadTemplate{"root is not a node", "[1]", "Templates/Bad.json: (root): expected an object node"},
         BadTemplate{"no name", R"({"components": []})", "(root): missing member 'name'"},
         BadTemplate{"unknown member", R"({"name": "X", "colour": 1})", "colour: unknown member 'colour'"},

@@ -135,3 +135,24 @@ TEST_F(GameFlow, CalculateTimeCountsWholeSecondsFromCreationAcrossRestarts) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(FlowFixture, LevelNumberIsInvariantTextAndUnreadableTextCountsFromOne) {
+  struct Case {
+    const char* stored;
+    double read;
+  };
+  for (const Case& c : {Case{"1", 1}, Case{"12.5", 12.5}, Case{"7", 7}, Case{"1,5", 1}, Case{"abc", 1}, Case{"", 1}}) {
+    store->SetString("LEVELNUM", c.stored);
+    EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), c.read) << c.stored;
+  }
+  store->DeleteKey("LEVELNUM");
+  EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), 1.0);
+  GlobalParameters::SetDoubleLevelNumber(2.5);
+  EXPECT_EQ(store->GetString("LEVELNUM"), "2.5");
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -1,0 +1,39 @@
+#include "game/presentation/ad_overlay_view.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "game/services/desktop_publisher_services.h"
+
+namespace game {
+namespace {
+DesktopPublisherServices* Desktop() { return dynamic_cast<DesktopPublisherServices*>(PublisherServices::Instance()); }
+}  // namespace
+
+void AdOverlayView::Awake() {
+  if (skipButton) skipButton->onClick.AddListener([] {
+      if (auto* ads = Desktop()) ads->Skip();
+    });
+  if (root) root->SetActive(false);
+}
+
+void AdOverlayView::LateUpdate() {
+  DesktopPublisherServices* ads = Desktop();
+  const bool visible = ads && ads->overlay().visible;
+  if (root && root->activeSelf() != visible) root->SetActive(visible);
+  if (!visible || !label) return;
+  const AdOverlayState& s = ads->overlay();
+  const int seconds = static_cast<int>(std::ceil(std::max(0.0, s.remaining)));
+  label->text = std::string(s.kind == AdKind::Rewarded ? "Rewarded ad" : "Advertisement") + " - " +
+                std::to_string(seconds) + " s";
+}
+
+VL_REGISTER(AdOverlayView) {
+  vl::ComponentClass<AdOverlayView>("AdOverlayView")
+      .Field("root", &AdOverlayView::root)
+      .Field("label", &AdOverlayView::label)
+      .Field("skipButton", &AdOverlayView::skipButton);
+}
+
+}  // namespace game
