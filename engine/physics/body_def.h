@@ -38,6 +38,9 @@ struct BodyDef {
   std::string name;                       // for log lines
 };
 
+// The solid colliders of one body collide as one Bullet object: the body pairs with others by the union of
+// their layers, and takes its friction and restitution from the first of them. Queries and triggers use
+// each collider's own layer.
 struct ColliderDef {
   ShapeDesc shape;
   Pose local;                // relative to the body's origin

@@ -12,6 +12,8 @@
 //     object's components that are still enabled), so counters of what is inside a trigger never go stale;
 //   - destroying it does the same (OnDisable comes first), and nothing is delivered to a destroyed component;
 //   - enabling it again makes new contacts, entered at the next fixed step.
+// The rigidbody a collider moves with is found when it enters the world (and again when a Rigidbody above
+// it is added or removed); after re-parenting it under another rigidbody, disable and enable it.
 #include <string>
 
 #include "engine/core/component.h"
