@@ -1,0 +1,29 @@
+#include "game/digging/full_notification.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "game/flow/events/event_manager.h"
+
+namespace game {
+
+void FullNotification::Awake() {
+  EventManager::Add("Storage_Fulled", MakeCallback(this, &FullNotification::OnFulled)).AddTo(_disposal);
+  EventManager::Add("Storage_Not_Fulled", MakeCallback(this, &FullNotification::OnNotFulled))
+      .AddTo(_disposal);
+}
+
+void FullNotification::OnDestroy() { _disposal.Dispose(); }
+
+void FullNotification::OnFulled() {
+  if (vl::GameObject* root = _root.Get()) root->SetActive(true);
+}
+
+void FullNotification::OnNotFulled() {
+  if (vl::GameObject* root = _root.Get()) root->SetActive(false);
+}
+
+VL_REGISTER(FullNotification) {
+  vl::ComponentClass<FullNotification>("FullNotification").Field("_root", &FullNotification::_root);
+}
+
+}  // namespace game

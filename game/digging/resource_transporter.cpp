@@ -1,0 +1,109 @@
+#include "game/digging/resource_transporter.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "game/digging/inner_cell.h"
+#include "game/digging/mesh_particle_dummy.h"
+#include "game/digging/mesh_particles.h"
+#include "game/digging/plane_transforms_grid_generator.h"
+#include "game/presentation/sound_player.h"
+
+namespace game {
+
+InnerCell* ResourceTransporter::FindFreeCell() const {
+  PlaneTransformsGridGenerator* grid = _gridGenerator.Get();
+  if (!grid) return nullptr;
+  // Blocked cells lie beyond the lifting capacity: a unit placed there would be carried but never counted
+  // as usable, and the box would never read as full.
+  for (InnerCell* cell : grid->innerCells)
+    if (cell && cell->GetIsEmpty() && !cell->GetIsBlocked()) return cell;
+  return nullptr;
+}
+
+bool ResourceTransporter::SendResourceToStorage(MeshParticles& piece, Callback<void()> callback) {
+  if (!isMeshParticlesTransportEnabled) return false;
+  // Tested before the conversion, so a piece that has nowhere to go stays a piece in the shovel.
+  if (!FindFreeCell()) return false;
+  MeshParticleDummy* unit = piece.ConvertToDummy();
+  if (!unit) return false;
+  return SendResourceDummyToStorage(*unit, std::move(callback), false);
+}
+
+bool ResourceTransporter::SendResourceDummyToStorage(MeshParticleDummy& unit, Callback<void()> callback,
+                                                     bool placeAtOnce) {
+  InnerCell* cell = FindFreeCell();
+  if (!cell) return false;
+  cell->PutObjectInside(&unit, true);
+  // The unit knows its cell from now on, not only once it lands: a unit taken out while still flying (a sale
+  // from the top of a box that is still filling) then releases its cell instead of leaving it filled.
+  unit.ConnectPlaneGridCell(cell);
+  Added.Invoke();
+  if (placeAtOnce) {
+    ConnectResourceDummyToPlaneCell(unit, *cell);
+  } else if (vl::GameObject* target = cell->cellObj.Get()) {
+    // Landing is watched here rather than through a completion callback: no closure per flight, and a unit
+    // that was taken out while flying (its cell no longer holds it) is simply not seated.
+    unit.ThrowToStorage(target->transform(), {}, {});
+    inFlight_.push_back({vl::Ref<MeshParticleDummy>(&unit), cell});
+  } else {
+    ConnectResourceDummyToPlaneCell(unit, *cell);
+  }
+  if (callback) callback();
+  return true;
+}
+
+void ResourceTransporter::ConnectResourceDummyToPlaneCell(MeshParticleDummy& unit, InnerCell& cell) {
+  if (vl::GameObject* cellObject = cell.cellObj.Get()) {
+    vl::Transform& t = unit.transform();
+    if (t.parent() != &cellObject->transform()) t.SetParent(&cellObject->transform(), true);
+    t.SetLocalPosition(glm::vec3(0.0f));
+  }
+  unit.ConnectPlaneGridCell(&cell);
+  if (_canPlaySound) {
+    _canPlaySound = false;
+    _timer.Reload();
+    SoundPlayer::PlayOneShot("Resource_Collected");
+  }
+}
+
+void ResourceTransporter::RemoveResourceFromStorage(MeshParticleDummy& unit) {
+  unit.transform().SetParent(nullptr, true);
+  unit.DisconnectCurrentPlaneGridCell();
+  Removed.Invoke();
+}
+
+void ResourceTransporter::SeatLandedUnits() {
+  for (size_t i = 0; i < inFlight_.size();) {
+    Flight& f = inFlight_[i];
+    MeshParticleDummy* unit = f.unit.Get();
+    const bool stillHeld = unit && f.cell->GetInnerObject() == unit;
+    if (stillHeld && unit->IsFlying()) {
+      ++i;
+      continue;
+    }
+    if (stillHeld) ConnectResourceDummyToPlaneCell(*unit, *f.cell);
+    f = std::move(inFlight_.back());
+    inFlight_.pop_back();
+  }
+}
+
+void ResourceTransporter::Awake() {
+  _timer = Timer(_soundInterval);
+  inFlight_.reserve(kFlightsCapacity);
+}
+
+void ResourceTransporter::LateUpdate() {
+  _timer.Update(static_cast<float>(engine().time().deltaTime));
+  if (_timer.IsFinish()) _canPlaySound = true;
+  SeatLandedUnits();
+}
+
+VL_REGISTER(ResourceTransporter) {
+  vl::ComponentClass<ResourceTransporter>("ResourceTransporter")
+      .Field("_gridGenerator", &ResourceTransporter::_gridGenerator)
+      .Field("_soundInterval", &ResourceTransporter::_soundInterval)
+      .Field("isMeshParticlesTransportEnabled", &ResourceTransporter::isMeshParticlesTransportEnabled);
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// ChestWithGold: a gold chest of the level, opened when the shovel's small volume reaches it. Here only that
+// call; opening (gold spawning, its popup) comes with the chests.
+#include "engine/core/component.h"
+
+namespace game {
+
+class ChestWithGold : public vl::Component {
+ public:
+  bool IsCollected = false;  // the vehicle reached the chest
+
+  void PlayerReachChest();  // the shovel touched the chest
+  int reachCount() const { return reachCount_; }
+
+  void Awake() override;  // registers for the shovel's lookup
+  void OnDestroy() override;
+
+ private:
+  int reachCount_ = 0;
+};
+
+}  // namespace game

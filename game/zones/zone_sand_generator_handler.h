@@ -1,0 +1,17 @@
+#pragma once
+// ZoneSandGeneratorHandler: the sand generator building as the vehicle meets it. The shovel's small volume
+// tells it when the vehicle enters or leaves its zone ("EnvZone"). Here only that presence; the building's
+// panel, stock and timers come with the building itself.
+#include "engine/core/component.h"
+
+namespace game {
+
+class ZoneSandGeneratorHandler : public vl::Component {
+ public:
+  bool isPlayerInside = false;
+
+  void PlayerEnterGenerator() { isPlayerInside = true; }
+  void PlayerLeaveGenerator() { isPlayerInside = false; }
+};
+
+}  // namespace game
