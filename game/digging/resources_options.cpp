@@ -39,8 +39,9 @@ void ResourcesOptions::ReportMissingRow(ResourceType type, const char* who) cons
   const size_t bit = IsKnownResourceType(type) ? static_cast<size_t>(type) : kResourceTypeCount;
   if (reported_.test(bit)) return;
   reported_.set(bit);
-  vl::LogError(std::string(who) + ": ResourcesOptions '" + gameObject().name() + "' has no row for resource type " +
-               std::string(ResourceTypeName(type)) + " (" + std::to_string(static_cast<int32_t>(type)) + ")");
+  vl::LogError(std::string(who) + ": ResourcesOptions '" + gameObject().name() +
+               "' has no row for resource type " + std::string(ResourceTypeName(type)) + " (" +
+               std::to_string(static_cast<int32_t>(type)) + ")");
 }
 
 void ResourcesOptions::Awake() {
@@ -74,7 +75,8 @@ VL_REGISTER(ResourcesOptions) {
       .Field("digSlowdownValue", &ResourceInfo::digSlowdownValue)
       .Field("coinsCount", &ResourceInfo::coinsCount)
       .Field("Color", &ResourceInfo::Color);
-  vl::ComponentClass<ResourcesOptions>("ResourcesOptions").Field("resourcesInfos", &ResourcesOptions::resourcesInfos);
+  vl::ComponentClass<ResourcesOptions>("ResourcesOptions")
+      .Field("resourcesInfos", &ResourcesOptions::resourcesInfos);
 }
 
 }  // namespace game

@@ -4,9 +4,8 @@
 // template (Templates/Resources/ResourcesOptions.json) whose list replaces the constructor's default rows.
 #include <bitset>
 #include <cstdint>
-#include <vector>
-
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "game/digging/resource_type.h"
@@ -23,7 +22,7 @@ struct ResourceInfo {
 
 class ResourcesOptions final : public vl::Component {
  public:
-  static ResourcesOptions* Instance;          // the live table; nullptr outside a game scene
+  static ResourcesOptions* Instance;                 // the live table; nullptr outside a game scene
   static constexpr int Length = kResourceTypeCount;  // number of kinds (26)
 
   ResourcesOptions();

@@ -1,0 +1,102 @@
+#include "game/digging/mesh_particles_rb_affector.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "game/digging/mesh_particles.h"
+#include "game/digging/physics_switcher.h"
+#include "game/flow/custom_level_holder.h"
+#include "game/vehicle/player.h"
+#include "game/vehicle/player_controller.h"
+
+namespace game {
+namespace {
+
+// The vehicle's holder for pieces that settled in the shovel; nullptr without a vehicle.
+vl::Transform* VehiclePieceHolder() {
+  if (!CustomLevelHolder::Instance) return nullptr;
+  Player* player = CustomLevelHolder::Instance->Player.Get();
+  PlayerController* controller = player ? player->Controller.Get() : nullptr;
+  vl::GameObject* holder = controller ? controller->meshParticlesMassHolderTrans.Get() : nullptr;
+  return holder ? &holder->transform() : nullptr;
+}
+
+}  // namespace
+
+void MeshParticlesRBAffector::Awake() {
+  if (!meshParticles) meshParticles = gameObject().GetComponent<MeshParticles>();
+  if (!physicsSwitcher) physicsSwitcher = gameObject().GetComponent<PhysicsSwitcher>();
+  MakeTimers();
+}
+
+void MeshParticlesRBAffector::MakeTimers() {
+  if (isStarted) return;
+  autoDisableTimer = Timer(autoDisableTime);
+  autoSolidTimer = Timer(autoSolidTime);
+  isStarted = true;
+}
+
+void MeshParticlesRBAffector::Start() { MakeTimers(); }
+
+void MeshParticlesRBAffector::SetIsInsideShovel(bool inside, bool force) {
+  if (!force && inside == isMeshParticleInsideShovel) return;
+  isMeshParticleInsideShovel = inside;
+  if (inside) {
+    if (physicsSwitcher) physicsSwitcher->SetPhysicsEnabled(true, false);
+    isNeedAutoDisable = false;
+    isNeedAutoSolid = true;
+  } else {
+    isNeedAutoSolid = false;
+  }
+}
+
+void MeshParticlesRBAffector::OnEnable() {
+  MakeTimers();
+  autoDisableTimer.Reload();
+  autoSolidTimer.Reload();
+  isCollisionsWithShovelEnabled = true;
+  SetIsInsideShovel(true, true);
+  if (!initParentTrans) {
+    vl::Transform* parent = transform().parent();
+    if (parent) initParentTrans = &parent->gameObject();
+  }
+}
+
+void MeshParticlesRBAffector::Update() {
+  const float dt = static_cast<float>(engine().time().deltaTime);
+  if (isNeedAutoDisable) {
+    autoDisableTimer.Update(dt);
+    if (autoDisableTimer.IsFinish()) {
+      if (physicsSwitcher) physicsSwitcher->SetPhysicsEnabled(false, false);
+      isNeedAutoDisable = false;
+      isDisabled = true;
+    }
+  } else {
+    autoDisableTimer.Reload();  // held full while off
+  }
+  if (!isNeedAutoSolid) return;
+  autoSolidTimer.Update(dt);
+  if (!autoSolidTimer.IsFinish()) return;
+  if (isCollisionsWithShovelEnabled) {
+    if (vl::Transform* holder = VehiclePieceHolder()) transform().SetParent(holder, true);
+    isCollisionsWithShovelEnabled = false;
+  }
+  if (physicsSwitcher) {
+    physicsSwitcher->SetPhysicsEnabled(false, false);
+    physicsSwitcher->SetIsSolid(true, false);
+  }
+  isSolid = true;
+}
+
+VL_REGISTER(MeshParticlesRBAffector) {
+  vl::ComponentClass<MeshParticlesRBAffector>("MeshParticlesRBAffector")
+      .Field("meshParticles", &MeshParticlesRBAffector::meshParticles)
+      .Field("physicsSwitcher", &MeshParticlesRBAffector::physicsSwitcher)
+      .Field("autoDisableTime", &MeshParticlesRBAffector::autoDisableTime)
+      .Field("autoSolidTime", &MeshParticlesRBAffector::autoSolidTime)
+      .Field("isNeedAutoDisable", &MeshParticlesRBAffector::isNeedAutoDisable)
+      .Field("isNeedAutoSolid", &MeshParticlesRBAffector::isNeedAutoSolid)
+      .Field("isCollisionsWithShovelEnabled", &MeshParticlesRBAffector::isCollisionsWithShovelEnabled);
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+// The two pools of sand: MeshParticlesPool (pieces) and MeshParticleDummyPool (stored units). Each is a
+// singleton component of the game scene over the engine's PoolService: at creation it declares its pool
+// with a factory that instantiates its authored template and makes _prewarmCount objects at once, waiting
+// (inactive) under _parent, out of view. GetObject hands out a waiting object (a new one when none waits),
+// active and detached to the scene root, and lists it as in play; Return takes it back under _parent.
+//
+// The piece pool's in-play list is what the piece saver records. Objects the level's clean-up despawns
+// through the PoolService directly leave the list at its next read. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/template_ref.h"
+
+namespace game {
+
+class MeshParticles;
+class MeshParticleDummy;
+
+class ResourcePoolBase : public vl::Component {
+ public:
+  // Authored.
+  vl::TemplateRef _template;        // the object every pooled one is made from
+  std::string _key;                 // the PoolService id; the class name when empty
+  int32_t _prewarmCount = 0;        // objects made at creation
+  vl::Ref<vl::GameObject> _parent;  // where waiting objects are kept; a root object when none
+
+  const std::string& key() const { return _key; }
+  int waitingCount() const;
+
+ protected:
+  void Declare(const char* defaultKey);
+  vl::GameObject* SpawnObject();
+  bool DespawnObject(vl::GameObject& object);
+  bool IsSpawned(const vl::GameObject& object) const;
+};
+
+class MeshParticlesPool final : public ResourcePoolBase {
+ public:
+  static MeshParticlesPool* Instance;
+
+  MeshParticles* GetObject();  // nullptr (logged) when the template makes no piece
+  void Return(MeshParticles& piece);
+  const std::vector<MeshParticles*>& InPlay();
+  void Forget(MeshParticles& piece);  // a piece being destroyed
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  std::vector<MeshParticles*> inPlay_;
+};
+
+class MeshParticleDummyPool final : public ResourcePoolBase {
+ public:
+  static MeshParticleDummyPool* Instance;
+
+  MeshParticleDummy* GetObject();  // nullptr (logged) when the template makes no unit
+  void Return(MeshParticleDummy& unit);
+  const std::vector<MeshParticleDummy*>& InPlay();
+  void Forget(MeshParticleDummy& unit);  // a unit being destroyed
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  std::vector<MeshParticleDummy*> inPlay_;
+};
+
+}  // namespace game
