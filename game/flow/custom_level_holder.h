@@ -6,18 +6,19 @@
 //
 // Stages re-run at every level build: the level-loaded callback is registered, and the ads set up, only
 // once; every build starts a fresh countdown.
+// The registered types come with it: whoever reads or sets the current level's contents needs them whole.
 #include "engine/core/ref.h"
+#include "game/digging/plane_grid_generators_holder.h"
 #include "game/flow/async_mono.h"
+#include "game/flow/level_handler.h"
 #include "game/toolkit/timer.h"
+#include "game/vehicle/player.h"
+#include "game/zones/zone_sand_cleaner_handler.h"
+#include "game/zones/zone_sand_generator_handler.h"
 
 namespace game {
 
-class LevelHandler;
-class PlaneGridGeneratorsHolder;
-class Player;
 class SimpleLevelGenerator;
-class ZoneSandCleanerHandler;
-class ZoneSandGeneratorHandler;
 
 class CustomLevelHolder : public AsyncMono {
  public:
