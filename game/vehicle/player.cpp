@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/registry.h"
+#include "game/digging/player_shovel.h"
 #include "game/meta/tutorial.h"
 #include "game/vehicle/player_controller.h"
 
@@ -23,6 +24,7 @@ bool Player::GetIsLevelCleared() const { return CalculateClearProgress() > 0.99f
 VL_REGISTER(Player) {
   vl::ComponentClass<Player>("Player")
       .Field("Controller", &Player::Controller)
+      .Field("Shovel", &Player::Shovel)
       .Field("InitCellsCount", &Player::InitCellsCount)
       .Field("RemovedCellsCount", &Player::RemovedCellsCount);
 }
