@@ -52,9 +52,9 @@ bool Spreader::TrySpread(MeshParticles& piece, PlayerShovel* shovel) {
 }
 
 bool Spreader::Spread(MeshParticles& piece, PlayerShovel* shovel) {
-  vl::Rigidbody* body = piece.body();
-  const glm::vec3 from = body ? body->position() : piece.transform().position();
-  const int preset = NearestPreset(from);
+  // The piece's transform rather than the physics world's copy of its body: the same after a step, and
+  // right also for a piece moved since the last one.
+  const int preset = NearestPreset(piece.transform().position());
   if (preset < 0) return false;
   // Targets that no longer exist are passed over; a preset without any throws nothing.
   const std::vector<vl::Ref<vl::GameObject>>& targets = _presets[static_cast<size_t>(preset)].TargetPoints;
