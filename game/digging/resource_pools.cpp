@@ -32,9 +32,13 @@ void ResourcePoolBase::Declare(const char* defaultKey) {
     vl::LogError(std::string(defaultKey) + " '" + gameObject().name() + "': _template: no template to pool");
     return;
   }
+  vl::PoolService::Of(scene()).Register(_key, vl::MakeTemplateFactory(_template),
+                                        _parent ? &_parent->transform() : nullptr);
+}
+
+void ResourcePoolBase::Prewarm() {
   vl::PoolService& pools = vl::PoolService::Of(scene());
-  pools.Register(_key, vl::MakeTemplateFactory(_template), _parent ? &_parent->transform() : nullptr);
-  if (_prewarmCount > 0) pools.Prewarm(_key, _prewarmCount);
+  if (_prewarmCount > 0 && pools.HasPool(_key)) pools.Prewarm(_key, _prewarmCount);
 }
 
 int ResourcePoolBase::waitingCount() const {

@@ -1,9 +1,11 @@
 #pragma once
 // The two pools of sand: MeshParticlesPool (pieces) and MeshParticleDummyPool (stored units). Each is a
 // singleton component of the game scene over the engine's PoolService: at creation it declares its pool
-// with a factory that instantiates its authored template and makes _prewarmCount objects at once, waiting
-// (inactive) under _parent, out of view. GetObject hands out a waiting object (a new one when none waits),
-// active and detached to the scene root, and lists it as in play; Return takes it back under _parent.
+// with a factory that instantiates its authored template, and before the first frame (Start, outside any
+// template construction: instantiating from inside another construction's Awake would nest brackets) it
+// makes _prewarmCount objects, waiting (inactive) under _parent, out of view. GetObject hands out a waiting
+// object (a new one when none waits), active and detached to the scene root, and lists it as in play; Return
+// takes it back under _parent.
 //
 // The piece pool's in-play list is what the piece saver records. Objects the level's clean-up despawns
 // through the PoolService directly leave the list at its next read. Main thread only.
@@ -33,6 +35,7 @@ class ResourcePoolBase : public vl::Component {
 
  protected:
   void Declare(const char* defaultKey);
+  void Prewarm();
   vl::GameObject* SpawnObject();
   bool DespawnObject(vl::GameObject& object);
   bool IsSpawned(const vl::GameObject& object) const;
@@ -48,6 +51,7 @@ class MeshParticlesPool final : public ResourcePoolBase {
   void Forget(MeshParticles& piece);  // a piece being destroyed
 
   void Awake() override;
+  void Start() override { Prewarm(); }
   void OnDestroy() override;
 
  private:
@@ -64,6 +68,7 @@ class MeshParticleDummyPool final : public ResourcePoolBase {
   void Forget(MeshParticleDummy& unit);  // a unit being destroyed
 
   void Awake() override;
+  void Start() override { Prewarm(); }
   void OnDestroy() override;
 
  private:
