@@ -96,7 +96,12 @@ void PlayerShovelResourcesStorage::OnDestroy() {
 
 void PlayerShovelResourcesStorage::OnAdded() {
   PlaneTransformsGridGenerator* grid = connectedGridGenerator.Get();
-  if (!grid || _wasFulled || !grid->GetIsFull()) return;
+  if (!grid || _wasFulled) return;
+  // The transporter knows whether its placement took the last free cell; only then is the whole box
+  // walked, so a 2,600-cell box is not walked once per unit.
+  const ResourceTransporter* t = transporter.Get();
+  if (t && !t->LastPlacementFilledBox()) return;
+  if (!grid->GetIsFull()) return;
   vl::Log("OnAdded");
   _wasFulled = true;
   PlayAnimatorState("FullStack");

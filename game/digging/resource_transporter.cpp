@@ -1,5 +1,7 @@
 #include "game/digging/resource_transporter.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -11,14 +13,20 @@
 
 namespace game {
 
-InnerCell* ResourceTransporter::FindFreeCell() const {
+int ResourceTransporter::FindFreeCellIndex(int from) const {
   PlaneTransformsGridGenerator* grid = _gridGenerator.Get();
-  if (!grid) return nullptr;
+  if (!grid) return -1;
   // Blocked cells lie beyond the lifting capacity: a unit placed there would be carried but never counted
   // as usable, and the box would never read as full.
-  for (InnerCell* cell : grid->innerCells)
-    if (cell && cell->GetIsEmpty() && !cell->GetIsBlocked()) return cell;
-  return nullptr;
+  const std::vector<InnerCell*>& cells = grid->innerCells;
+  for (size_t i = static_cast<size_t>(std::max(0, from)); i < cells.size(); ++i)
+    if (cells[i] && cells[i]->GetIsEmpty() && !cells[i]->GetIsBlocked()) return static_cast<int>(i);
+  return -1;
+}
+
+InnerCell* ResourceTransporter::FindFreeCell() const {
+  const int i = FindFreeCellIndex(0);
+  return i < 0 ? nullptr : _gridGenerator->innerCells[static_cast<size_t>(i)];
 }
 
 bool ResourceTransporter::SendResourceToStorage(MeshParticles& piece, Callback<void()> callback) {
@@ -32,9 +40,13 @@ bool ResourceTransporter::SendResourceToStorage(MeshParticles& piece, Callback<v
 
 bool ResourceTransporter::SendResourceDummyToStorage(MeshParticleDummy& unit, Callback<void()> callback,
                                                      bool placeAtOnce) {
-  InnerCell* cell = FindFreeCell();
-  if (!cell) return false;
+  const int index = FindFreeCellIndex(0);
+  if (index < 0) return false;
+  InnerCell* cell = _gridGenerator->innerCells[static_cast<size_t>(index)];
   cell->PutObjectInside(&unit, true);
+  // Every cell below the one just taken is filled or blocked, so the box is full exactly when none above
+  // it is free; a box filling from the bottom finds the next free cell at once.
+  lastPlacementFilledBox_ = FindFreeCellIndex(index + 1) < 0;
   // The unit knows its cell from now on, not only once it lands: a unit taken out while still flying (a sale
   // from the top of a box that is still filling) then releases its cell instead of leaving it filled.
   unit.ConnectPlaneGridCell(cell);

@@ -51,6 +51,9 @@ class ResourceTransporter : public vl::Component {
 
   // The first empty, non-blocked cell in creation order, or nullptr.
   InnerCell* FindFreeCell() const;
+  int FindFreeCellIndex(int from) const;  // its index at or after `from` in the grid's cells, or -1
+  // Whether the latest placement took the last free cell (valid while Added is raised for it).
+  bool LastPlacementFilledBox() const { return lastPlacementFilledBox_; }
 
   int FlyingCount() const { return static_cast<int>(inFlight_.size()); }  // units on their way to a cell
 
@@ -68,6 +71,7 @@ class ResourceTransporter : public vl::Component {
   void SeatLandedUnits();
 
   bool _canPlaySound = true;
+  bool lastPlacementFilledBox_ = false;
   Timer _timer;  // of _soundInterval
   std::vector<Flight> inFlight_;
 };
