@@ -1,18 +1,23 @@
 #include "game/economy/in_game_earned_currency.h"
 
 #include "engine/core/registry.h"
+#include "game/economy/currency.h"
+#include "game/flow/events/event_manager.h"
 
 namespace game {
 
-void InGameEarnedCurrency::Awake() {
+void InGameEarnedCurrency::OnEnable() {
+  if (ObservedCurrency)
+    ObservedCurrency->SubscribeCountChanged(MakeCallback(this, &InGameEarnedCurrency::Earn)).AddTo(disposal_);
   EventManager::Add("EndGame", MakeCallback(this, &InGameEarnedCurrency::OnEndGame)).AddTo(disposal_);
 }
 
+void InGameEarnedCurrency::OnDisable() { disposal_.Dispose(); }
+
 VL_REGISTER(InGameEarnedCurrency) {
-  vl::Record<CurrencyReward>("CurrencyReward")
-      .Field("Currency", &CurrencyReward::Currency)
-      .Field("Count", &CurrencyReward::Count);
-  vl::ComponentClass<InGameEarnedCurrency>("InGameEarnedCurrency").Field("Currency", &InGameEarnedCurrency::Currency);
+  vl::ComponentClass<InGameEarnedCurrency>("InGameEarnedCurrency")
+      .Field("ObservedCurrency", &InGameEarnedCurrency::ObservedCurrency)
+      .Field("Currency", &InGameEarnedCurrency::ObservedCurrency);
 }
 
 }  // namespace game

@@ -1,0 +1,91 @@
+#include "game/economy/currency.h"
+
+#include <algorithm>
+
+#include "engine/core/data_node.h"
+#include "game/economy/currency_assets.h"
+#include "game/toolkit/prefs.h"
+
+namespace game {
+
+namespace {
+
+int ClampToInt(int64_t value) {
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+void Currency::SetName(std::string name) {
+  name_ = std::move(name);
+  prefsKey_.assign(kPrefsPrefix);
+  prefsKey_ += name_;
+}
+
+int Currency::Count() const { return Prefs().GetInt(prefsKey_, StartCount); }
+
+void Currency::SetCount(int value) {
+  const int old = Count();
+  Prefs().SetInt(prefsKey_, value);
+  InvokeCountChangeEvent(Difference(value, old));
+}
+
+void Currency::Add(int amount) { SetCount(ClampToInt(static_cast<int64_t>(Count()) + amount)); }
+
+DisposeContainer Currency::SubscribeCountChanged(CurrencyDifferentChange listener) {
+  CountChanged_.Add(listener);
+  return DisposeContainer::FromAction([this, listener] { CountChanged_.Remove(listener); });
+}
+
+void Currency::UnsubscribeCountChanged(const CurrencyDifferentChange& listener) {
+  CountChanged_.Remove(listener);
+}
+
+void Currency::InvokeCountChangeEvent(int different) {
+  if (CountChanged_.Count() == 0) return;
+  CountChanged_.Invoke(different);
+}
+
+int Currency::Difference(int value, int old) { return ClampToInt(static_cast<int64_t>(value) - old); }
+
+int RuntimeCurrency::Count() const {
+  if (!_count) _count = StartCount;
+  return *_count;
+}
+
+void RuntimeCurrency::SetCount(int value) {
+  const int old = Count();
+  _count = value;
+  InvokeCountChangeEvent(Difference(value, old));
+}
+
+void LimitedCurrency::SetCount(int value) { Currency::SetCount(std::min(value, MaxCount)); }
+
+VL_REGISTER(Currency) {
+  vl::Record<Currency>("Currency")
+      .Field("StartCount", &Currency::StartCount)
+      .Field("ShopIcon", &Currency::ShopIcon);
+  vl::Record<RuntimeCurrency>("RuntimeCurrency").Base<Currency>();
+  vl::Record<LimitedCurrency>("LimitedCurrency")
+      .Base<Currency>()
+      .Field("MaxCount", &LimitedCurrency::MaxCount);
+}
+
+}  // namespace game
+
+namespace vl {
+
+void FieldTraits<game::Currency*>::Read(const DataNode& node, game::Currency*& value, ReadContext&) {
+  value = nullptr;
+  if (node.IsNull()) return;
+  const std::string name = node.AsString();
+  if (name.empty()) return;
+  try {
+    value = &game::CurrencyAssets::Get(name);
+  } catch (const DataError& e) {
+    node.Fail("currency '" + name + "': " + e.what());
+  }
+}
+
+}  // namespace vl
