@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "game/flow/events/event_manager.h"
 #include "game/flow/level_manager.h"
@@ -92,8 +93,7 @@ class CameraRigTest : public vl::testing::EngineFixture {
   CameraZoom* zoom = nullptr;
 };
 
-// ---- Follow
-// -------------------------------------------------------------------------------------------------
+// ---- Follow ---------------------------------------------------------------------------------------------
 
 TEST_F(CameraRigTest, FollowGlidesToTheSpotAboveAndBehindWithoutOvershooting) {
   vehicle->transform().SetPosition({5.0f, 0.0f, 20.0f});
@@ -175,8 +175,30 @@ TEST_F(CameraRigTest, LookAtTurnsTheFirstChildTowardsTheTargetKeepingItsPitch) {
   EXPECT_NEAR(euler.x, 35.0f, 0.5f);
 }
 
-// ---- Zoom
-// ---------------------------------------------------------------------------------------------------
+TEST_F(CameraRigTest, FollowingLookingAndFlyingAllocateNothingOnceWarm) {
+  if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  vl::GameObject& marker = scene().CreateGameObject("Marker");
+  marker.transform().SetPosition({10.0f, 0.0f, 10.0f});
+  follow->lookAt = true;
+  follow->LookAtTarget = &marker;
+  auto drive = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      vehicle->transform().Translate({0.05f, 0.0f, 0.1f});
+      Step();
+    }
+  };
+  drive(100);
+  uint64_t before = vl::AllocationCount();
+  drive(200);
+  EXPECT_EQ(vl::AllocationCount() - before, 0u) << "following";
+
+  animator->SendCameraToPos({0.0f, 40.0f, 0.0f}, true, [] {});
+  before = vl::AllocationCount();
+  drive(30);
+  EXPECT_EQ(vl::AllocationCount() - before, 0u) << "flying";
+}
+
+// ---- Zoom -----------------------------------------------------------------------------------------------
 
 TEST_F(CameraRigTest, ZoomEventsSwitchTheFollowOffsetAndTheDistance) {
   SettleOnVehicle();
@@ -226,8 +248,7 @@ TEST_F(CameraRigTest, ZoomEventNamesComeFromTheData) {
   EXPECT_EQ(follow->GetOffset(), kZoomOutOffset);
 }
 
-// ---- Scripted flights
-// -----------------------------------------------------------------------------------------
+// ---- Scripted flights -----------------------------------------------------------------------------------
 
 TEST_F(CameraRigTest, AFlightLandsOnItsPointCallsBackOnceAndResetStateHandsTheCameraBack) {
   SettleOnVehicle();
@@ -353,8 +374,7 @@ TEST_F(CameraRigTest, SendAndLookAtAimsFromTheDestination) {
   EXPECT_LT(AngleGap(rig->transform().eulerAngles().y, 0.0f), 0.01f);
 }
 
-// ---- The fly-to queue
-// -----------------------------------------------------------------------------------------
+// ---- The fly-to queue -----------------------------------------------------------------------------------
 
 TEST_F(CameraRigTest, QueuedVisitsRunInOrderAndOnlyTheLastHandsTheCameraBack) {
   SettleOnVehicle();
@@ -444,8 +464,7 @@ TEST_F(CameraRigTest, AVisitWhoseZoneIsGoneBeforeItsTurnIsSkippedAndTheCameraSti
   }
 }
 
-// ---- Rig rotation
-// -------------------------------------------------------------------------------------------
+// ---- Rig rotation ---------------------------------------------------------------------------------------
 
 TEST_F(CameraRigTest, RotationsAskedForDuringATurnRunAfterItAndEachCallsBackOnce) {
   manager->initRotationEuler = glm::vec3(0.0f);
@@ -489,8 +508,7 @@ TEST_F(CameraRigTest, AnImmediateReturnEndsEveryTurnAndAnswersThem) {
   EXPECT_FALSE(manager->IsRotating());
 }
 
-// ---- Destruction mid-move
-// -------------------------------------------------------------------------------------
+// ---- Destruction mid-move -------------------------------------------------------------------------------
 
 TEST_F(CameraRigTest, DestroyingTheRigMidMoveAnswersEveryRequestOnce) {
   for (bool animatorFirst : {true, false}) {
@@ -526,8 +544,7 @@ TEST_F(CameraRigTest, DestroyingTheRigMidMoveAnswersEveryRequestOnce) {
   }
 }
 
-// ---- Level load
-// ---------------------------------------------------------------------------------------------
+// ---- Level load -----------------------------------------------------------------------------------------
 
 class CameraLevelTest : public CameraRigTest {
  protected:
@@ -603,8 +620,7 @@ TEST_F(CameraLevelTest, TheLevelLoadedEntryOfADestroyedManagerDoesNothing) {
   SUCCEED();
 }
 
-// ---- Vehicle focus
-// ----------------------------------------------------------------------------------------------
+// ---- Vehicle focus --------------------------------------------------------------------------------------
 
 TEST_F(CameraLevelTest, VehicleFocusSwapsBetweenItsPointsAndLeavesOtherTargetsAlone) {
   vl::GameObject& idle = scene().CreateGameObject("IdlePoint", &vehicle->transform());
@@ -630,8 +646,7 @@ TEST_F(CameraLevelTest, VehicleFocusSwapsBetweenItsPointsAndLeavesOtherTargetsAl
   EXPECT_EQ(manager->GetTarget(), &shown);
 }
 
-// ---- Show target
-// ------------------------------------------------------------------------------------------------
+// ---- Show target ----------------------------------------------------------------------------------------
 
 class ShowTargetTest : public CameraLevelTest {
  protected:

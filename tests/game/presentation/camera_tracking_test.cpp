@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components/camera.h"
@@ -136,6 +137,22 @@ TEST_F(TrackingCameraTest, SetTargetJumpsToTheBodyAndResetPositionUsesTheFocusOf
   EXPECT_TRUE(tracking->HasTarget());
   tracking->ResetPosition();
   EXPECT_EQ(rig->transform().position(), glm::vec3(0.0f, 5.0f, -5.0f));  // created at the origin
+}
+
+TEST_F(TrackingCameraTest, TrackingAllocatesNothingOnceWarm) {
+  if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  tracking->Follow(target);
+  tracking->States().SetFocusState();
+  auto drive = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      target->transform().Translate({0.0f, 0.0f, 0.2f});
+      Step();
+    }
+  };
+  drive(100);
+  const uint64_t before = vl::AllocationCount();
+  drive(200);
+  EXPECT_EQ(vl::AllocationCount() - before, 0u);
 }
 
 }  // namespace
