@@ -1,6 +1,7 @@
 #include "game/economy/currency.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
