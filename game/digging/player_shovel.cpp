@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/queries.h"
 #include "game/digging/balls_bridge.h"
 #include "game/digging/inner_cell.h"
@@ -300,8 +301,15 @@ void PlayerShovel::FillBridges() {
   std::vector<vl::RaycastHit>& hits = BridgeHits();
   std::vector<BallsBridgeElement*>& elements = BridgeElements();
   elements.clear();
-  static const uint32_t bridgesMask = vl::LayerMask::GetMask({"Bridges"});
-  vl::Physics::SphereCastAll(from.position(), 4.0f, forward, hits, 3.5f, bridgesMask);
+  const vl::PhysicsSystem* physics = vl::Physics::Active();
+  const int bridgesLayer = physics ? physics->layers().LayerIndex("Bridges") : -1;
+  if (bridgesLayer < 0) {
+    if (!bridgesLayerReported_)
+      vl::LogError(gameObject().name() + ": no physics layer \"Bridges\": bridges stay empty");
+    bridgesLayerReported_ = true;
+    return;
+  }
+  vl::Physics::SphereCastAll(from.position(), 4.0f, forward, hits, 3.5f, 1u << bridgesLayer);
   for (const vl::RaycastHit& hit : hits) {
     if (!hit.collider || !hit.collider->gameObject().CompareTag("BallsBridgeElement")) continue;
     vl::Transform* parent = hit.collider->transform().parent();

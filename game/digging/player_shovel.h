@@ -107,6 +107,7 @@ class PlayerShovel : public vl::Component {
   void RemoveBuffered();  // takes every piece of the remove buffer off the list, back to the pool
   void ApplyCapacity();
 
+  bool bridgesLayerReported_ = false;
   int upgradedCapacity_ = -1;  // -1: not set by an upgrade yet; Params maxMeshParticlesInsideCount applies
   float capacityScale_ = 1.0f;
 };

@@ -1,0 +1,132 @@
+// The shovel's prototype modes: sand balls instead of the load box, filling the bridges it touches, and
+// collecting everything at a bridge start.
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/physics_system.h"
+#include "game/digging/balls_bridge.h"
+#include "game/digging/inner_cell.h"
+#include "game/digging/mesh_particle_dummy.h"
+#include "game/digging/mesh_particles.h"
+#include "game/digging/params.h"
+#include "game/digging/plane_transforms_grid_generator.h"
+#include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
+#include "game/digging/resource_manager.h"
+#include "game/digging/resource_transporter.h"
+#include "game/digging/resources_spheres_manipulator.h"
+#include "game/economy/resource_sale_handle.h"
+#include "shovel_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class PrototypeModesTest : public ShovelFixture {};
+
+TEST_F(PrototypeModesTest, BallModeRollsTheListedPiecesIntoANewBallOnceAGroupIsFull) {
+  params->isResConvertIntoBalls = true;
+  params->meshParticlesCountToGroupInSnake = 4;
+  LoadBox box = MakeLoadBox();
+  PlayerShovel& shovel = MakeShovel(box);
+  scene().BeginConstruction();
+  auto& balls = shovel.gameObject().AddComponent<ResourcesSpheresManipulator>();
+  scene().EndConstruction();
+  shovel.resourcesSpheresManipulator = &balls;
+  Step();
+
+  std::vector<MeshParticles*> pieces;
+  for (int i = 0; i < 5; ++i) {
+    pieces.push_back(&MakePiece(glm::vec3(0.0f), i < 2 ? ResourceType::PINK : ResourceType::CYAN));
+    shovel.OnMainVolumeEnter(*pieces.back(), nullptr);
+    if (i < 4) EXPECT_EQ(shovel.ResourcesInsideCount(), i + 1) << "no ball yet: listed";
+  }
+  ResourcesSphere* ball = balls.GetActiveSphere();
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->allElementsCount, 4) << "the first listed piece and the three others";
+  ASSERT_EQ(ball->resourcesStacks.size(), 2u);
+  EXPECT_EQ(ball->resourcesStacks[0].resType, ResourceType::PINK);
+  EXPECT_EQ(ball->resourcesStacks[0].elementsCount, 2);
+  EXPECT_EQ(shovel.ResourcesInsideCount(), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(pieces[static_cast<size_t>(i)]->gameObject().activeSelf()) << i;
+  EXPECT_TRUE(pieces[4]->gameObject().activeSelf())
+      << "the piece that came in last is neither listed nor rolled in";
+
+  shovel.OnMainVolumeEnter(MakePiece(), nullptr);
+  EXPECT_EQ(ball->allElementsCount, 5) << "an active ball takes the next piece at once";
+  EXPECT_EQ(shovel.ResourcesInCellsCount(), 0) << "nothing goes to the load box in ball mode";
+}
+
+TEST_F(PrototypeModesTest, TouchedBridgesAreFilledFromTheShovelFirstThenFromTheTopOfTheBox) {
+  vl::PhysicsLayers layers;
+  layers.SetLayerName(5, "Bridges");
+  vl::PhysicsSystem::Of(scene()).SetLayers(layers);
+  LoadBox box = MakeLoadBox(4, 4, 1);
+  PlayerShovel& shovel = MakeShovel(box);
+
+  scene().BeginConstruction();
+  vl::GameObject& bridgeObject = scene().CreateGameObject("Bridge");
+  auto& bridge = bridgeObject.AddComponent<BallsBridge>();
+  for (int i = 0; i < 4; ++i) {
+    vl::GameObject& e = scene().CreateGameObject("Element", &bridgeObject.transform());
+    e.transform().SetPosition(glm::vec3(0.0f, 0.0f, 2.0f + i));
+    e.AddComponent<BallsBridgeElement>();
+    vl::GameObject& c = scene().CreateGameObject("Collider", &e.transform());
+    c.SetTag("BallsBridgeElement");
+    c.SetLayer(5);
+    c.AddComponent<vl::BoxCollider>().size = glm::vec3(1.0f, 0.2f, 0.9f);
+  }
+  scene().EndConstruction();
+  Step();
+  FillBox(box, 5);
+  shovel.AddMeshParticlesInside(MakePiece());
+  shovel.AddMeshParticlesInside(MakePiece());
+  shovel.AddCollidedBridge(bridge);
+  shovel.ReloadAutosendTimers();
+  Step();
+
+  EXPECT_EQ(shovel.ResourcesInsideCount(), 0) << "both pieces went to the bridge";
+  EXPECT_EQ(box.storage->GetFilledCellsCount(), 3) << "two elements were left for the box's top units";
+  EXPECT_EQ(bridge.incomingObjectsCount, 4);
+  for (const auto& e : bridge.elements) EXPECT_TRUE(e->isAwaitingFill || e->isFilled);
+  for (int i = 0; i < 300 && bridge.FilledCount() < 4; ++i) Step();
+  EXPECT_EQ(bridge.FilledCount(), 4);
+  EXPECT_EQ(bridge.incomingObjectsCount, 0);
+  Step();
+  EXPECT_EQ(box.storage->GetFilledCellsCount(), 3) << "a filled bridge takes nothing more";
+}
+
+TEST_F(PrototypeModesTest, ABridgeWithoutItsLayerIsReportedOnceAndLeftEmpty) {
+  LoadBox box = MakeLoadBox();
+  PlayerShovel& shovel = MakeShovel(box);
+  scene().BeginConstruction();
+  auto& bridge = scene().CreateGameObject("Bridge").AddComponent<BallsBridge>();
+  scene().EndConstruction();
+  shovel.AddCollidedBridge(bridge);
+  shovel.AddMeshParticlesInside(MakePiece());
+  vl::LogCapture log;
+  Step(3);
+  EXPECT_EQ(log.Count("Shovel: no physics layer \"Bridges\": bridges stay empty"), 1);
+  EXPECT_EQ(shovel.ResourcesInsideCount(), 1);
+}
+
+TEST_F(PrototypeModesTest, CollectingAllSellsEveryUnitAtRestAndSendsTheLoosePiecesToTheBox) {
+  scene().BeginConstruction();
+  auto& sale = scene().CreateGameObject("SaleZone").AddComponent<ResourceSaleHandle>();
+  scene().EndConstruction();
+  LoadBox box = MakeLoadBox();
+  PlayerShovel& shovel = MakeShovel(box);
+  Step();
+  FillBox(box, 3);  // BLUE units: 6 coins each in the fixture's table
+  MakePiece(glm::vec3(2.0f, 0.0f, 2.0f));
+  MakePiece(glm::vec3(-2.0f, 0.0f, 2.0f));
+  ASSERT_EQ(ResourceManager::Get().size(), 2u);
+  shovel.AutoCollectAllSand();
+  EXPECT_EQ(sale._currencyGain, 18);
+  EXPECT_TRUE(ResourceManager::Get().empty());
+  EXPECT_EQ(box.storage->GetFilledCellsCount(), 2) << "the collected pieces fly into the emptied box";
+  EXPECT_EQ(box.transporter->FlyingCount(), 2);
+}
+
+}  // namespace
+}  // namespace game::testing
