@@ -55,11 +55,8 @@ class Scene {
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    std::vector<T*> found;
-    for (Transform* root : roots_) {
-      CollectOfType(root->gameObject(), found, includeInactive);
-      if (!found.empty()) return found.front();
-    }
+    for (Transform* root : roots_)
+      if (T* t = FirstOfType<T>(root->gameObject(), includeInactive)) return t;
     return nullptr;
   }
 
@@ -102,6 +99,14 @@ class Scene {
     if (go.isDestroyRequested() || (!includeInactive && !go.activeInHierarchy())) return;
     go.GetComponents(out);
     for (Transform* child : go.transform().children()) CollectOfType(child->gameObject(), out, includeInactive);
+  }
+  template <class T>
+  static T* FirstOfType(const GameObject& go, bool includeInactive) {
+    if (go.isDestroyRequested() || (!includeInactive && !go.activeInHierarchy())) return nullptr;
+    if (T* t = go.GetComponent<T>()) return t;
+    for (Transform* child : go.transform().children())
+      if (T* t = FirstOfType<T>(child->gameObject(), includeInactive)) return t;
+    return nullptr;
   }
   void OnComponentAdded(Component& c);
   void Reparent(GameObject& go, Transform* parent, bool worldPositionStays);
