@@ -8,7 +8,9 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/player_stats.h"
 #include "game/presentation/sound_player.h"
+#include "game/economy/coins.h"
 #include "game/toolkit/prefs.h"
+#include "game/toolkit/text_number.h"
 
 namespace game {
 namespace {
@@ -31,8 +33,7 @@ void PausePopup::OnAwake() {
 
 void PausePopup::OnStart() {
   SoundPlayer::PlayOneShot("Click");
-  // The coin count comes from the coins currency once the economy is in; until then the stored counter.
-  if (CoinsC) CoinsC->text = std::to_string(Prefs().GetInt("Currency.Coins", 0));
+  if (CoinsC) CoinsC->text = FormatTextNumber(static_cast<int64_t>(Coins::CoinsCount()));
 }
 
 void PausePopup::Resume() {
