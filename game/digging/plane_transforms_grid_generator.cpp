@@ -51,7 +51,16 @@ PlaneTransformsGridGenerator::PlaneTransformsGridGenerator() {
   GetBuffer();  // the shared stack is reserved before the first frame that needs it
 }
 
-PlaneTransformsGridGenerator::~PlaneTransformsGridGenerator() = default;
+PlaneTransformsGridGenerator::~PlaneTransformsGridGenerator() { ReleaseCells(); }
+
+void PlaneTransformsGridGenerator::ReleaseCells() {
+  // Units remember their cell by pointer: the cells are about to go, so the units forget them first.
+  for (const auto& cell : cellStore_)
+    if (MeshParticleDummy* unit = cell->GetInnerObject(); unit && unit->ConnectedCell() == cell.get())
+      unit->ConnectPlaneGridCell(nullptr);
+  innerCells.clear();
+  cellStore_.clear();
+}
 
 int PlaneTransformsGridGenerator::CountX() const {
   return std::max(RoundHalfEven(static_cast<double>(_densityMultiplier) * cellsDensityX), minDensity);
@@ -131,8 +140,7 @@ bool PlaneTransformsGridGenerator::PointHitsOwnColliders(const glm::vec3& point,
 
 void PlaneTransformsGridGenerator::GenerateGrid() {
   DestroyCellObjects();
-  innerCells.clear();
-  cellStore_.clear();
+  ReleaseCells();
   isGenerated = true;
   initCellsCount = 0;
 
@@ -413,10 +421,7 @@ void PlaneTransformsGridGenerator::Update() {
   if (input->Down("GridDump")) DisplayInConsole();
 }
 
-void PlaneTransformsGridGenerator::OnDestroy() {
-  innerCells.clear();
-  cellStore_.clear();
-}
+void PlaneTransformsGridGenerator::OnDestroy() { ReleaseCells(); }
 
 VL_REGISTER(PlaneTransformsGridGenerator) {
   vl::ComponentClass<PlaneTransformsGridGenerator>("PlaneTransformsGridGenerator")

@@ -132,6 +132,7 @@ class PlaneTransformsGridGenerator : public AsyncMono {
   void ReportCellsToPlayer();
   bool PointHitsOwnColliders(const glm::vec3& point, uint32_t mask);
   void DestroyCellObjects();
+  void ReleaseCells();  // units held forget their cells, then the cells go
 
   std::vector<std::unique_ptr<InnerCell>> cellStore_;  // owns every cell made by the last generation
   std::vector<MeshParticleDummy*> _innerResourcesBuffer;

@@ -1,8 +1,5 @@
 #include "digging_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template_cache.h"
 #include "engine/core/game_object.h"
@@ -17,8 +14,7 @@
 namespace game::testing {
 
 DiggingFixture::DiggingFixture() : store(vl::PreferencesStore::OpenInMemory()) {
-  const char* data = std::getenv("VL_DATA_ROOT");
-  vl::AssetDatabase::Global().SetRoot(data ? std::filesystem::path(data) : std::filesystem::path("data"));
+  vl::AssetDatabase::Global().SetRoot(vl::AssetDatabase::DefaultRoot());  // the shipped data (CTest sets it)
   vl::TemplateCache::Global().Clear();
   engine.Provide<vl::PreferencesStore>(store.get());
   engine.scenes().CreateScene("Game");

@@ -72,7 +72,10 @@ TEST_F(ResourcesTest, PoolsArePrewarmedFromTheirTemplatesAndReuseWhatComesBack) 
   EXPECT_EQ(units->waitingCount(), 4);
   const size_t objects = scene().objectCount();
   std::vector<MeshParticles*> taken;
-  for (int i = 0; i < 4; ++i) taken.push_back(ResourceManager::Spawn(ResourceType::BLUE, glm::vec3(i, 1, 0)));
+  for (int i = 0; i < 4; ++i) {
+    taken.push_back(ResourceManager::Spawn(ResourceType::BLUE, glm::vec3(i, 1, 0)));
+    ASSERT_NE(taken.back(), nullptr) << "the shipped piece template loads";
+  }
   EXPECT_EQ(scene().objectCount(), objects) << "four spawns from four waiting pieces create nothing";
   EXPECT_EQ(pieces->InPlay().size(), 4u);
   EXPECT_EQ(ResourceManager::Get(), taken);
@@ -326,6 +329,16 @@ TEST_F(ResourcesTest, AUnitLeavesItsCellWhenDisconnectedOrPooled) {
   unit->ConnectPlaneGridCell(&cell);
   units->Return(*unit);
   EXPECT_TRUE(cell.GetIsEmpty()) << "a pooled unit holds no cell";
+
+  // The grid goes first (a level torn down): its units forget their cells before the cells are freed.
+  MeshParticleDummy* seated = units->GetObject();
+  grid.innerCells[1]->PutObjectInside(seated, false);
+  seated->ConnectPlaneGridCell(grid.innerCells[1]);
+  scene().Destroy(grid.gameObject());
+  Step();
+  EXPECT_EQ(seated->ConnectedCell(), nullptr);
+  scene().Destroy(seated->gameObject());
+  Step();
 }
 
 TEST_F(ResourcesTest, UnitsKeepTheirScaleWhateverHappensToThem) {
