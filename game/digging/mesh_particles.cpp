@@ -24,6 +24,9 @@ void MeshParticles::Awake() {
   if (!Physics.Body) Physics.Body = gameObject().GetComponent<vl::Rigidbody>();
   if (!Physics.Collider) Physics.Collider = gameObject().GetComponent<vl::Collider>();
   if (!meshRenderer) meshRenderer = gameObject().GetComponentInChildren<vl::MeshRenderer>(true);
+  if (!Physics.Body || !Physics.Collider)
+    vl::LogError("MeshParticles '" + gameObject().name() + "': Physics: no " +
+                 (Physics.Body ? "Collider" : "Body (Rigidbody)") + ": the piece cannot jump or be caught");
   ComponentRegistry<MeshParticles>::Register(gameObject(), this);
 }
 

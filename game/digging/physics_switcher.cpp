@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -12,6 +13,9 @@ namespace game {
 void PhysicsSwitcher::Awake() {
   if (!rb) rb = gameObject().GetComponent<vl::Rigidbody>();
   if (!col) col = gameObject().GetComponent<vl::Collider>();
+  if (!rb || !col)
+    vl::LogError("PhysicsSwitcher '" + gameObject().name() + "': no " +
+                 (rb ? "col (Collider)" : "rb (Rigidbody)") + " to switch");
 }
 
 void PhysicsSwitcher::EnsureTimer() {

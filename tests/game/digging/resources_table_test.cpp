@@ -26,6 +26,7 @@ TEST_F(ShippedData, ResourceTemplatesInstantiateWithoutErrors) {
                              "Templates/Resources/MeshParticleDummy.json", "Templates/Resources/Params.json",
                              "Templates/Resources/ResourcesOptions.json",
                              "Templates/Resources/ResourcePools.json"};
+  // (DiggingServices instances the last three; checked apart below, as the singletons are taken.)
   for (const char* path : templates) {
     SCOPED_TRACE(path);
     vl::LogCapture log;
@@ -39,6 +40,18 @@ TEST_F(ShippedData, ResourceTemplatesInstantiateWithoutErrors) {
   EXPECT_EQ(MeshParticleDummyPool::Instance->waitingCount(), 600);
   ASSERT_NE(Params::Instance, nullptr);
   EXPECT_TRUE(Params::Instance->isMeshParticlesSpawnEnabled) << "the shipped game digs up pieces";
+}
+
+TEST_F(ShippedData, TheDiggingServicesBringTuningTableAndPools) {
+  vl::LogCapture log;
+  ASSERT_NE(vl::Instantiate(vl::TemplateRef{"Templates/Resources/DiggingServices.json"}, scene()), nullptr);
+  Step();
+  for (const vl::LogEntry& e : log.Entries()) EXPECT_NE(e.level, vl::LogLevel::Error) << e.text;
+  EXPECT_NE(Params::Instance, nullptr);
+  ASSERT_NE(ResourcesOptions::Instance, nullptr);
+  EXPECT_EQ(ResourcesOptions::Instance->resourcesInfos.size(), 26u);
+  ASSERT_NE(MeshParticleDummyPool::Instance, nullptr);
+  EXPECT_EQ(MeshParticleDummyPool::Instance->waitingCount(), 600);
 }
 
 TEST_F(ShippedData, TheResourceTableHasEveryKindOnceWithDistinctColoursAndAFairProgression) {
