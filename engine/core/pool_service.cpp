@@ -50,13 +50,16 @@ Transform* PoolService::WaitingParent(const Pool& pool) const {
 }
 
 GameObject* PoolService::Create(Pool& pool, std::uint32_t poolIndex) {
-  GameObject* g = pool.factory(scene_);
+  // Copies: the factory may register more pools, which can move `pool` away while it runs.
+  const PoolFactory factory = pool.factory;
+  const std::string id = pool.id;
+  GameObject* g = factory(scene_);
   if (!g) {
-    LogError(fmt::format("Pool: the factory of '{}' made no object", pool.id));
+    LogError(fmt::format("Pool: the factory of '{}' made no object", id));
     return nullptr;
   }
   if (&g->scene() != &scene_) {
-    LogError(fmt::format("Pool: the factory of '{}' made '{}' in another scene", pool.id, g->name()));
+    LogError(fmt::format("Pool: the factory of '{}' made '{}' in another scene", id, g->name()));
     return nullptr;
   }
   members_[g->instanceId()] = Member{poolIndex, -1};

@@ -60,13 +60,16 @@ void Scene::OnComponentAdded(Component& c) {
 
 void Scene::EndConstruction() {
   if (--constructionDepth_ > 0) return;
-  // Index loop: an Awake may add components or instantiate more, which join this list.
-  for (size_t i = 0; i < pendingAwake_.size(); ++i) {
-    Component* c = pendingAwake_[i];
-    if (c->destroyNotified_ || c->owner_->destroyRequested_) continue;
-    if (c->owner_->activeInHierarchy_) AwakeAndEnable(*c);
+  // Each batch is taken out before it is walked: an Awake may build more (a pool warming up, an instance),
+  // whose own outermost EndConstruction then handles its components without touching this batch.
+  while (!pendingAwake_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingAwake_);
+    for (Component* c : batch) {
+      if (c->destroyNotified_ || c->owner_->destroyRequested_) continue;
+      if (c->owner_->activeInHierarchy_) AwakeAndEnable(*c);
+    }
   }
-  pendingAwake_.clear();
 }
 
 void Scene::AwakeAndEnable(Component& c) {

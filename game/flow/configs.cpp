@@ -30,7 +30,8 @@ VL_REGISTER(FlowConfigs) {
       .Field("Sell", &VibrationParameters::Sell)
       .Field("Purchase", &VibrationParameters::Purchase)
       .Field("Win", &VibrationParameters::Win)
-      .Field("Lose", &VibrationParameters::Lose);
+      .Field("Lose", &VibrationParameters::Lose)
+      .Field("ThrowToSomewhere", &VibrationParameters::ThrowToSomewhere);
   vl::Record<GameConfig>("GameConfig")
       .Base<ObjectConfig>()
       .Field("Delays", &GameConfig::Delays)

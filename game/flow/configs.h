@@ -20,6 +20,7 @@ struct VibrationParameters {
   std::string Purchase = "Success";
   std::string Win = "Success";
   std::string Lose = "Failure";
+  std::string ThrowToSomewhere = "Selection";  // a stored unit lands in its cell
 };
 
 struct GameConfig : ObjectConfig {

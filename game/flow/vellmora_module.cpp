@@ -27,6 +27,7 @@
 #include "game/presentation/popups_config.h"
 #include "game/presentation/sound_config.h"
 #include "game/presentation/sound_library.h"
+#include "game/presentation/vibration_manager.h"
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
@@ -90,6 +91,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
                                                           publisher.AdSeconds);
   PublisherServices::SetInstance(publisher_.get());
 
+  VibrationManager::Init();
   sounds_ = std::make_unique<SoundLibrary>();
   BuildSoundLibrary(ObjectConfig::GetConfig<SoundConfig>(), app.audio(), *sounds_);
   engine.Provide<SoundLibrary>(sounds_.get());
