@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_database.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template_cache.h"
 #include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "game/flow/events/event_manager.h"
@@ -511,6 +516,7 @@ TEST_F(CameraRigTest, AnImmediateReturnEndsEveryTurnAndAnswersThem) {
 // ---- Destruction mid-move -------------------------------------------------------------------------------
 
 TEST_F(CameraRigTest, DestroyingTheRigMidMoveAnswersEveryRequestOnce) {
+  // OnDestroy runs in component order: both orders of the two components are tried.
   for (bool animatorFirst : {true, false}) {
     SCOPED_TRACE(animatorFirst ? "animator before manager" : "manager before animator");
     scene().Destroy(*rig);
@@ -541,6 +547,7 @@ TEST_F(CameraRigTest, DestroyingTheRigMidMoveAnswersEveryRequestOnce) {
     EXPECT_EQ(late, 1);
     EXPECT_EQ(turn, 1);
     EXPECT_EQ(waitingTurn, 1);
+    BuildRig(true);  // for the next round to take down
   }
 }
 
@@ -723,6 +730,56 @@ TEST_F(ShowTargetTest, DisablingTheCommandMidShowEndsTheShowAtOnce) {
     EXPECT_EQ(bus, (std::vector<std::string>{"DisableInput", "Camera_Transition_Started", "EnableInput",
                                              "Camera_Transition_Completed"}));
   }
+}
+
+// ---- The rig template
+// ---------------------------------------------------------------------------------------
+
+class CameraRigTemplateTest : public vl::testing::EngineFixture {
+ protected:
+  CameraRigTemplateTest() {
+    const char* fixtures = std::getenv("VL_FIXTURES");
+    vl::AssetDatabase::Global().SetRoot(std::filesystem::path(fixtures ? fixtures : "tests/fixtures") /
+                                        "camera");
+    vl::TemplateCache::Global().Clear();
+  }
+  ~CameraRigTemplateTest() override {
+    engine.scenes().UnloadAll();
+    vl::TemplateCache::Global().Clear();
+    LevelManager::ResetStatics();
+  }
+};
+
+TEST_F(CameraRigTemplateTest, TheRigTemplateWiresItsPartsAndFollowsFromAboveAndBehind) {
+  vl::GameObject* rig = vl::Instantiate(vl::TemplateRef{"Templates/CameraRig.json"}, scene());
+  ASSERT_NE(rig, nullptr);
+  CameraManager* manager = CameraManager::Instance;
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(&manager->gameObject(), rig);
+  ASSERT_NE(manager->Follow(), nullptr);
+  ASSERT_NE(manager->Animator(), nullptr);
+  ASSERT_NE(manager->holder.Get(), nullptr);
+  vl::Camera* lens = manager->holder->MainCamera();
+  ASSERT_NE(lens, nullptr);
+  EXPECT_EQ(vl::Camera::Main(scene()), lens);
+  EXPECT_FLOAT_EQ(manager->Follow()->startFoV, 55.0f);
+  EXPECT_EQ(manager->Rotator(), &rig->transform().GetChild(0)->gameObject().transform());
+
+  vl::GameObject& vehicle = scene().CreateGameObject("Vehicle");
+  vehicle.transform().SetPosition({12.0f, 0.0f, 30.0f});
+  manager->SetTarget(&vehicle);
+  Step(300);
+  const glm::vec3 lensPosition = lens->transform().position();
+  EXPECT_NEAR(lensPosition.x, 12.0f, 0.01f);
+  EXPECT_NEAR(lensPosition.y, 10.59f, 0.01f);
+  EXPECT_NEAR(lensPosition.z, 30.0f - 9.2f, 0.01f);
+  // The lens looks down at the vehicle, from behind.
+  const glm::vec3 toVehicle = glm::normalize(vehicle.transform().position() - lensPosition);
+  EXPECT_GT(glm::dot(lens->transform().forward(), toVehicle), 0.99f);
+
+  EventManager::Invoke("ZoomOut");
+  Step(300);
+  EXPECT_NEAR(rig->transform().position().z, 30.0f - 14.0f, 0.01f);
 }
 
 }  // namespace
