@@ -83,6 +83,9 @@ void PlayerShovelResourcesStorage::Update() {
   const int unlocked = grid->GetUnlockedCellsCount();
   const int capacity = MaxCapacity();
   if (unlocked != capacity) grid->UnlockCellsInCount(capacity - unlocked);
+  // A load can also stop being full without a unit leaving through the transporter: the sale zone clears
+  // the grid's cells at once, and a lifting upgrade opens new cells. The notice and the lid follow.
+  if (_wasFulled && !grid->GetIsFull()) OnRemoved();
 }
 
 void PlayerShovelResourcesStorage::OnDestroy() {

@@ -105,23 +105,51 @@ TEST_F(LoadBoxTest, FullAndNotFullAreRaisedOnceEachWithTheLidAndTheAnimator) {
   const glm::vec3 lid = box.lid->transform().localScale();
   EXPECT_TRUE(glm::all(glm::epsilonEqual(lid, glm::vec3(2.0f, 0.408f, 3.0f), 1e-5f))) << lid.y;
 
-  // More room and another unit: still a full load, no second event.
-  config().Lifting.MaxCapacity = 51;
-  Step();
-  FillBox(box, 1);
+  // Nothing can be added to a full load; a refused unit raises nothing.
+  EXPECT_FALSE(box.transporter->SendResourceDummyToStorage(MakeUnit(), {}, true));
   EXPECT_EQ(BusCount("Storage_Fulled"), 1);
 
   // One unit leaves the full load: not full, once.
-  MeshParticleDummy* top = box.grid->innerCells[50]->GetInnerObject();
+  MeshParticleDummy* top = box.grid->innerCells[49]->GetInnerObject();
   ASSERT_NE(top, nullptr);
   box.transporter->RemoveResourceFromStorage(*top);
   EXPECT_EQ(BusCount("Storage_Not_Fulled"), 2);
   EXPECT_FALSE(box.lid->activeSelf());
   EXPECT_EQ(box.animator->currentState(), "NormalStack");
-  box.transporter->RemoveResourceFromStorage(*box.grid->innerCells[49]->GetInnerObject());
+  box.transporter->RemoveResourceFromStorage(*box.grid->innerCells[48]->GetInnerObject());
   EXPECT_EQ(BusCount("Storage_Not_Fulled"), 2);
   EXPECT_TRUE(box.grid->innerCells[49]->GetIsEmpty());
   EXPECT_EQ(top->transform().parent(), nullptr) << "a removed unit goes to the scene root";
+}
+
+TEST_F(LoadBoxTest, ALoadClearedAtOnceOrGivenMoreRoomIsNoLongerFull) {
+  RecordBus({"Storage_Fulled", "Storage_Not_Fulled"});
+  LoadBox box = MakeLoadBox(10, 10, 3);
+  Step();
+  FillBox(box, 50);
+  ASSERT_EQ(BusCount("Storage_Fulled"), 1);
+  // The sale zone's end-of-run sweep: the cells forget their units at once, and the units (left to the
+  // caller) go back to their pool.
+  std::vector<MeshParticleDummy*> units = box.grid->GetAllInnerResources();
+  box.grid->ClearAllCellsInnerObjects();
+  for (MeshParticleDummy* unit : units) {
+    unit->ConnectPlaneGridCell(nullptr);
+    unitPool->Return(*unit);
+  }
+  Step();
+  EXPECT_EQ(BusCount("Storage_Not_Fulled"), 2);
+  EXPECT_FALSE(box.lid->activeSelf());
+
+  FillBox(box, 50);
+  EXPECT_EQ(BusCount("Storage_Fulled"), 2) << "the next full load is announced again";
+  config().Lifting.MaxCapacity = 60;  // a lifting upgrade
+  Step();
+  EXPECT_EQ(BusCount("Storage_Not_Fulled"), 3);
+  FillBox(box, 10);
+  EXPECT_EQ(BusCount("Storage_Fulled"), 3);
+  const glm::vec3 lid = box.lid->transform().localScale();
+  EXPECT_NEAR(lid.y, 0.408f * 1.0f, 1e-5f)
+      << "60 cells still use a part of floor 0 and 1: ceil(60 / 100) = 1";
 }
 
 TEST_F(LoadBoxTest, EmptyCountsSubtractReservationsAndNeverGoNegative) {
