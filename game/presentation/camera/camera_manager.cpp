@@ -87,6 +87,7 @@ void CameraManager::ReturnInitRotation(bool returnImmediate, float customDuratio
     return;
   }
   // At once: the turns in progress and waiting are over, and their callers are told so.
+  ++rotationSerial_;
   rotateToEulerTween.Kill();
   rotateToEulerTween = vl::Tween();
   std::vector<RotateRequest> waiting = std::move(waitingRotations_);
@@ -106,10 +107,15 @@ void CameraManager::StartRotation(RotateRequest request) {
     OnRotationComplete();  // nothing to turn: done at once
     return;
   }
+  // Ending for any reason ends the turn (a look-at killing the rotator's tweens must not leave the queue of
+  // turns stuck); a kill of our own first moves the serial on.
+  const uint32_t serial = ++rotationSerial_;
   rotateToEulerTween = vl::TweenSystem::Of(scene())
                            .LocalRotate(*rotator, request.euler, request.duration)
                            .SetLink(*this)
-                           .OnComplete([this] { OnRotationComplete(); });
+                           .OnKill([this, serial] {
+                             if (serial == rotationSerial_) OnRotationComplete();
+                           });
 }
 
 void CameraManager::OnRotationComplete() {
@@ -127,6 +133,7 @@ void CameraManager::Update() { cameraReplaceQueue.Update(static_cast<float>(engi
 void CameraManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   cameraReplaceQueue.Drop();
+  ++rotationSerial_;
   rotateToEulerTween.Kill();
   rotateToEulerTween = vl::Tween();
   std::vector<RotateRequest> waiting = std::move(waitingRotations_);

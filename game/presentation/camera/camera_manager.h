@@ -9,6 +9,7 @@
 // runs after the turn in progress, so every onComplete runs exactly once; an immediate ReturnInitRotation
 // ends the turns in progress and waiting at once (answering them) and sets the initial rotation. When the
 // manager is destroyed, waiting turns and queued visits are answered at once.
+#include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
 #include <vector>
@@ -88,7 +89,9 @@ class CameraManager : public AsyncMono {
   std::vector<RotateRequest> waitingRotations_;
   std::function<void()> runningRotationDone_;
   bool levelLoadedRegistered_ = false;
-  bool rotatedAway_ = false;  // turned by RotateToEuler and not returned since
+  bool rotatedAway_ = false;
+  uint32_t rotationSerial_ = 0;  // the turn whose end counts; our own kills move it on first  // turned by
+                                 // RotateToEuler and not returned since
 };
 
 }  // namespace game

@@ -118,7 +118,12 @@ void CameraTweenAnimator::BeginMove(Request request) {
   const glm::vec3 target = request.target;
   current_ = std::move(request);
   vl::Tween tween = vl::TweenSystem::Of(scene()).Move(Root(), target, _animationParameters.duration);
-  _animationParameters.ApplyTo(tween).SetLink(*this).OnComplete([this] { OnMoveComplete(); });
+  // Ending for any reason counts as the end of the flight (someone killing the rig's tweens must not leave
+  // the animator flying for ever); a kill of our own first moves the serial on.
+  const uint32_t serial = ++moveSerial_;
+  _animationParameters.ApplyTo(tween).SetLink(*this).OnKill([this, serial] {
+    if (serial == moveSerial_) OnMoveComplete();
+  });
   _moveTween = tween;
 }
 
@@ -146,7 +151,7 @@ void CameraTweenAnimator::DoReset() {
   if (!rememberedPose_) return;  // no flight since the last reset: nothing to turn back to
   rememberedPose_ = false;
   SupersedeRotation();
-  StartRotation(_previousRotation, _returnTween);
+  StartRotation(_previousRotation, /*isReturn=*/true);
 }
 
 void CameraTweenAnimator::LookAt(const glm::vec3& point, CameraCallback callback) {
@@ -161,30 +166,35 @@ void CameraTweenAnimator::RotateTo(const glm::vec3& eulerAngles, CameraCallback 
   }
   SupersedeRotation();
   rotateCallback_ = std::move(callback);
-  StartRotation(eulerAngles, _rotateTween);
+  StartRotation(eulerAngles, /*isReturn=*/false);
 }
 
 void CameraTweenAnimator::SupersedeRotation() {
+  ++rotationSerial_;
   _returnTween.Kill();
-  _returnTween = vl::Tween();
-  if (_rotateTween.IsActive()) _rotateTween.Kill();
-  _rotateTween = vl::Tween();
+  _rotateTween.Kill();
+  _returnTween = _rotateTween = vl::Tween();
   if (CameraCallback replaced = std::exchange(rotateCallback_, nullptr)) replaced();
 }
 
-void CameraTweenAnimator::StartRotation(const glm::vec3& eulerAngles, vl::Tween& slot) {
+void CameraTweenAnimator::StartRotation(const glm::vec3& eulerAngles, bool isReturn) {
   vl::Tween tween = vl::TweenSystem::Of(scene()).Rotate(Root(), eulerAngles, _animationParameters.duration);
-  vl::Tween* slotPtr = &slot;
-  _animationParameters.ApplyTo(tween).SetLink(*this).OnComplete([this, slotPtr] {
-    *slotPtr = vl::Tween();
-    if (slotPtr == &_rotateTween)
-      if (CameraCallback done = std::exchange(rotateCallback_, nullptr)) done();
+  const uint32_t serial = ++rotationSerial_;
+  _animationParameters.ApplyTo(tween).SetLink(*this).OnKill([this, serial] {
+    if (serial == rotationSerial_) OnRotationEnded();
   });
-  slot = tween;
+  (isReturn ? _returnTween : _rotateTween) = tween;
+}
+
+void CameraTweenAnimator::OnRotationEnded() {
+  _returnTween = _rotateTween = vl::Tween();
+  if (CameraCallback done = std::exchange(rotateCallback_, nullptr)) done();
 }
 
 void CameraTweenAnimator::OnDestroy() {
   destroyed_ = true;
+  ++moveSerial_;
+  ++rotationSerial_;
   _moveTween.Kill();
   _rotateTween.Kill();
   _returnTween.Kill();

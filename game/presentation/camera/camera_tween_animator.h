@@ -11,6 +11,7 @@
 // lands without calling back.
 //
 // Callbacks run on the main thread from the tween update (or from the call itself when answered at once).
+#include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
 #include <vector>
@@ -97,7 +98,8 @@ class CameraTweenAnimator : public vl::Component {
   void OnMoveComplete();
   void RunPending();
   void DoReset();
-  void StartRotation(const glm::vec3& eulerAngles, vl::Tween& slot);
+  void StartRotation(const glm::vec3& eulerAngles, bool isReturn);
+  void OnRotationEnded();
   void SupersedeRotation();
   FollowTarget* Follow() const;
 
@@ -106,6 +108,8 @@ class CameraTweenAnimator : public vl::Component {
   CameraCallback rotateCallback_;
   bool rememberedPose_ = false;
   bool destroyed_ = false;
+  uint32_t moveSerial_ = 0;      // the flight whose end counts; our own kills move it on first
+  uint32_t rotationSerial_ = 0;  // the same for the root's turns
 };
 
 }  // namespace game

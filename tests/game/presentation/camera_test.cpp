@@ -16,6 +16,7 @@
 #include "engine/assets/template_cache.h"
 #include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
+#include "engine/tween/tween_system.h"
 #include "game/flow/events/event_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/presentation/camera/camera_holder.h"
@@ -549,6 +550,27 @@ TEST_F(CameraRigTest, DestroyingTheRigMidMoveAnswersEveryRequestOnce) {
     EXPECT_EQ(waitingTurn, 1);
     BuildRig(true);  // for the next round to take down
   }
+}
+
+TEST_F(CameraRigTest, TweensKilledFromOutsideStillEndTheirRequests) {
+  // A look-at on the rotator, or any code clearing the rig's tweens, must not leave a request hanging.
+  const glm::vec3 second(-10.0f, 20.0f, 5.0f);
+  int flight = 0, next = 0, turn = 0, waitingTurn = 0;
+  animator->SendCameraToPos({10.0f, 20.0f, 0.0f}, true, [&] { ++flight; });
+  animator->SendCameraToPos(second, true, [&] { ++next; });
+  manager->RotateToEuler({60.0f, 0.0f, 0.0f}, 1.0f, [&] { ++turn; });
+  manager->RotateToEuler({30.0f, 0.0f, 0.0f}, 0.2f, [&] { ++waitingTurn; });
+  Step(10);
+  vl::TweenSystem::Of(scene()).KillAll(rig->transform());
+  vl::TweenSystem::Of(scene()).KillAll(rotator->transform());
+  EXPECT_EQ(flight, 1);
+  EXPECT_EQ(turn, 1);
+  Step(80);
+  EXPECT_EQ(next, 1);
+  EXPECT_EQ(waitingTurn, 1);
+  EXPECT_LT(Distance(RigPosition(), second), 1e-3f);
+  EXPECT_NEAR(rotator->transform().localEulerAngles().x, 30.0f, 1e-3f);
+  EXPECT_EQ(flight + turn, 2);
 }
 
 // ---- Level load -----------------------------------------------------------------------------------------
