@@ -6,12 +6,10 @@
 // the rotator's initial rotation), so a burst of visits returns to the vehicle once, after the last. A
 // completed entry leaves the queue at once and the next one is launched on the following frame.
 //
-// A visit that is skipped (below) after an earlier one completed expecting it still leaves the camera handed
-// back.
-//
 // onComplete runs exactly once per entry: on arrival, or when the queue is dropped (the camera manager
-// destroyed) before the entry arrived. An entry whose requester is destroyed before it is launched is
-// dropped unlaunched; one already flying lands without calling back.
+// destroyed) before the entry arrived. The one exception is an entry whose requester has been destroyed:
+// nobody waits for it, so it is skipped unlaunched, or, already flying, lands without calling back. A skipped
+// visit that an earlier one was counting on to hand the camera back does not leave the camera away.
 #include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
