@@ -124,12 +124,13 @@ bool DigAutoplay::PlanLanes(const glm::vec3& from) {
   if (!plane_) return false;
   const CellBox box = BoxOf(*plane_);
   if (box.cells == 0) return false;
-  const float shift = (lanePlans_ % 2 == 1) ? laneWidth * 0.5f : 0.0f;
+  // The first lane runs half a lane inside the outermost cells, so the whole cut lies on the sand.
+  const float shift = (lanePlans_ % 2 == 1) ? laneWidth : laneWidth * 0.5f;
   const float step = std::max(laneWidth, 0.1f);
   const bool fromLow = std::abs(from.z - box.minZ) <= std::abs(from.z - box.maxZ);
   const float west = box.minX - rimOvershoot, east = box.maxX + rimOvershoot;
   bool eastward = std::abs(from.x - west) <= std::abs(from.x - east);
-  const int lanes = std::max(1, static_cast<int>(std::floor((box.maxZ - box.minZ - shift) / step)) + 1);
+  const int lanes = std::max(1, static_cast<int>(std::ceil((box.maxZ - box.minZ - shift) / step)) + 1);
   for (int k = 0; k < lanes; ++k) {
     const float offset = shift + static_cast<float>(k) * step;
     const float z = fromLow ? box.minZ + offset : box.maxZ - offset;

@@ -153,7 +153,8 @@ void PlayerAdditionalCollisionHandler::CollideWithPlaneGridCell(PlaneTransformsG
 
   PaintableResourcePlane* plane = grid.paintableResourcePlane.Get();
   const ResourceType type = plane ? plane->curResourceType : ResourceType::YELLOW;
-  if (TargetResourceSpawner* spawner = _targetResourceSpawner.Get()) spawner->SpawnResource(type, at);
+  if (TargetResourceSpawner* spawner = _targetResourceSpawner.Get())
+    spawnedPieces_ += spawner->SpawnResource(type, at);
 
   PlayerController* controller = playerController.Get();
   if (controller) {

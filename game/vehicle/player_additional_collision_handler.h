@@ -72,7 +72,8 @@ class PlayerAdditionalCollisionHandler : public AsyncMono {
   int DetectAndDig();
   // Fills _nearestGenerators from the level's planes; returns how many entries it holds.
   int FindNearestGenerators();
-  int dugCellsCount() const { return dugCells_; }  // cells dug by this handler since creation
+  int dugCellsCount() const { return dugCells_; }            // cells dug by this handler since creation
+  int spawnedPiecesCount() const { return spawnedPieces_; }  // sand pieces its dug cells made
 
   // ---- Hooks ----------------------------------------------------------------------------------------------
   void AwakeAsync() override;
@@ -87,6 +88,7 @@ class PlayerAdditionalCollisionHandler : public AsyncMono {
 
   std::vector<vl::Collider*> liveColliders_;  // the cutting colliders still there, refreshed per tick
   int dugCells_ = 0;
+  int spawnedPieces_ = 0;
 };
 
 // An event sender that switches the cutting contact's sound on (enable) or off: wire it into the cutting
