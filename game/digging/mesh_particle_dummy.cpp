@@ -103,7 +103,8 @@ void MeshParticleDummy::OnArrived() {
 
 void MeshParticleDummy::DisconnectCurrentPlaneGridCell() {
   if (!_connectedCell) return;
-  _connectedCell->RemoveInnerObj();
+  // Only this unit's own place is emptied: the cell may hold another unit by now.
+  if (_connectedCell->GetInnerObject() == this) _connectedCell->RemoveInnerObj();
   _connectedCell = nullptr;
 }
 

@@ -42,6 +42,7 @@ vl::Collider* MeshParticles::collider() const { return Physics.Collider.Get(); }
 
 void MeshParticles::SetupByResourceType(ResourceType type, bool playAnimation) {
   resType = type;
+  isJumping = false;  // a piece pooled in mid-throw comes back collectable
   gameObject().SetActive(true);
   if (playAnimation) PlayInitAnimations();
   ResourceManager::Add(this);

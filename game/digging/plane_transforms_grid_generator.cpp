@@ -364,8 +364,14 @@ int PlaneTransformsGridGenerator::GetCollidedCellsCount() const {
 }
 
 void PlaneTransformsGridGenerator::ClearAllCellsInnerObjects() {
-  for (InnerCell* cell : innerCells)
-    if (!cell->GetIsEmpty()) cell->RemoveInnerObj();
+  // Units forget their cells too: a unit that kept pointing at a cleared (or freed) cell would later empty
+  // whatever that cell holds by then.
+  for (InnerCell* cell : innerCells) {
+    if (cell->GetIsEmpty()) continue;
+    if (MeshParticleDummy* unit = cell->GetInnerObject(); unit && unit->ConnectedCell() == cell)
+      unit->ConnectPlaneGridCell(nullptr);
+    cell->RemoveInnerObj();
+  }
 }
 
 void PlaneTransformsGridGenerator::RemoveCell(InnerCell* cell) {

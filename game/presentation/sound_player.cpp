@@ -15,7 +15,11 @@ std::map<std::string, int, std::less<>>& Counts() {
 }  // namespace
 
 void SoundPlayer::PlayOneShot(std::string_view name) {
-  ++Counts()[std::string(name)];
+  auto& counts = Counts();
+  if (auto it = counts.find(name); it != counts.end())
+    ++it->second;  // no key built for names already counted: one-shots play every frame in busy scenes
+  else
+    counts.emplace(std::string(name), 1);
   vl::Engine* engine = vl::Engine::Instance();
   vl::AudioMixer* mixer = engine ? engine->Get<vl::AudioMixer>() : nullptr;
   SoundLibrary* library = engine ? engine->Get<SoundLibrary>() : nullptr;
