@@ -35,6 +35,7 @@ float SquaredDistanceToCollider(const glm::vec3& point, const vl::Collider& coll
 PlayerAdditionalCollisionHandler::PlayerAdditionalCollisionHandler() {
   _nearestGenerators.reserve(kNearestCapacity);
   liveColliders_.reserve(8);
+  cutterBounds_.reserve(8);
 }
 
 PlaneGridGeneratorsHolder* PlayerAdditionalCollisionHandler::CollisionPlanes() {
@@ -124,11 +125,22 @@ int PlayerAdditionalCollisionHandler::DetectAndDig() {
   if (FindNearestGenerators() == 0 || liveColliders_.empty()) return 0;
   int dug = 0;
   const std::span<vl::Collider* const> cutters(liveColliders_.data(), liveColliders_.size());
+  // A point outside every cutter's world box is outside every cutter: the exact test runs only for the
+  // cells inside a box (or latched already), a few dozen of a plane's hundreds.
+  cutterBounds_.clear();
+  for (vl::Collider* c : liveColliders_) cutterBounds_.push_back(c->bounds());
+  auto mayBeInside = [this](const InnerCell& cell) {
+    if (cell.isCollidedWithSomething) return true;
+    const glm::vec3 p = cell.position();
+    for (const vl::Bounds& b : cutterBounds_)
+      if (b.Contains(p)) return true;
+    return false;
+  };
   for (PlaneTransformsGridGenerator* grid : _nearestGenerators) {
     _collidedCells.Clear();
     _cellsToDelete.Clear();
     for (InnerCell* cell : grid->innerCells)
-      if (cell && cell->CheckCollisionForColliders(cutters)) _collidedCells.Push(cell);
+      if (cell && mayBeInside(*cell) && cell->CheckCollisionForColliders(cutters)) _collidedCells.Push(cell);
     while (!_collidedCells.empty()) {
       InnerCell* cell = _collidedCells.Pop();  // the last found first
       CollideWithPlaneGridCell(*grid, *cell);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/physics/physics_types.h"
 #include "game/digging/inner_cell.h"
 #include "game/flow/async_mono.h"
 #include "game/flow/event_senders.h"
@@ -87,6 +88,7 @@ class PlayerAdditionalCollisionHandler : public AsyncMono {
   Player* FindPlayer() const;
 
   std::vector<vl::Collider*> liveColliders_;  // the cutting colliders still there, refreshed per tick
+  std::vector<vl::Bounds> cutterBounds_;      // their world boxes this tick
   int dugCells_ = 0;
   int spawnedPieces_ = 0;
 };

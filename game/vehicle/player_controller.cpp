@@ -132,7 +132,7 @@ void PlayerController::FixedUpdate() {
     return;
   }
 
-  if (body) body->SetIsKinematic(false);
+  if (body && body->isKinematic) body->SetIsKinematic(false);  // switching rebuilds the body: only on change
   PlayState("Run");
   const float dt = static_cast<float>(engine().time().fixedDeltaTime);
   modelRotateProcAnimCheckTimer.Update(dt);

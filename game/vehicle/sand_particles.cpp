@@ -23,7 +23,9 @@ void SandParticles::Awake() {
     g.renderer = &go.AddComponent<vl::MeshRenderer>();
     g.renderer->mesh = vl::MeshKind::Box;
     g.object = &go;
-    go.SetActive(false);
+    // Waiting grains keep their object active and only stop drawing: switching a renderer is free, while
+    // activating an object walks its subtree.
+    g.renderer->SetEnabled(false);
   }
 }
 
@@ -54,7 +56,7 @@ void SandParticles::Spawn(Grain& g) {
   g.object->transform().SetPosition(g.position);
   g.object->transform().SetLocalScale(glm::vec3(grainSize));
   g.renderer->color = startColor;
-  g.object->SetActive(true);
+  g.renderer->SetEnabled(true);
   ++emitted_;
 }
 
@@ -72,7 +74,7 @@ void SandParticles::Update() {
     g.age += dt;
     if (g.age >= lifetime) {
       g.age = -1.0f;
-      g.object->SetActive(false);
+      g.renderer->SetEnabled(false);
       --alive_;
       continue;
     }

@@ -4,9 +4,11 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "game/digging/destroyable_objects.h"
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
 #include "game/flow/events/event_manager.h"
+#include "game/toolkit/component_registry.h"
 #include "game/vehicle/paint_manager.h"
 #include "game/vehicle/player_additional_collision_handler.h"
 
@@ -50,8 +52,16 @@ void PlayerTransparentPainterHandler::OnDestroy() {
 void PlayerTransparentPainterHandler::OnTriggerEnter(vl::Collider& other) {
   TransparentPainter* p = transparentPainter.Get();
   if (!p || !p->GetEnabled()) return;
-  if (other.gameObject().CompareTag("SandDunes"))
+  const vl::GameObject& object = other.gameObject();
+  if (DestroyableExploseAparts* aparts = ComponentRegistry<DestroyableExploseAparts>::Find(object);
+      aparts && aparts->HasParts()) {
+    aparts->DestroyAndExploseInnerParts();
+  } else if (object.CompareTag("SandDunes")) {
     if (vl::Transform* parent = other.transform().parent()) scene().Destroy(parent->gameObject());
+  } else if (DestroyableWithParticles* breakable =
+                 ComponentRegistry<DestroyableWithParticles>::Find(object)) {
+    breakable->DestroyWithParticles(true);  // a replay breaks what the vehicle broke, silently
+  }
 }
 
 VL_REGISTER(TransparentPainter) {

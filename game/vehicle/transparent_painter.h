@@ -38,7 +38,9 @@ class PlayerTransparentPainterHandler : public vl::Component {
 
   void Awake() override;      // enables the painter and adds the collider to the cutting colliders
   void OnDestroy() override;  // the collider leaves the cutting colliders
-  // While the painter is enabled, a dune part it touches ("SandDunes") takes its dune away at once.
+  // While the painter is enabled, what it touches goes as the vehicle made it go: an object with parts
+  // bursts apart, a dune part ("SandDunes") takes its dune away at once, a breakable object breaks without
+  // sound or haptic.
   void OnTriggerEnter(vl::Collider& other) override;
 
   void OnLevelPrepared();  // the replay is over: no more digging or painting
