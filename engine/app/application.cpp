@@ -252,6 +252,8 @@ void Application::Frame() {
 
   allocationRing_[static_cast<size_t>(allocationSamples_) % allocationRing_.size()] = AllocationCount();
   ++allocationSamples_;
+  // The frame's CPU time: everything but the pause that paces a window.
+  frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, AllocationCount());
 
   // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
   // vsync, a faster display than the target).
@@ -476,8 +478,20 @@ int Application::Finish() {
       report.Set("seed", seed_);
       report.Set("version", info_.version);
       if (renderer_) report.Set("renderer", renderer_->name());
-      if (AllocationCountingAvailable() && ReportedAllocationsPerFrame() >= 0.0)
-        report.Set("allocationsPerFrame", ReportedAllocationsPerFrame());
+      if (frameStats_.HasSamples()) {
+        const RunFrameStats::Percentiles ms = frameStats_.FrameMs();
+        Report& frame = report.Object("frameMs");
+        frame.Set("p50", ms.p50);
+        frame.Set("p95", ms.p95);
+        frame.Set("p99", ms.p99);
+        frame.Set("max", ms.max);
+      }
+      if (AllocationCountingAvailable() && frameStats_.HasSamples()) {
+        const RunFrameStats::Percentiles a = frameStats_.AllocationsPerFrame();
+        Report& alloc = report.Object("allocationsPerFrame");
+        alloc.Set("p50", a.p50);
+        alloc.Set("max", a.max);
+      }
       if (started_) game_.WriteReport(report);
     }
   } catch (const std::exception& e) {

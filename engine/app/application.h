@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/app/command_line.h"
+#include "engine/app/frame_stats.h"
 #include "engine/app/game_module.h"
 #include "engine/app/report.h"
 #include "engine/core/engine.h"
@@ -161,6 +162,7 @@ class Application {
   uint64_t rendererFramesAtStart_ = 0;
 
   // Allocation counts after each of the last frames, to report a steady-state allocations-per-frame figure.
+  RunFrameStats frameStats_;
   static constexpr size_t kAllocationWindow = 120;
   std::array<uint64_t, kAllocationWindow + 1> allocationRing_{};
   int64_t allocationSamples_ = 0;

@@ -192,28 +192,16 @@ Transform& Transform::root() {
 }
 
 void Transform::MarkDirty() {
-  // Iterative walk: deep hierarchies must not overflow the stack.
-  Transform* stackBuf[64];
-  std::vector<Transform*> overflow;
-  int top = 0;
-  stackBuf[top++] = this;
-  while (top > 0 || !overflow.empty()) {
-    Transform* t;
-    if (!overflow.empty()) {
-      t = overflow.back();
-      overflow.pop_back();
-    } else {
-      t = stackBuf[--top];
-    }
-    t->worldValid_ = false;
-    ++t->changeCount_;
-    for (Transform* c : t->children_) {
-      if (top < 64)
-        stackBuf[top++] = c;
-      else
-        overflow.push_back(c);
-    }
+  // A transform whose world pose is already stale has a stale subtree too (a child can only refresh after
+  // its parent), so the walk stops there: moving a vehicle with a 2,600-cell load box every frame touches
+  // each cell once per refresh, not once per change. Recursion depth is the hierarchy's depth, not its size.
+  if (!worldValid_) {
+    ++changeCount_;
+    return;
   }
+  worldValid_ = false;
+  ++changeCount_;
+  for (Transform* c : children_) c->MarkDirty();
 }
 
 }  // namespace vl
