@@ -22,6 +22,7 @@
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
+#include "game/economy/sale/sale_stats.h"
 #include "game/flow/levels_config.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 #include "game/presentation/popups_config.h"
@@ -31,6 +32,7 @@
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
+#include "game/vehicle/digging_stats.h"
 
 #ifndef VL_VERSION
 #define VL_VERSION "0.0.0"
@@ -174,6 +176,20 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("gameStarted", GameStateHandler::Instance != nullptr && GameStateHandler::Instance->IsStarted);
   report.Set("level", LevelManager::CurrentLevelData ? LevelManager::CurrentLevelData->Name : std::string());
   if (autoplay_) report.Set("autoplayGamesStarted", autoplay_->gamesStarted());
+
+  const DiggingStats dig = CollectDiggingStats();
+  report.Set("initCells", dig.initCells);
+  report.Set("removedCells", dig.removedCells);
+  report.Set("piecesLive", dig.piecesLive);
+  report.Set("shovelCount", dig.shovelCount);
+  report.Set("storageFilled", dig.storageFilled);
+  report.Set("storageUnlocked", dig.storageUnlocked);
+  report.Set("storageCells", dig.storageCells);
+
+  const SaleStats sale = CollectSaleStats();
+  report.Set("coins", sale.coins);
+  report.Set("soldUnits", sale.soldUnits);
+  report.Set("salesRuns", sale.salesRuns);
 }
 
 }  // namespace game
