@@ -33,6 +33,7 @@ class PaintableResourcePlane : public vl::Component {
 };
 
 class PaintableResourcePlaneShadowsBase;
+class IslandCreator;
 
 class PaintableResourcePlaneCollider : public vl::Component {
  public:
@@ -44,12 +45,14 @@ class PaintableResourcePlaneCollider : public vl::Component {
 
 // The layers beneath a sand plane: copies of its painted texture, each darker than the one above, so a dug
 // track shows depth at its rims. The layers are MeshRenderers under shadowPlanesHolderTrans that draw the
-// main plane's own texture; paint therefore shows on every layer at once and copying costs nothing per
-// decal once the layer materials exist.
+// main plane's own texture; paint therefore shows on every layer at once and copying costs a few colour
+// stores per decal once the layer materials exist. Layer i (0 = the first under the plane) is tinted with the
+// plane's colour minus darkerColorAmount x i on red, green and blue.
 class PaintableResourcePlaneShadowsBase : public vl::Component {
  public:
   vl::Ref<vl::GameObject> shadowPlanesHolderTrans;    // parent of the layers
   vl::Ref<vl::PaintableRenderer> mainMeshRenderer;    // the painted plane; its own object's when unset
+  vl::Ref<IslandCreator> islandCreator;               // optional shape; its own object's when unset
   std::vector<vl::MeshRenderer*> innerMeshRenderers;  // taken at start, in child order
   bool isNeedMakeInnerPlanesGradientDarker = true;
   float darkerColorAmount = 0.06f;  // taken off red, green and blue per layer below the first
