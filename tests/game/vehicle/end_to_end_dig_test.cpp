@@ -74,8 +74,7 @@ class DigDriveTest : public ::testing::Test {
                                              "Templates/Resources/ResourcesOptions.json",
                                              "Templates/Sand/SandPlane.json",
                                              "Templates/Vehicle/Shovel.json",
-                                             "Templates/Vehicle/Player.json",
-                                             "Templates/Vehicle/SandPiece.json"};
+                                             "Templates/Vehicle/Player.json"};
 
   DigDriveTest() : store(vl::PreferencesStore::OpenInMemory()) {
     // The vehicle's upgrade tables come from the fixture; the templates are the shipped files.
@@ -84,10 +83,6 @@ class DigDriveTest : public ::testing::Test {
     vl::TemplateCache::Global().Clear();
     ObjectConfig::InstallInto(vl::ConfigStore::Global());
     for (const char* path : kShipped) vl::TemplateCache::Global().Add(path, ReadFile(ShippedData() / path));
-    // The pools as a vehicle level places them: with the vehicle's sand piece.
-    vl::TemplateCache::Global().Add("Test/Pools.json",
-                                    R"({ "template": "Templates/Resources/ResourcePools.json",
-        "overrides": { "": { "MeshParticlesPool": { "_template": "Templates/Vehicle/SandPiece.json" } } } })");
     PathRepeater::Repeated = true;
     engine.Provide<vl::PreferencesStore>(store.get());
     engine.Provide<vl::Input>(&input);
@@ -127,7 +122,7 @@ TEST_F(DigDriveTest, AStraightCutDigsItsBandAndTheLoadBoxGetsThePlanesSand) {
   auto& planes = level.AddComponent<PlaneGridGeneratorsHolder>();
   Place("Templates/Resources/Params.json", &level.transform());
   Place("Templates/Resources/ResourcesOptions.json", &level.transform());
-  Place("Test/Pools.json", &level.transform());
+  Place("Templates/Resources/ResourcePools.json", &level.transform());
   auto& paint = scene().CreateGameObject("PaintManager", &level.transform()).AddComponent<PaintManager>();
   paint.decalTransparent.blend = vl::DecalBlend::Erase;
   paint.decalTransparent.shape = vl::DecalShape::Square;
