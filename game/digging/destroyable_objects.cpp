@@ -1,25 +1,96 @@
 #include "game/digging/destroyable_objects.h"
 
+#include <random>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/config_store.h"
+#include "engine/assets/instantiate.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/pool_service.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/render/components/mesh_renderer.h"
+#include "engine/time/timer_service.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/tween/tween_system.h"
+#include "game/flow/configs.h"
 #include "game/presentation/sound_player.h"
+#include "game/presentation/vibration_manager.h"
 #include "game/toolkit/component_registry.h"
+#include "game/vehicle/sand_particles.h"
 
 namespace game {
+namespace {
+
+float Uniform(glm::vec2 range) {
+  static std::mt19937 rng(0xb4ea);  // fixed seed: headless runs repeat
+  if (!(range.x < range.y)) return range.x;
+  return std::uniform_real_distribution<float>(range.x, range.y)(rng);
+}
+
+}  // namespace
+
+// ---- DestroyableWithParticles -------------------------------------------------------------------------
 
 void DestroyableWithParticles::DestroyWithParticles(bool mute) {
   if (gameObject().isDestroyRequested()) return;
-  if (!mute) SoundPlayer::PlayOneShot("Destroy_Props");
-  scene().Destroy(gameObject());
+  if (_spawnedEffect.empty()) {
+    vl::LogError(gameObject().name() + " _spawnedEffect critical miss");
+    return;
+  }
+  vl::Scene& s = scene();
+  vl::PoolService& pools = vl::PoolService::Of(s);
+  const std::string& id = _spawnedEffect.path;
+  if (!pools.HasPool(id))
+    pools.Register(id, [ref = _spawnedEffect](vl::Scene& sc) { return vl::Instantiate(ref, sc); });
+  const glm::vec3 at = transform().position() + _positionOffset;
+  vl::GameObject* effect = pools.Spawn(id, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  bool pooled = effect != nullptr;
+  if (!effect) {
+    vl::LogWarning(gameObject().name() + " effect missing, instantiate new one");
+    effect = vl::Instantiate(_spawnedEffect, s, nullptr, at);
+  }
+  if (effect) {
+    if (auto* particles = effect->GetComponent<SandParticles>()) {
+      if (isChangesColorByMeshRenderer)
+        if (const vl::MeshRenderer* r = targetMeshRenderer.Get()) particles->startColor = r->color;
+      particles->Emit(isBurstCustomValueEnabled ? burstCustomCount : particles->capacity);
+    }
+    lastEffect_ = effect;
+    // The effect outlives this object, so its return is the scene's timer, not one this object owns.
+    vl::Ref<vl::GameObject> back = effect;
+    vl::TimerService::Of(s).Delay(particlesAutodestroyTime, [back, pooled] {
+      vl::GameObject* e = back.Get();
+      if (!e) return;
+      if (pooled)
+        vl::PoolService::Of(e->scene()).Despawn(*e);
+      else
+        e->scene().Destroy(*e);
+    });
+  }
+  if (!mute) {
+    SoundPlayer::PlayOneShot("Destroy_Props");
+    if (isNeedVibrateOnDestroy && _config) VibrationManager::Vibrate(_config->Vibration.Destroy);
+  }
+  s.Destroy(gameObject());
 }
 
 void DestroyableWithParticles::Awake() {
+  // A scene built without the game configuration (a tool, a small test scene) breaks without the haptic
+  // rather than stopping on the missing asset.
+  vl::ConfigStore& configs = vl::ConfigStore::Global();
+  if (!_config && (configs.IsLoaded("GameConfig") ||
+                   vl::AssetDatabase::Global().Exists(vl::ConfigStore::AssetPathOf("GameConfig"))))
+    _config = &ConfigHandler::Game();
   ComponentRegistry<DestroyableWithParticles>::Register(gameObject(), this);
 }
+
 void DestroyableWithParticles::OnDestroy() {
   ComponentRegistry<DestroyableWithParticles>::Unregister(gameObject(), this);
 }
+
+// ---- DestroyableExploseAparts -------------------------------------------------------------------------
 
 bool DestroyableExploseAparts::HasParts() const {
   const vl::GameObject* holder = explosePartsHolder.Get();
@@ -29,7 +100,33 @@ bool DestroyableExploseAparts::HasParts() const {
 void DestroyableExploseAparts::DestroyAndExploseInnerParts() {
   if (exploded_ || gameObject().isDestroyRequested()) return;
   exploded_ = true;
-  scene().Destroy(gameObject());
+  destroyedPartsCount = 0;
+  vl::GameObject* holder = explosePartsHolder.Get();
+  if (!holder) return;
+  vl::TweenManager& tweens = vl::TweenSystem::Of(scene());
+  partsCount_ = static_cast<int>(holder->transform().childCount());
+  for (vl::Transform* part : holder->transform().children()) {
+    const glm::vec3 from = part->position();
+    const glm::vec3 to{from.x + Uniform(landingPosRandLimits), from.y,
+                       from.z + Uniform(landingPosRandLimits)};
+    const float height = airJumpHeight + Uniform(airJumpRandHeightAddit);
+    const float duration = std::max(0.01f, airJumpDuration + Uniform(airJumpRandDurationAddit));
+    vl::Transform* landed = part;
+    tweens.Jump(*part, to, height, 1, duration).SetLink(*this).OnComplete([this, landed] {
+      if (!isScaleOutWhenExplosed) {
+        PartDone();
+        return;
+      }
+      vl::TweenSystem::Of(scene()).Scale(*landed, 0.0f, scaleOutDuration).SetLink(*this).OnComplete([this] {
+        PartDone();
+      });
+    });
+  }
+}
+
+void DestroyableExploseAparts::Update() {
+  if (exploded_ && destroyedPartsCount >= partsCount_ && !gameObject().isDestroyRequested())
+    scene().Destroy(gameObject());
 }
 
 void DestroyableExploseAparts::Awake() {
@@ -41,10 +138,25 @@ void DestroyableExploseAparts::OnDestroy() {
 
 VL_REGISTER(DestroyableObjects) {
   vl::ComponentClass<DestroyableWithParticles>("DestroyableWithParticles")
+      .Base<ExtendedMono>()
+      .Field("_positionOffset", &DestroyableWithParticles::_positionOffset)
+      .Field("_spawnedEffect", &DestroyableWithParticles::_spawnedEffect)
+      .Field("particlesAutodestroyTime", &DestroyableWithParticles::particlesAutodestroyTime)
+      .Field("targetMeshRenderer", &DestroyableWithParticles::targetMeshRenderer)
+      .Field("isChangesColorByMeshRenderer", &DestroyableWithParticles::isChangesColorByMeshRenderer)
+      .Field("isBurstCustomValueEnabled", &DestroyableWithParticles::isBurstCustomValueEnabled)
+      .Field("burstCustomCount", &DestroyableWithParticles::burstCustomCount)
       .Field("isNeedAutodestroyByCollision", &DestroyableWithParticles::isNeedAutodestroyByCollision)
       .Field("isNeedVibrateOnDestroy", &DestroyableWithParticles::isNeedVibrateOnDestroy);
   vl::ComponentClass<DestroyableExploseAparts>("DestroyableExploseAparts")
-      .Field("explosePartsHolder", &DestroyableExploseAparts::explosePartsHolder);
+      .Field("explosePartsHolder", &DestroyableExploseAparts::explosePartsHolder)
+      .Field("landingPosRandLimits", &DestroyableExploseAparts::landingPosRandLimits)
+      .Field("airJumpHeight", &DestroyableExploseAparts::airJumpHeight)
+      .Field("airJumpRandHeightAddit", &DestroyableExploseAparts::airJumpRandHeightAddit)
+      .Field("airJumpDuration", &DestroyableExploseAparts::airJumpDuration)
+      .Field("airJumpRandDurationAddit", &DestroyableExploseAparts::airJumpRandDurationAddit)
+      .Field("isScaleOutWhenExplosed", &DestroyableExploseAparts::isScaleOutWhenExplosed)
+      .Field("scaleOutDuration", &DestroyableExploseAparts::scaleOutDuration);
 }
 
 }  // namespace game

@@ -1,40 +1,80 @@
 #pragma once
 // Breakable level objects (decorations, dunes) as the shovel's push volume meets them (tag
-// "DestroyableObject"): one with parts bursts apart, one set to break on collision breaks with particles.
-// Here the object simply goes; the particle effect and the parts' jumps come with the sand sources.
-#include "engine/core/component.h"
+// "DestroyableObject"), and as a path-replay painter touches them:
+//
+//   DestroyableWithParticles   breaks with a pooled particle effect (SandParticles on the effect template),
+//                              the "Destroy_Props" sound and the configured Destroy haptic, then goes
+//   DestroyableExploseAparts   its parts jump apart, land, shrink, and the object goes once all have
+//
+// Both register in the component registry so that triggers find them from a touched collider.
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/ref.h"
+#include "engine/core/template_ref.h"
+#include "game/flow/async_mono.h"
 
 namespace vl {
 class GameObject;
-}
+class MeshRenderer;
+}  // namespace vl
 
 namespace game {
 
-class DestroyableWithParticles : public vl::Component {
+struct GameConfig;
+
+class DestroyableWithParticles : public ExtendedMono {
  public:
+  glm::vec3 _positionOffset{0.0f};               // the effect's place relative to the object, metres
+  vl::TemplateRef _spawnedEffect;                // the particle effect; pooled by its path
+  float particlesAutodestroyTime = 0.5f;         // seconds before the effect returns to its pool
+  vl::Ref<vl::MeshRenderer> targetMeshRenderer;  // whose colour the effect takes
+  bool isChangesColorByMeshRenderer = false;
+  bool isBurstCustomValueEnabled = false;    // off: the effect bursts its whole capacity
+  int32_t burstCustomCount = 6;              // grains of the burst when enabled
   bool isNeedAutodestroyByCollision = true;  // the shovel's push breaks it
   bool isNeedVibrateOnDestroy = true;
+  GameConfig* _config = nullptr;  // the game configuration, taken at creation
 
-  // Breaks the object: "Destroy_Props" plays unless muted, then the object is destroyed.
+  // Breaks the object: the effect at its position + _positionOffset, then (unless muted) the sound and the
+  // haptic, then the object is destroyed. Without an effect template it logs "<name> _spawnedEffect critical
+  // miss" and the object stays. Breaking again does nothing.
   void DestroyWithParticles(bool mute);
-
-  void Awake() override;
-  void OnDestroy() override;
-};
-
-class DestroyableExploseAparts : public vl::Component {
- public:
-  vl::Ref<vl::GameObject> explosePartsHolder;  // parent of the parts
-
-  bool HasParts() const;  // the holder has at least one child
-  void DestroyAndExploseInnerParts();
+  vl::GameObject* lastEffect() const { return lastEffect_.Get(); }  // the effect of the break, if alive
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  vl::Ref<vl::GameObject> lastEffect_;
+};
+
+class DestroyableExploseAparts : public vl::Component {
+ public:
+  vl::Ref<vl::GameObject> explosePartsHolder;       // parent of the parts
+  glm::vec2 landingPosRandLimits{-0.2f, 0.2f};      // random x and z shift of each landing, metres
+  float airJumpHeight = 0.6f;                       // metres
+  glm::vec2 airJumpRandHeightAddit{-0.1f, 0.2f};    // added to the height, metres
+  float airJumpDuration = 0.4f;                     // seconds
+  glm::vec2 airJumpRandDurationAddit{-0.1f, 0.2f};  // added to the duration, seconds
+  bool isScaleOutWhenExplosed = true;
+  float scaleOutDuration = 0.3f;  // seconds
+  int32_t destroyedPartsCount = 0;
+
+  bool HasParts() const;  // the holder has at least one child
+  // Every part jumps apart once; the object goes when all have landed (and shrunk). Again: nothing.
+  void DestroyAndExploseInnerParts();
+  bool IsExploding() const { return exploded_; }
+
+  void Awake() override;
+  void Update() override;  // destroys the object once every part is done
+  void OnDestroy() override;
+
+ private:
+  void PartDone() { ++destroyedPartsCount; }
   bool exploded_ = false;
+  int partsCount_ = 0;
 };
 
 }  // namespace game

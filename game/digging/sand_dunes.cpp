@@ -1,10 +1,47 @@
 #include "game/digging/sand_dunes.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/time/time.h"
+#include "game/digging/destroyable_objects.h"
 #include "game/toolkit/component_registry.h"
+#include "game/vehicle/player.h"
+#include "game/vehicle/player_controller.h"
+#include "game/vehicle/player_logic.h"
 
 namespace game {
+
+// ---- SandDunes ----------------------------------------------------------------------------------------
+
+void SandDunes::Awake() {
+  if (!destroyableWithParticles)
+    destroyableWithParticles = gameObject().GetComponent<DestroyableWithParticles>();
+  targetScale = transform().localScale();
+}
+
+void SandDunes::Update() {
+  if (broken_ || !GetIsReadyToUpdate() || !isPlayerInside) return;
+  const PlayerLogic* logic = PlayerLogic::Instance;
+  const Player* player = logic ? logic->player() : nullptr;
+  const PlayerController* controller = player ? player->Controller.Get() : nullptr;
+  if (controller && controller->isStand) return;  // a standing vehicle pushes nothing
+  dS = currentScaleDecreaseSpeed * static_cast<float>(engine().time().deltaTime);
+  targetScale = transform().localScale();
+  targetScale.y -= dS;
+  transform().SetLocalScale(targetScale);
+  if (targetScale.y <= minYScaleValue) Break();
+}
+
+void SandDunes::Break() {
+  broken_ = true;
+  if (DestroyableWithParticles* body = destroyableWithParticles.Get()) body->DestroyWithParticles(false);
+  // Without an effect the body stays, and so would a flat dune: it goes in any case.
+  if (!gameObject().isDestroyRequested()) scene().Destroy(gameObject());
+}
+
+// ---- SandDunesInnerPart -------------------------------------------------------------------------------
 
 void SandDunesInnerPart::SetPlayerInside(bool inside) {
   SandDunes* dune = sandDunes.Get();
@@ -23,7 +60,11 @@ void SandDunesInnerPart::OnDestroy() {
 }
 
 VL_REGISTER(SandDunes) {
-  vl::ComponentClass<SandDunes>("SandDunes").Field("minYScaleValue", &SandDunes::minYScaleValue);
+  vl::ComponentClass<SandDunes>("SandDunes")
+      .Base<AsyncMono>()
+      .Field("destroyableWithParticles", &SandDunes::destroyableWithParticles)
+      .Field("currentScaleDecreaseSpeed", &SandDunes::currentScaleDecreaseSpeed)
+      .Field("minYScaleValue", &SandDunes::minYScaleValue);
   vl::ComponentClass<SandDunesInnerPart>("SandDunesInnerPart")
       .Field("sandDunes", &SandDunesInnerPart::sandDunes)
       .Field("scaleDecreaseSpeed", &SandDunesInnerPart::scaleDecreaseSpeed);

@@ -20,8 +20,9 @@ PopupsConfig& ConfigHandler::Popups() { return ObjectConfig::GetConfig<PopupsCon
 
 VL_REGISTER(FlowConfigs) {
   vl::Record<ObjectConfig>("ObjectConfig");
-  vl::Record<ApplicationConfig>("ApplicationConfig").Base<ObjectConfig>().Field("TargetFrameRate",
-                                                                                  &ApplicationConfig::TargetFrameRate);
+  vl::Record<ApplicationConfig>("ApplicationConfig")
+      .Base<ObjectConfig>()
+      .Field("TargetFrameRate", &ApplicationConfig::TargetFrameRate);
   vl::Record<GameLoopDelays>("GameLoopDelays")
       .Field("AfterWin", &GameLoopDelays::AfterWin)
       .Field("AfterLose", &GameLoopDelays::AfterLose);
@@ -31,7 +32,8 @@ VL_REGISTER(FlowConfigs) {
       .Field("Purchase", &VibrationParameters::Purchase)
       .Field("Win", &VibrationParameters::Win)
       .Field("Lose", &VibrationParameters::Lose)
-      .Field("ThrowToSomewhere", &VibrationParameters::ThrowToSomewhere);
+      .Field("ThrowToSomewhere", &VibrationParameters::ThrowToSomewhere)
+      .Field("Destroy", &VibrationParameters::Destroy);
   vl::Record<GameConfig>("GameConfig")
       .Base<ObjectConfig>()
       .Field("Delays", &GameConfig::Delays)

@@ -21,6 +21,7 @@ struct VibrationParameters {
   std::string Win = "Success";
   std::string Lose = "Failure";
   std::string ThrowToSomewhere = "Selection";  // a stored unit lands in its cell
+  std::string Destroy = "Medium";              // a breakable object or a dune breaks
 };
 
 struct GameConfig : ObjectConfig {

@@ -176,6 +176,7 @@ TEST_F(ShovelTriggersTest, ThePushVolumeShovesPiecesBreaksDecorationsAndMeetsBri
   DestroyableWithParticles* breakable = nullptr;
   vl::Collider& breakCol = MakeTouched("DestroyableObject", [&](vl::GameObject& o) {
     breakable = &o.AddComponent<DestroyableWithParticles>();
+    breakable->_spawnedEffect.path = "Templates/Unit.json";  // any template stands in for the effect here
   });
   DestroyableWithParticles* sturdy = nullptr;
   vl::Collider& sturdyCol = MakeTouched("DestroyableObject", [&](vl::GameObject& o) {
