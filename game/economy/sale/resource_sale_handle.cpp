@@ -347,6 +347,7 @@ void ResourceSaleHandle::InvokedSendAdditSale() {
 // ============================================== The vehicle in the zone ====================================
 
 void ResourceSaleHandle::PlayerEntered() {
+  playerInside_ = true;
   SetTransport(false);
   // Announced before the run starts, so that an empty vehicle still gives the start before the end.
   EventManager::Invoke(kStartSaleEvent);
@@ -354,6 +355,7 @@ void ResourceSaleHandle::PlayerEntered() {
 }
 
 void ResourceSaleHandle::PlayerExited() {
+  playerInside_ = false;
   SetTransport(true);
   TakeEverythingCarried();
   SaleGroup(_group, static_cast<int>(_group.size()));
@@ -415,7 +417,8 @@ void ResourceSaleHandle::OnDisable() {
   // now. Units still in the vehicle stay there.
   EndDropping();
   CloseLooseSale();
-  if (playerColliders_ > 0) SetTransport(true);
+  if (playerInside_) SetTransport(true);  // the vehicle is not left unable to load
+  playerInside_ = false;
   playerColliders_ = 0;
 }
 

@@ -173,6 +173,7 @@ class ResourceSaleHandle : public vl::Component {
   bool closing_ = false;     // left the zone: the next step ends the run
   bool looseSale_ = false;   // coins sold outside a run, announced at the next frame
   int playerColliders_ = 0;  // "Player" colliders inside the trigger
+  bool playerInside_ = false;  // between PlayerEntered and PlayerExited: transport is off
   bool running_ = false;     // this zone's run is active
   bool reportedCannotSell_ = false;
   vl::TimerHandle lateSweep_;
