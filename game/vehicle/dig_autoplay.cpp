@@ -64,7 +64,9 @@ void DigAutoplay::Start() {
 }
 
 void DigAutoplay::OnDestroy() {
-  if (attachedTo_ && attachedTo_->Script() == &ownScript_) attachedTo_->DetachScript();
+  // Only while the engine still holds that Input: a released service may already be gone.
+  if (attachedTo_ && engine().Get<vl::Input>() == attachedTo_ && attachedTo_->Script() == &ownScript_)
+    attachedTo_->DetachScript();
   attachedTo_ = nullptr;
 }
 

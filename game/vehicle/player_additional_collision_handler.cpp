@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "game/digging/paintable_colliders_container.h"
@@ -68,6 +70,19 @@ void PlayerAdditionalCollisionHandler::AwakeAsync() {
 void PlayerAdditionalCollisionHandler::StartAsync() {
   collisionDetectDelayTimer = Timer(collisionDetectDelayTime);
   cutSandSoundStopTimer = Timer(cutSandSoundDuration);
+  if (!reported_) {  // stages re-run at every level build: each problem is said once
+    reported_ = true;
+    const std::string who = gameObject().name() + ": PlayerAdditionalCollisionHandler: ";
+    if (std::none_of(collidersToCheckCells.begin(), collidersToCheckCells.end(),
+                     [](const vl::Ref<vl::Collider>& c) { return static_cast<bool>(c); }))
+      vl::LogError(who + "collidersToCheckCells: no cutting collider, no sand is dug");
+    if (!playerController) vl::LogError(who + "playerController: none, digging does not slow the vehicle");
+    if (!_targetResourceSpawner)
+      vl::LogError(who + "_targetResourceSpawner: none, dug cells make no sand pieces");
+    if (collisionDetectDelayTime <= 0.0f)
+      vl::LogError(who + "collisionDetectDelayTime " + std::to_string(collisionDetectDelayTime) +
+                   ": not a period, the cut runs every frame");
+  }
   AsyncMono::StartAsync();
 }
 

@@ -91,6 +91,7 @@ class PlayerAdditionalCollisionHandler : public AsyncMono {
   std::vector<vl::Bounds> cutterBounds_;      // their world boxes this tick
   int dugCells_ = 0;
   int spawnedPieces_ = 0;
+  bool reported_ = false;
 };
 
 // An event sender that switches the cutting contact's sound on (enable) or off: wire it into the cutting

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/rigidbody.h"
@@ -98,6 +99,9 @@ void PlayerController::StartAsync() {
   if (vl::Rigidbody* body = rb.Get()) {
     body->SetVelocity(glm::vec3(0.0f));
     body->SetIsKinematic(true);
+  } else if (!reportedNoBody_) {
+    reportedNoBody_ = true;  // stages re-run at every level build: said once
+    vl::LogError(gameObject().name() + ": PlayerController: rb: no body to move, the vehicle stands still");
   }
   const float digWindow = Params::Instance ? Params::Instance->slowdownWhenDigTime : kDigWindowSeconds;
   collectResourceSlowdownTimer = Timer(digWindow);

@@ -142,6 +142,7 @@ class PlayerController : public AsyncMono {
   std::array<vl::Tween, kTurningSlots> turning_{};
   int turningNext_ = 0;
   bool hasLastCollected_ = false;
+  bool reportedNoBody_ = false;
 };
 
 // The level's setting allows the speed rules (BALL, the default when no level is registered).

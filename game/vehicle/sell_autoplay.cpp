@@ -3,9 +3,11 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -24,9 +26,7 @@ namespace {
 float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
-void SellAutoplay::Start() {
-  bestDistance_ = std::numeric_limits<float>::max();
-}
+void SellAutoplay::Start() { bestDistance_ = std::numeric_limits<float>::max(); }
 
 void SellAutoplay::OnDisable() {
   if (phase_ != Phase::Digging) SetDigging(true);
@@ -63,6 +63,10 @@ bool SellAutoplay::LoadIsFull() const {
   return storage && storage->GetIsFull();
 }
 
+void SellAutoplay::Note(const char* what) const {
+  vl::Log("autoplay: " + std::string(what) + " (t " + std::to_string(engine().time().time) + " s)");
+}
+
 void SellAutoplay::Steer(vl::ScriptedInput& script, glm::vec2 axes) { script.SetAxes(axes); }
 
 void SellAutoplay::SetDigging(bool on) {
@@ -86,6 +90,8 @@ void SellAutoplay::Update() {
       if (!ready) return;
       SetDigging(false);
       phase_ = Phase::ToSale;
+      Note(LoadIsFull() ? "full load, driving to the sale zone"
+                        : "no sand in reach, driving to sell the rest");
       bestDistance_ = std::numeric_limits<float>::max();
       sinceProgress_ = 0.0f;
       sidestepLeft_ = 0.0f;
@@ -136,6 +142,7 @@ void SellAutoplay::UpdateSelling(vl::ScriptedInput& script, const ResourceSaleHa
   const bool timedOut = onZone_ > sellTimeoutSeconds;
   if (settled_ < settleSeconds && !timedOut) return;
   if (timedOut && !sold) ++abandoned_;
+  Note(timedOut && !sold ? "left a sale that did not finish" : "sold the load, back to digging");
   phase_ = Phase::Digging;
   SetDigging(true);
 }

@@ -34,15 +34,15 @@ class SellAutoplay : public vl::Component {
   enum class Phase { Digging, ToSale, Selling };
 
   // Authored.
-  float arriveDistance = 1.2f;         // metres from the zone's centre that count as on it
-  float stuckSeconds = 1.5f;           // seconds without headway before a sidestep
-  float sidestepSeconds = 0.8f;        // seconds of a sidestep
-  float settleSeconds = 0.4f;          // seconds to wait after the run ended before driving off
-  float sellTimeoutSeconds = 25.0f;    // seconds on the zone before the sale is given up
+  float arriveDistance = 1.2f;           // metres from the zone's centre that count as on it
+  float stuckSeconds = 1.5f;             // seconds without headway before a sidestep
+  float sidestepSeconds = 0.8f;          // seconds of a sidestep
+  float settleSeconds = 0.4f;            // seconds to wait after the run ended before driving off
+  float sellTimeoutSeconds = 25.0f;      // seconds on the zone before the sale is given up
   bool sellPartLoadWhenSandGone = true;  // no sand left: sell what is carried
 
   Phase phase() const { return phase_; }
-  int salesTrips() const { return trips_; }         // drives that reached the zone
+  int salesTrips() const { return trips_; }          // drives that reached the zone
   int abandonedSales() const { return abandoned_; }  // sales left at the timeout
   int sidesteps() const { return sidesteps_; }
 
@@ -56,6 +56,7 @@ class SellAutoplay : public vl::Component {
   DigAutoplay* Digger();
   int Carried() const;  // pieces in the shovel plus units in the load box
   bool LoadIsFull() const;
+  void Note(const char* what) const;  // a line in the log at each turn of the loop
   void Steer(vl::ScriptedInput& script, glm::vec2 axes);
   void SetDigging(bool on);
   void UpdateToSale(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone, float dt);

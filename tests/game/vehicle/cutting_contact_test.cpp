@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "game/digging/paintable_colliders_container.h"
 #include "game/digging/plane_grid_generators_holder.h"
@@ -199,6 +200,27 @@ TEST_F(CuttingContactTest, GeneratedPlanesReportTheirCellsToThePlayer) {
   RunStages();  // the grid generates in its late stage
   EXPECT_EQ(grid.initCellsCount, 25);
   EXPECT_EQ(player->InitCellsCount, 25);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(CuttingContactTest, AHandlerMissingItsPartsSaysWhatIsMissingOnceAndTheLevelRuns) {
+  MakePlane(glm::vec3(0.0f), 4.0f, 4);
+  vl::LogCapture log;
+  RunStages();
+  RunStages();  // a second level build
+  const char* lines[] = {
+      "Cutting: PlayerAdditionalCollisionHandler: collidersToCheckCells: no cutting collider, no sand is dug",
+      "Cutting: PlayerAdditionalCollisionHandler: playerController: none, digging does not slow the vehicle",
+      "Cutting: PlayerAdditionalCollisionHandler: _targetResourceSpawner: none, dug cells make no sand "
+      "pieces"};
+  for (const char* line : lines) EXPECT_EQ(log.Count(line), 1) << line;
+  Step(20);  // ticks with nothing to cut
+  EXPECT_EQ(player->RemovedCellsCount, 0);
 }
 
 }  // namespace
