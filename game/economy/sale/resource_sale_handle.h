@@ -169,12 +169,12 @@ class ResourceSaleHandle : public vl::Component {
   float interval_ = 0.0f;
   int steps_ = 0;
   int stepsSold_ = 0;
-  int runUnits_ = 0;         // units sold by the current run
-  bool closing_ = false;     // left the zone: the next step ends the run
-  bool looseSale_ = false;   // coins sold outside a run, announced at the next frame
-  int playerColliders_ = 0;  // "Player" colliders inside the trigger
+  int runUnits_ = 0;           // units sold by the current run
+  bool closing_ = false;       // left the zone: the next step ends the run
+  bool looseSale_ = false;     // coins sold outside a run, announced at the next frame
+  int playerColliders_ = 0;    // "Player" colliders inside the trigger
   bool playerInside_ = false;  // between PlayerEntered and PlayerExited: transport is off
-  bool running_ = false;     // this zone's run is active
+  bool running_ = false;       // this zone's run is active
   bool reportedCannotSell_ = false;
   vl::TimerHandle lateSweep_;
 };

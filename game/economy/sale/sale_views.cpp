@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/instantiate.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -20,6 +21,15 @@ void GroupPriceView::UpdatePrice(int price) {
   vl::GameObject* root = _root.Get();
   (root ? *root : gameObject()).SetActive(true);
   if (CounterView* counter = _counter.Get()) counter->AnimateTo(price);
+  shownFor_ = _hideAfter > 0.0f ? 0.0f : -1.0f;
+}
+
+void GroupPriceView::Update() {
+  if (shownFor_ < 0.0f) return;
+  shownFor_ += static_cast<float>(engine().time().deltaTime);
+  if (shownFor_ < _hideAfter) return;
+  shownFor_ = -1.0f;
+  if (vl::GameObject* root = _root.Get()) root->SetActive(false);
 }
 
 // ============================================== ResourceSaleZonePresenter ==================================
@@ -87,20 +97,23 @@ PriceFieldView* CheckPriceView::AddField(float price, float count, const glm::ve
   }
   field->Init(price, count, color);
   _fields.emplace_back(field);
+  lines_.emplace_back(line);
   return field;
 }
 
 void CheckPriceView::Hide() {
   if (vl::GameObject* root = _root.Get()) root->SetActive(false);
-  for (const vl::Ref<PriceFieldView>& field : _fields)
-    if (PriceFieldView* view = field.Get()) scene().Destroy(view->gameObject());
+  for (const vl::Ref<vl::GameObject>& line : lines_)
+    if (vl::GameObject* object = line.Get()) scene().Destroy(*object);
+  lines_.clear();
   _fields.clear();
 }
 
 VL_REGISTER(SaleViews) {
   vl::ComponentClass<GroupPriceView>("GroupPriceView")
       .Field("_root", &GroupPriceView::_root)
-      .Field("_counter", &GroupPriceView::_counter);
+      .Field("_counter", &GroupPriceView::_counter)
+      .Field("_hideAfter", &GroupPriceView::_hideAfter);
   vl::ComponentClass<ResourceSaleZonePresenter>("ResourceSaleZonePresenter")
       .Field("_handle", &ResourceSaleZonePresenter::_handle)
       .Field("_groupSize", &ResourceSaleZonePresenter::_groupSize)

@@ -33,12 +33,16 @@ class GroupPriceView : public vl::Component {
  public:
   vl::Ref<vl::GameObject> _root;  // shown by UpdatePrice (the view's own object when none)
   vl::Ref<CounterView> _counter;
+  float _hideAfter = 0.0f;  // seconds a price stays shown; 0 keeps it until the next one
 
   void UpdatePrice(int price);  // shows the badge and counts to price
   int LastPrice() const { return lastPrice_; }
 
+  void Update() override;  // hides the badge _hideAfter seconds after the last price
+
  private:
   int lastPrice_ = 0;
+  float shownFor_ = -1.0f;  // seconds since the last price; below 0 while nothing waits to hide
 };
 
 class ResourceSaleZonePresenter : public vl::Component {
@@ -88,6 +92,9 @@ class CheckPriceView : public vl::Component {
   // Makes one line; nullptr (logged) when the template makes no PriceFieldView.
   PriceFieldView* AddField(float price, float count, const glm::vec4& color);
   void Hide();  // hides the panel and destroys every line
+
+ private:
+  std::vector<vl::Ref<vl::GameObject>> lines_;  // the instanced roots of the lines
 };
 
 }  // namespace game
