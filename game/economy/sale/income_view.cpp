@@ -78,6 +78,9 @@ void IncomeView::Awake() {
   calculateGroupTimer = Timer(calculateGroupTime);
   EventManager::Add<int>(_incomeUpdatedEventName, MakeCallback(this, &IncomeView::UpdateValue)).AddTo(bus_);
   EventManager::Add(_sellingEndedEventName, MakeCallback(this, &IncomeView::ResetValue)).AddTo(bus_);
+  // The view of a level being replaced hands the role over quietly; what it had pending stays in
+  // PendingIncome for this one.
+  if (Instance && Instance != this && Instance->gameObject().isDestroyRequested()) Instance = nullptr;
   if (Instance && Instance != this)
     vl::LogError(gameObject().name() + ": a second IncomeView; '" + Instance->gameObject().name() +
                  "' credits the income, this one only shows it");

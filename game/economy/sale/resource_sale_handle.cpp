@@ -376,7 +376,7 @@ void ResourceSaleHandle::OnTriggerExit(vl::Collider& other) {
 // ============================================== Lifecycle ==================================================
 
 void ResourceSaleHandle::Awake() {
-  if (Instance && Instance != this)
+  if (Instance && Instance != this && !Instance->gameObject().isDestroyRequested())
     vl::LogError(gameObject().name() + ": a second ResourceSaleHandle; '" + Instance->gameObject().name() +
                  "' is the level's sale zone");
   Instance = this;

@@ -220,5 +220,36 @@ TEST_F(SaleEndToEnd, AVehicleDrivenOntoTheZoneGetsTheSumOfItsUnitsValues) {
   EXPECT_EQ(stats.salesRuns, 1);
 }
 
+TEST_F(SaleEndToEnd, ALevelRebuiltMidRunHandsItsIncomeToTheNewLevelsView) {
+  vl::GameObject* level = vl::Instantiate(vl::TemplateRef{"Levels/SaleYard.json"}, scene());
+  ASSERT_NE(level, nullptr);
+  RunStages();
+  Step();
+  Player* player = PlayerLogic::Instance->player();
+  ResourceTransporter* transporter = player->Shovel->playerShovelResourcesStorage->transporter.Get();
+  const int price = ResourcesOptions::Instance->GetResourceInfoByType(ResourceType::PINK_2)->coinsCount;
+  for (int i = 0; i < 25; ++i) {
+    MeshParticleDummy* unit = MeshParticleDummyPool::Instance->GetObject();
+    unit->SetupByType(ResourceType::PINK_2);
+    ASSERT_TRUE(transporter->SendResourceDummyToStorage(*unit, {}, true));
+  }
+  ResourceSaleHandle::Instance->PlayerEntered();
+  const int64_t sold = CollectSaleStats().soldUnits;
+  ASSERT_GT(sold, 0);
+
+  // A restart: the old level goes and the new one is built in the same frame.
+  vl::LogCapture log;
+  scene().Destroy(*level);
+  vl::GameObject* rebuilt = vl::Instantiate(vl::TemplateRef{"Levels/SaleYard.json"}, scene());
+  ASSERT_NE(rebuilt, nullptr);
+  RunStages();
+  Step(3);
+  for (const vl::LogEntry& e : log.Entries()) EXPECT_NE(e.level, vl::LogLevel::Error) << e.text;
+  ASSERT_NE(IncomeView::Instance, nullptr);
+  EXPECT_EQ(&IncomeView::Instance->gameObject().transform().root(), &rebuilt->transform());
+  EXPECT_EQ(CurrencyAssets::Get("Coins").Count(), sold * price);
+  EXPECT_EQ(PendingIncome::Count(), 0);
+}
+
 }  // namespace
 }  // namespace game::testing
