@@ -6,6 +6,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_manager.h"
+#include "game/economy/sale/resource_sale_handle.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/vehicle/player.h"
 
@@ -45,6 +46,7 @@ void FinishObjectsHandler::ShowFinishEnvironment() {
   Player* player = CustomLevelHolder::Instance ? CustomLevelHolder::Instance->Player.Get() : nullptr;
   if (PlayerShovel* shovel = player ? player->Shovel.Get() : nullptr)
     shovel->meshParticlesInside = ResourceManager::Get();
+  if (ResourceSaleHandle* sale = ResourceSaleHandle::Instance) sale->StartDropping();
   isEnvAppeared = true;
 }
 

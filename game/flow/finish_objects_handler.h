@@ -2,7 +2,7 @@
 // FinishObjectsHandler: the finish area of the older runner levels. At start it records the decorations
 // under envHolderTrans and hides them; ShowFinishEnvironment (the runner's finish trigger) locks the arena
 // and grows every decoration back from a flat scale, then pours every live piece of the level into the
-// shovel. (Starting the sale zone's selling run there comes with the sale zone.)
+// shovel, and the level's sale zone starts selling it.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -34,8 +34,8 @@ class FinishObjectsHandler : public vl::Component {
   float appearEnvDuration = 0.4f;  // seconds each decoration takes to grow back
   bool isEnvAppeared = false;
 
-  // Once: lock the arena, grow the decorations, show them and hand every live piece to the vehicle's
-  // shovel.
+  // Once: lock the arena, grow the decorations, show them, hand every live piece to the vehicle's shovel
+  // and start the sale zone's selling run.
   void ShowFinishEnvironment();
 
   void Start() override;
