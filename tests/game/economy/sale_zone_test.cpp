@@ -16,6 +16,7 @@
 #include "game/economy/currency.h"
 #include "game/economy/sale/resource_sale_handle.h"
 #include "game/economy/sale/sale_stats.h"
+#include "game/flow/finish_objects_handler.h"
 #include "game/persistence/player_info_stats.h"
 #include "game/presentation/sound_player.h"
 #include "game/upgrades/player_config.h"
@@ -249,6 +250,19 @@ TEST_F(SaleZoneRun, TheVehicleDrivingThroughTheTriggerStartsAndLeavesTheRun) {
   EXPECT_EQ(BusCount("Player_End_Sale"), 1);
   EXPECT_EQ(coins().Count(), 30 * PriceOf(ResourceType::BLUE));
   EXPECT_FALSE(sale.IsLateSweepPending());
+}
+
+TEST_F(SaleZoneRun, TheRunnerFinishAreaStartsTheSale) {
+  FillBox(10);
+  MakeZone();
+  scene().BeginConstruction();
+  auto& finish = scene().CreateGameObject("Finish").AddComponent<FinishObjectsHandler>();
+  scene().EndConstruction();
+  Step();
+  finish.ShowFinishEnvironment();
+  EXPECT_TRUE(ResourceSaleHandle::IsDroppingStarted);
+  StepSeconds(3.5);
+  EXPECT_EQ(coins().Count(), 10 * PriceOf(ResourceType::BLUE));
 }
 
 }  // namespace
