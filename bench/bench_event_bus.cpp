@@ -3,7 +3,7 @@
 //
 // Counters:
 //   per_callback        time per listener called (dispatch time / listeners)
-//   allocs_per_dispatch heap allocations per dispatch, counted by the replaced global operator new below;
+//   allocs_per_dispatch heap allocations per dispatch, counted by the engine's counting allocator;
 //                       must be 0 for the event bus
 //
 // Rows:
@@ -14,6 +14,8 @@
 //   EventBusRegister/N  N registrations and their disposal, per iteration: the control row, where
 //                       allocations are expected (registration may allocate), showing the counter counts
 #include <benchmark/benchmark.h>
+
+#include "engine/core/alloc_counter.h"
 
 #include <atomic>
 #include <boost/signals2/signal.hpp>
@@ -30,43 +32,7 @@
 
 // ---- Allocation counting: every global allocation of this program goes through here ----
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-
-void* CountedAlloc(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+// Heap allocations are counted by the engine's counting allocator (engine/core/alloc_counter.h).
 
 namespace {
 
@@ -87,12 +53,12 @@ template <typename Dispatch>
 void Measure(benchmark::State& state, Dispatch&& dispatch) {
   const auto listeners = static_cast<double>(state.range(0));
   dispatch();  // warm: first-use work is not a dispatch's cost
-  const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+  const std::uint64_t before = vl::AllocationCount();
   for (auto _ : state) {
     dispatch();
     benchmark::ClobberMemory();
   }
-  const std::uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  const std::uint64_t allocations = vl::AllocationCount() - before;
   state.counters["per_callback"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * listeners,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -138,18 +138,20 @@ void Scene::RefreshActive(GameObject& go) {
   // Flags first for the whole subtree, then notifications, so an OnEnable sees a consistent hierarchy.
   subtreeScratch_.clear();
   CollectSubtree(go, subtreeScratch_);
-  std::vector<GameObject*> changed;
-  changed.reserve(subtreeScratch_.size());
+  // The changed objects go on a shared stack: a hook below may activate something else, which pushes its
+  // own run above this one and takes it off again before this walk goes on.
+  const size_t first = changedScratch_.size();
   for (GameObject* g : subtreeScratch_) {
     const bool pa = g == &go ? parentActive : g->transform_.parent_->gameObject().activeInHierarchy_;
     const bool a = g->activeSelf_ && pa;
     if (a != g->activeInHierarchy_) {
       g->activeInHierarchy_ = a;
-      changed.push_back(g);
+      changedScratch_.push_back(g);
     }
   }
-  if (constructionDepth_ > 0) return;  // EndConstruction awakes what is active by then
-  for (GameObject* g : changed) NotifyActivation(*g);
+  if (constructionDepth_ == 0)  // else EndConstruction awakes what is active by then
+    for (size_t i = first; i < changedScratch_.size(); ++i) NotifyActivation(*changedScratch_[i]);
+  changedScratch_.resize(first);
 }
 
 void Scene::NotifyActivation(GameObject& go) {

@@ -131,6 +131,7 @@ class Scene {
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   std::vector<GameObject*> subtreeScratch_;
+  std::vector<GameObject*> changedScratch_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   RoutineScheduler routines_;
   int constructionDepth_ = 0;

@@ -164,6 +164,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
 
 void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
+  autoplay_.reset();  // it detaches from the input, which goes before this module does
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
