@@ -19,6 +19,7 @@
 #include "game/flow/finish_objects_handler.h"
 #include "game/persistence/player_info_stats.h"
 #include "game/presentation/sound_player.h"
+#include "game/services/rate_game_manager.h"
 #include "game/upgrades/player_config.h"
 #include "game/vehicle/player.h"
 #include "sale_fixture.h"
@@ -263,6 +264,23 @@ TEST_F(SaleZoneRun, TheRunnerFinishAreaStartsTheSale) {
   EXPECT_TRUE(ResourceSaleHandle::IsDroppingStarted);
   StepSeconds(3.5);
   EXPECT_EQ(coins().Count(), 10 * PriceOf(ResourceType::BLUE));
+}
+
+TEST_F(SaleZoneRun, LandingsFromTheThousandthSoldUnitOnAskForARatingOnce) {
+  scene().BeginConstruction();
+  auto& rating = scene().CreateGameObject("Rating").AddComponent<RateGameManager>();
+  scene().EndConstruction();
+  player->InfoStats->sendedMeshParticlesCount = 997;
+  FillBox(4);
+  SaleZoneOptions options;
+  options.flightRarity = 1;
+  ResourceSaleHandle& sale = MakeZone(options);
+  Step();
+  sale.PlayerEntered();
+  StepSeconds(6.0);
+  EXPECT_EQ(player->InfoStats->sendedMeshParticlesCount, 1001);
+  EXPECT_TRUE(rating.isShowed);
+  EXPECT_EQ(rating.requestCount(), 1) << "asked at every landing from the 1000th, shown once";
 }
 
 }  // namespace
