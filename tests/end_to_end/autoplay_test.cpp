@@ -81,10 +81,13 @@ TEST_F(EndToEnd, WithoutThePlayerNothingLoadsBeforeConsentAndTheAnswerIsRemember
 }
 
 TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
-  GameRun a = RunGame("--autoplay --seed 42 --seconds 10", dir / "a");
-  GameRun b = RunGame("--autoplay --seed 42 --seconds 10", dir / "b");
+  // Long enough to dig, fill the load box and sell on the tutorial island.
+  GameRun a = RunGame("--autoplay --seed 42 --seconds 35", dir / "a");
+  GameRun b = RunGame("--autoplay --seed 42 --seconds 35", dir / "b");
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
+  EXPECT_GT(a.report["soldUnits"].get<int>(), 0) << "the session should include a sale";
+  EXPECT_GT(a.report["coins"].get<int>(), 0);
   for (auto* r : {&a.report, &b.report})
     for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame"}) r->erase(timing);
   EXPECT_EQ(a.report, b.report);
