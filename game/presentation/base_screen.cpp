@@ -117,35 +117,25 @@ void BaseScreen::CloseCurrentFast() {
 
 Popup* BaseScreen::TopPopup() const { return CurrentPopupsP.empty() ? nullptr : CurrentPopupsP.back().Get(); }
 
-void BaseScreen::ClosePopup() {
-  if (!CurrentPopupsP.empty()) {
-    vl::Ref<Popup> top = CurrentPopupsP.back();
-    CurrentPopupsP.pop_back();
-    if (!top) return;
-  }
-  if (!currentPanelsP_.empty()) {
-    vl::Ref<vl::GameObject> panel = currentPanelsP_.back();
-    currentPanelsP_.pop_back();
-    if (panel) {
-      if (auto* fader = panel->GetComponent<ScreenPanel>())
-        fader->FadeOutAndDestroy(0.15);
-      else
-        scene().Destroy(*panel);
-    }
-  }
-}
+void BaseScreen::ClosePopup() { PopTop(/*fadePanel=*/true); }
 
-void BaseScreen::FastClose() {
+void BaseScreen::FastClose() { PopTop(/*fadePanel=*/false); }
+
+void BaseScreen::PopTop(bool fadePanel) {
   if (!CurrentPopupsP.empty()) {
     vl::Ref<Popup> top = CurrentPopupsP.back();
     CurrentPopupsP.pop_back();
-    if (!top) return;
+    if (!top) return;  // the popup went by other means; its panel stays with the next close
   }
-  if (!currentPanelsP_.empty()) {
-    vl::Ref<vl::GameObject> panel = currentPanelsP_.back();
-    currentPanelsP_.pop_back();
-    if (panel) scene().Destroy(*panel);
-  }
+  if (currentPanelsP_.empty()) return;
+  vl::Ref<vl::GameObject> panel = currentPanelsP_.back();
+  currentPanelsP_.pop_back();
+  if (!panel) return;
+  ScreenPanel* fader = fadePanel ? panel->GetComponent<ScreenPanel>() : nullptr;
+  if (fader)
+    fader->FadeOutAndDestroy(0.15);
+  else
+    scene().Destroy(*panel);
 }
 
 VL_REGISTER(BaseScreen) {

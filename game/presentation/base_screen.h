@@ -45,6 +45,7 @@ class BaseScreen : public AsyncMono {
   };
   vl::Routine Open(Request request);
   vl::GameObject* CreatePanel(bool transparent, bool catchesTouches);
+  void PopTop(bool fadePanel);
   std::vector<vl::Ref<vl::GameObject>> currentPanelsP_;
 };
 
