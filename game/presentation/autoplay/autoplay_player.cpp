@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "game/flow/game_state_handler.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/flow_popups.h"
 #include "game/presentation/popups/license_popup.h"
@@ -78,6 +79,8 @@ void AutoplayPlayer::Tick() {
     Note("closed a popup");
     return;
   }
+  // Searching the scene is a walk over every object: only worth it while no game runs.
+  if (GameStateHandler::Instance && GameStateHandler::Instance->IsStarted) return;
   StartGameControl* start = scene->FindObjectOfType<StartGameControl>();
   if (start && start->CanStart() && start->button && start->button->Click()) {
     ++gamesStarted_;
