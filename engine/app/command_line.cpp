@@ -43,10 +43,10 @@ bool ParseSeconds(std::string_view text, double& out) {
 }
 
 // Sets the option's value; returns an error line, or "" when it is acceptable.
-std::string Apply(const OptionSpec& spec, std::string_view value, CommandLine& result) {
+std::string Apply(const OptionSpec& option, std::string_view value, CommandLine& result) {
   AppOptions& o = result.options;
-  const std::string_view name = spec.name;
-  switch (spec.kind) {
+  const std::string_view name = option.name;
+  switch (option.kind) {
     case Kind::Flag:
       break;
     case Kind::Text:
@@ -102,19 +102,19 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (!arg.starts_with("--")) return fail(fmt::format("unexpected argument '{}'", arg));
     const size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
-    const OptionSpec* spec = Find(name);
-    if (!spec) return fail(fmt::format("unknown option '{}'", name));
+    const OptionSpec* option = Find(name);
+    if (!option) return fail(fmt::format("unknown option '{}'", name));
     std::string_view value;
     if (eq != std::string_view::npos) {
-      if (spec->kind == Kind::Flag) return fail(fmt::format("{} takes no value", name));
+      if (option->kind == Kind::Flag) return fail(fmt::format("{} takes no value", name));
       value = arg.substr(eq + 1);
-    } else if (spec->kind != Kind::Flag) {
+    } else if (option->kind != Kind::Flag) {
       // "--report --frames 5" forgot the report's file: say so rather than write a file named "--frames".
       if (i + 1 >= args.size() || args[i + 1].starts_with("--"))
         return fail(fmt::format("{} needs a value", name));
       value = args[++i];
     }
-    if (std::string error = Apply(*spec, value, result); !error.empty()) return fail(std::move(error));
+    if (std::string error = Apply(*option, value, result); !error.empty()) return fail(std::move(error));
   }
   return result;
 }

@@ -18,17 +18,17 @@ std::optional<AudioClip> LoadWav(const std::string& path, int sampleRate, std::s
     error = fmt::format("{}: cannot convert to {} Hz", path, sampleRate);
     return std::nullopt;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* raw = nullptr;
   Uint32 rawBytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &raw, &rawBytes)) {
+  if (!SDL_LoadWAV(path.c_str(), &format, &raw, &rawBytes)) {
     error = fmt::format("{}: not a readable WAV file ({})", path, SDL_GetError());
     return std::nullopt;
   }
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(raw, &SDL_FreeWAV);
 
-  const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  if (frameBytes <= 0 || spec.freq <= 0) {
+  const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+  if (frameBytes <= 0 || format.freq <= 0) {
     error = fmt::format("{}: WAV header has no usable sample format", path);
     return std::nullopt;
   }
@@ -37,13 +37,13 @@ std::optional<AudioClip> LoadWav(const std::string& path, int sampleRate, std::s
     error = fmt::format("{}: WAV file holds no samples", path);
     return std::nullopt;
   }
-  if (static_cast<double>(frames) / spec.freq > kMaxClipSeconds) {
+  if (static_cast<double>(frames) / format.freq > kMaxClipSeconds) {
     error = fmt::format("{}: WAV file is longer than {} seconds", path, kMaxClipSeconds);
     return std::nullopt;
   }
 
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, sampleRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, sampleRate) < 0) {
     error = fmt::format("{}: cannot convert its audio format ({})", path, SDL_GetError());
     return std::nullopt;
   }

@@ -486,37 +486,37 @@ AudioClip MusicLoop(int sampleRate, const MusicLoopDef& def) { return MusicClip(
 
 // ---- Data description -----------------------------------------------------------------------------------
 
-AudioClip Synthesize(int sampleRate, const SynthSpec& spec, std::string_view name) {
-  const ToneShape shape{spec.wave, spec.envelope, spec.gain};
-  const std::string_view clipName = name.empty() ? NameOf(spec.kind) : name;
-  switch (spec.kind) {
+AudioClip Synthesize(int sampleRate, const SynthSpec& sound, std::string_view name) {
+  const ToneShape shape{sound.wave, sound.envelope, sound.gain};
+  const std::string_view clipName = name.empty() ? NameOf(sound.kind) : name;
+  switch (sound.kind) {
     case SynthKind::Tone:
     case SynthKind::Sweep: {
-      const double from = spec.frequency;
-      const double to = spec.kind == SynthKind::Sweep ? spec.endFrequency : spec.frequency;
-      return Voices(sampleRate, {&from, 1}, {&to, 1}, spec.seconds, shape, spec.loop, spec.lowPassHz,
-                    spec.highPassHz, clipName);
+      const double from = sound.frequency;
+      const double to = sound.kind == SynthKind::Sweep ? sound.endFrequency : sound.frequency;
+      return Voices(sampleRate, {&from, 1}, {&to, 1}, sound.seconds, shape, sound.loop, sound.lowPassHz,
+                    sound.highPassHz, clipName);
     }
     case SynthKind::Noise:
-      return NoiseClip(sampleRate, spec.seconds, spec.lowPassHz, spec.highPassHz, shape, spec.seed, spec.loop,
+      return NoiseClip(sampleRate, sound.seconds, sound.lowPassHz, sound.highPassHz, shape, sound.seed, sound.loop,
                        clipName);
     case SynthKind::Chord:
-      return ChordClip(sampleRate, spec.frequency, spec.notes, spec.seconds, shape, spec.loop, spec.lowPassHz,
-                       spec.highPassHz, clipName);
+      return ChordClip(sampleRate, sound.frequency, sound.notes, sound.seconds, shape, sound.loop, sound.lowPassHz,
+                       sound.highPassHz, clipName);
     case SynthKind::Arpeggio:
-      return ArpeggioClip(sampleRate, spec.frequency, spec.notes, spec.noteSeconds, shape, spec.lowPassHz,
-                          spec.highPassHz, clipName);
+      return ArpeggioClip(sampleRate, sound.frequency, sound.notes, sound.noteSeconds, shape, sound.lowPassHz,
+                          sound.highPassHz, clipName);
     case SynthKind::EngineHum:
-      return EngineHumClip(sampleRate, spec.frequency, spec.seconds, spec.roughness, spec.gain, spec.seed,
-                           spec.lowPassHz, spec.highPassHz, clipName);
+      return EngineHumClip(sampleRate, sound.frequency, sound.seconds, sound.roughness, sound.gain, sound.seed,
+                           sound.lowPassHz, sound.highPassHz, clipName);
     case SynthKind::Music: {
       MusicLoopDef def;
-      def.rootHz = spec.frequency;
-      def.tempoBpm = spec.tempoBpm;
-      if (!spec.progression.empty()) def.progression = spec.progression;
-      def.melody = spec.melody;
-      def.gain = spec.gain;
-      def.seed = spec.seed;
+      def.rootHz = sound.frequency;
+      def.tempoBpm = sound.tempoBpm;
+      if (!sound.progression.empty()) def.progression = sound.progression;
+      def.melody = sound.melody;
+      def.gain = sound.gain;
+      def.seed = sound.seed;
       return MusicClip(sampleRate, def, clipName);
     }
   }

@@ -96,13 +96,13 @@ struct SynthSpec {
   uint32_t seed = 1;
 };
 
-// The clip the spec describes. Out-of-range values are clamped to the nearest valid one (see
-// ValidateSynthSpec), so any spec gives a well-formed clip.
-AudioClip Synthesize(int sampleRate, const SynthSpec& spec, std::string_view name = {});
+// The clip the sound describes. Out-of-range values are clamped to the nearest valid one (see
+// ValidateSynthSpec), so any sound gives a well-formed clip.
+AudioClip Synthesize(int sampleRate, const SynthSpec& sound, std::string_view name = {});
 
 // Empty when every field is in range, else one line naming the first bad field, e.g.
 // "seconds must be in (0, 60], got -1". The caller adds the file and the place in it.
-std::string ValidateSynthSpec(const SynthSpec& spec);
+std::string ValidateSynthSpec(const SynthSpec& sound);
 
 // Names as written in data: "tone", "sweep", "noise", "chord", "arpeggio", "engineHum", "music";
 // "sine", "triangle", "square", "saw".

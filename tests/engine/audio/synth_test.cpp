@@ -219,14 +219,14 @@ TEST(SynthSpecs, ValidationNamesTheBadFieldAndSynthesisStillGivesAWellFormedClip
   };
   for (const SpecCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SynthSpec spec;
-    c.edit(spec);
-    const std::string error = ValidateSynthSpec(spec);
+    SynthSpec sound;
+    c.edit(sound);
+    const std::string error = ValidateSynthSpec(sound);
     if (c.error)
       EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error;
     else
       EXPECT_EQ(error, "");
-    const AudioClip clip = Synthesize(kRate, spec, "probe");
+    const AudioClip clip = Synthesize(kRate, sound, "probe");
     EXPECT_EQ(clip.name, "probe");
     ASSERT_FALSE(clip.samples.empty());
     EXPECT_LE(clip.Seconds(), 128.0);
