@@ -5,6 +5,12 @@
 // renderer and the UI. Reported beside Google Benchmark's mean: the frame-time percentiles p50 and p99 (ms)
 // and the heap allocations per frame (p50, max) from engine_core's counter (-1: this build does not count),
 // and what the autoplay sold, so a run that stopped playing shows at once.
+//
+// The stress case (Level1Stress) plays Level1 the same way, but after the warm-up the load box grid is
+// rebuilt larger (its densities and floors raised, the lifting capacity raised to match), kStressFilledCells
+// of its cells are filled at once, and kStressPieces sand pieces are spawned above the player. The pieces and
+// cells live right after that are reported (stressPiecesAtStart, stressFilledAtStart), beside how many this
+// benchmark spawned and placed (stressSpawned, stressPlaced). The autoplay goes on selling the load.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,14 +22,81 @@
 
 #include "engine/app/application.h"
 #include "engine/core/alloc_counter.h"
+#include "engine/core/game_object.h"
+#include "game/digging/mesh_particles.h"
+#include "game/digging/plane_transforms_grid_generator.h"
+#include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
+#include "game/digging/resource_manager.h"
+#include "game/digging/resource_pools.h"
+#include "game/digging/resource_transporter.h"
 #include "game/economy/sale/sale_stats.h"
+#include "game/flow/object_config.h"
 #include "game/flow/vellmora_module.h"
+#include "game/upgrades/player_config.h"
 #include "game/vehicle/digging_stats.h"
+#include "game/vehicle/player.h"
+#include "game/vehicle/player_logic.h"
 
 namespace {
 
 constexpr int kWarmUpFrames = 600;     // 10 s of game time: the level is built and the first load is dug
 constexpr int kMeasuredFrames = 3600;  // one minute of game time at 60 frames a second
+
+constexpr int kStressPieces = 2000;       // live sand pieces made for the stress case
+constexpr int kStressFilledCells = 2600;  // load box cells filled for the stress case
+
+// Rebuilds the load box larger, fills kStressFilledCells of it at once and spawns kStressPieces pieces.
+// False (with the reason) when the level has no vehicle, load box or pools.
+bool MakeStressLoad(vl::Application& app, std::string& error, int& spawned, int& placed) {
+  spawned = 0;
+  placed = 0;
+  game::Player* player = game::PlayerLogic::Instance ? game::PlayerLogic::Instance->player() : nullptr;
+  game::PlayerShovel* shovel = player ? player->Shovel.Get() : nullptr;
+  game::PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
+  game::PlaneTransformsGridGenerator* grid = storage ? storage->connectedGridGenerator.Get() : nullptr;
+  game::ResourceTransporter* transporter = storage ? storage->transporter.Get() : nullptr;
+  if (!grid || !transporter || !game::MeshParticlesPool::Instance) {
+    error = "no vehicle, load box or piece pool in the level";
+    return false;
+  }
+  // The rebuild drops the old cells, so no unit may be flying to one: transport is paused until the flights
+  // have landed. Then the box is emptied, so no unit stays in a cell that goes away.
+  const bool wasEnabled = transporter->GetIsMeshParticlesTransportEnabled();
+  transporter->SetIsMeshParticlesTransportEnabled(false);
+  for (int i = 0; i < kWarmUpFrames && transporter->FlyingCount() > 0; ++i) app.Frame();
+  transporter->SetIsMeshParticlesTransportEnabled(wasEnabled);
+  if (transporter->FlyingCount() > 0) {
+    error = "units still flying to the load box after the pause";
+    return false;
+  }
+  for (game::MeshParticleDummy* unit : std::vector<game::MeshParticleDummy*>(grid->GetAllInnerResources()))
+    if (unit) transporter->RemoveResourceFromStorage(*unit);
+  grid->cellsDensityX = 26;
+  grid->cellsDensityZ = 20;
+  const int perFloor = std::max(1, grid->CountX() * grid->CountZ());
+  grid->floorsCount = (kStressFilledCells + perFloor - 1) / perFloor;
+  grid->GenerateGrid();
+  game::ObjectConfig::GetConfig<game::PlayerConfig>().Lifting.MaxCapacity = grid->GetAllCellsCount(true);
+  grid->UnlockCellsInCount(grid->GetAllCellsCount(true) - grid->GetUnlockedCellsCount());
+
+  const glm::vec3 origin = player->transform().position();
+  for (int i = 0; i < kStressFilledCells; ++i) {
+    game::MeshParticles* piece = game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin);
+    if (!piece) break;
+    game::MeshParticleDummy* unit = piece->ConvertToDummy();
+    game::MeshParticlesPool::Instance->Return(*piece);
+    if (!unit || !transporter->SendResourceDummyToStorage(*unit, {}, true)) break;
+    ++placed;
+  }
+  for (int i = 0; i < kStressPieces; ++i) {
+    const glm::vec3 offset(static_cast<float>(i % 20) * 0.3f - 3.0f, 2.0f + static_cast<float>(i / 400),
+                           static_cast<float>((i / 20) % 20) * 0.3f - 3.0f);
+    if (!game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin + offset)) break;
+    ++spawned;
+  }
+  return true;
+}
 
 double Percentile(std::vector<double> values, double q) {
   if (values.empty()) return 0.0;
@@ -32,7 +105,7 @@ double Percentile(std::vector<double> values, double q) {
   return values[index];
 }
 
-void BM_GameFrame(benchmark::State& state, const char* level) {
+void BM_GameFrame(benchmark::State& state, const char* level, bool stress) {
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("vellmora_bench_game_frame_" + std::string(level));
   std::filesystem::remove_all(dataDir);
@@ -52,6 +125,18 @@ void BM_GameFrame(benchmark::State& state, const char* level) {
     return;
   }
   for (int i = 0; i < kWarmUpFrames; ++i) app.Frame();
+  game::DiggingStats atStart{};
+  int spawned = 0, placed = 0;
+  if (stress) {
+    if (!MakeStressLoad(app, error, spawned, placed)) {
+      state.SkipWithError(error.c_str());
+      app.Finish();
+      return;
+    }
+    atStart = game::CollectDiggingStats();
+    // A second warm-up, so the pools and lists have grown to the stress load before frames are measured.
+    for (int i = 0; i < kWarmUpFrames / 10; ++i) app.Frame();
+  }
 
   const bool counting = vl::AllocationCountingAvailable();
   std::vector<double> ms, allocations;
@@ -77,13 +162,23 @@ void BM_GameFrame(benchmark::State& state, const char* level) {
   state.counters["soldUnits"] = static_cast<double>(sold.soldUnits);
   state.counters["piecesLive"] = dug.piecesLive;
   state.counters["storageFilled"] = dug.storageFilled;
+  if (stress) {
+    state.counters["stressPiecesAtStart"] = atStart.piecesLive;
+    state.counters["stressFilledAtStart"] = atStart.storageFilled;
+    state.counters["stressBoxCells"] = atStart.storageCells;
+    state.counters["stressSpawned"] = spawned;
+    state.counters["stressPlaced"] = placed;
+  }
   app.Finish();
   std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_GameFrame, Level1, "Level1")->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameFrame, Level3, "Level3")->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level1, "Level1", false)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level3, "Level3", false)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level1Stress, "Level1", true)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
