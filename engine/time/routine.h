@@ -100,10 +100,10 @@ struct RoutineAwaiter {
   void await_resume() const noexcept {}
 };
 
-inline RoutineAwaiter NextFrame() { return {RoutineWait::NextFrame}; }
-inline RoutineAwaiter EndOfFrame() { return {RoutineWait::EndOfFrame}; }
-inline RoutineAwaiter Seconds(double gameSeconds) { return {RoutineWait::Seconds, gameSeconds}; }
-inline RoutineAwaiter SecondsRealtime(double seconds) { return {RoutineWait::SecondsRealtime, seconds}; }
+inline RoutineAwaiter NextFrame() { return {RoutineWait::NextFrame, 0.0, {}}; }
+inline RoutineAwaiter EndOfFrame() { return {RoutineWait::EndOfFrame, 0.0, {}}; }
+inline RoutineAwaiter Seconds(double gameSeconds) { return {RoutineWait::Seconds, gameSeconds, {}}; }
+inline RoutineAwaiter SecondsRealtime(double seconds) { return {RoutineWait::SecondsRealtime, seconds, {}}; }
 // Checked after Update of every frame, from the frame it starts waiting in.
 inline RoutineAwaiter Until(std::function<bool()> predicate) {
   return {RoutineWait::Until, 0.0, std::move(predicate)};
