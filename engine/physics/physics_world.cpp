@@ -107,7 +107,8 @@ PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
   info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
   config = std::make_unique<btDefaultCollisionConfiguration>(info);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  physics_detail::RegisterSphereBoxAlgorithm(*dispatcher, sphereBox);
+  broadphase = std::make_unique<btDbvtBroadphase>(&pairCache);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                     config.get());
@@ -350,7 +351,10 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
   for (uint32_t c : b.colliders) {
     ColliderSlot& col = colliders[c];
     if (!col.enabled || !col.trigger) continue;
-    if (!col.triggerObject) col.triggerObject = std::make_unique<btCollisionObject>();
+    if (!col.triggerObject) {
+      col.triggerObject = std::make_unique<btCollisionObject>();
+      col.triggerObject->setUserIndex3(-1);  // the pair cache's partner list, assigned when it first pairs
+    }
     btCollisionObject* o = col.triggerObject.get();
     o->setCollisionShape(col.btShape.get());
     o->setUserIndex(static_cast<int>(index));
@@ -495,6 +499,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
   b.rb = std::make_unique<btRigidBody>(info);
   b.rb->setUserIndex(static_cast<int>(index));
   b.rb->setUserIndex2(-1);
+  b.rb->setUserIndex3(-1);  // the pair cache's partner list, assigned when it first pairs
   Pose pose;
   if (!CleanPose(def.pose, pose)) w.Reject(b, physics_detail::kBadPose, false, "a non-finite pose");
   b.rb->setWorldTransform(Bt(pose));

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "engine/physics/body_def.h"
+#include "engine/physics/pair_cache.h"
+#include "engine/physics/sphere_box_algorithm.h"
 #include "engine/physics/contacts.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_types.h"
@@ -138,6 +140,8 @@ struct PhysicsWorld::Impl {
 
   // --- Bullet (declared before the slots: the slots' objects are removed from the world in ~Impl first)
   physics_detail::PairFilter filter;
+  physics_detail::IndexedPairCache pairCache;      // outlives the broadphase that uses it
+  physics_detail::SphereBoxCreateFunc sphereBox;  // outlives the dispatcher
   btSphereShape placeholder{0.05f};
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;

@@ -81,9 +81,10 @@ TEST_F(EndToEnd, WithoutThePlayerNothingLoadsBeforeConsentAndTheAnswerIsRemember
 }
 
 TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
-  // Long enough to dig, fill the load box and sell on the tutorial island.
-  GameRun a = RunGame("--autoplay --seed 42 --seconds 35", dir / "a");
-  GameRun b = RunGame("--autoplay --seed 42 --seconds 35", dir / "b");
+  // Long enough to dig, fill the load box and sell on the tutorial island (the first sale comes at about
+  // 30 to 40 s of game time).
+  GameRun a = RunGame("--autoplay --seed 42 --seconds 50", dir / "a");
+  GameRun b = RunGame("--autoplay --seed 42 --seconds 50", dir / "b");
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
   EXPECT_GT(a.report["soldUnits"].get<int>(), 0) << "the session should include a sale";

@@ -1,0 +1,37 @@
+#pragma once
+// IndexedPairCache: Bullet's hashed pair cache plus, for every proxy, the list of its partners.
+//
+// Why: taking an object out of the world (a body rebuilt after a kind or shape change, a collider disabled)
+// makes Bullet's cache walk every pair in the world twice, once to clean the pairs' algorithms and once to
+// remove them. With a pile of 2,000 sand pieces that is ~40,000 pairs per removal, and pieces freeze and
+// wake by the dozen each frame. With the partner lists a removal costs only the removed object's own pairs.
+//
+// The lists are kept in a pool indexed by the collision object's user index 3 (-1 while it has no pair), so
+// once the pool has grown, adding and removing pairs allocates nothing.
+#include <btBulletCollisionCommon.h>
+
+#include <vector>
+
+namespace vl::physics_detail {
+
+class IndexedPairCache final : public btHashedOverlappingPairCache {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+  // How many partners the proxy has in the lists (for tests: must equal the pairs Bullet holds for it).
+  int PartnerCount(const btBroadphaseProxy* proxy) const;
+
+ private:
+  std::vector<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy);
+  void Link(btBroadphaseProxy* from, btBroadphaseProxy* to);
+  void Unlink(btBroadphaseProxy* from, btBroadphaseProxy* to);
+
+  std::vector<std::vector<btBroadphaseProxy*>> lists_;
+  std::vector<int> freeLists_;
+  std::vector<btBroadphaseProxy*> scratch_;  // partners of a proxy being removed
+};
+
+}  // namespace vl::physics_detail
