@@ -1,6 +1,6 @@
 #include "engine/physics/pair_cache.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace vl::physics_detail {
 
@@ -10,7 +10,7 @@ btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
 }
 }  // namespace
 
-std::vector<btBroadphaseProxy*>* IndexedPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
+std::vector<IndexedPairCache::Entry>* IndexedPairCache::PartnersOf(const btBroadphaseProxy* proxy) {
   const int index = ObjectOf(proxy)->getUserIndex3();
   return index >= 0 && index < static_cast<int>(lists_.size()) ? &lists_[index] : nullptr;
 }
@@ -20,8 +20,8 @@ int IndexedPairCache::PartnerCount(const btBroadphaseProxy* proxy) const {
   return partners ? static_cast<int>(partners->size()) : 0;
 }
 
-void IndexedPairCache::Link(btBroadphaseProxy* from, btBroadphaseProxy* to) {
-  btCollisionObject* object = ObjectOf(from);
+int IndexedPairCache::ListOf(btBroadphaseProxy* proxy) {
+  btCollisionObject* object = ObjectOf(proxy);
   if (object->getUserIndex3() < 0) {
     int index;
     if (!freeLists_.empty()) {
@@ -33,29 +33,53 @@ void IndexedPairCache::Link(btBroadphaseProxy* from, btBroadphaseProxy* to) {
     }
     object->setUserIndex3(index);
   }
-  lists_[object->getUserIndex3()].push_back(to);
+  return object->getUserIndex3();
 }
 
-void IndexedPairCache::Unlink(btBroadphaseProxy* from, btBroadphaseProxy* to) {
-  std::vector<btBroadphaseProxy*>* partners = PartnersOf(from);
-  if (!partners) return;
-  auto it = std::find(partners->begin(), partners->end(), to);
-  if (it == partners->end()) return;
-  *it = partners->back();
-  partners->pop_back();
-  if (partners->empty()) {
-    freeLists_.push_back(ObjectOf(from)->getUserIndex3());
-    ObjectOf(from)->setUserIndex3(-1);
+void IndexedPairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  const int la = ListOf(a), lb = ListOf(b);
+  const int ia = static_cast<int>(lists_[la].size()), ib = static_cast<int>(lists_[lb].size());
+  lists_[la].push_back({b, ib});
+  lists_[lb].push_back({a, ia});
+}
+
+// Removes entry `entry` of `owner`'s list by moving the last entry into its place (and telling that entry's
+// mirror where it went); frees the list when it empties.
+void IndexedPairCache::EraseAt(btBroadphaseProxy* owner, int entry) {
+  std::vector<Entry>& list = lists_[ObjectOf(owner)->getUserIndex3()];
+  const int last = static_cast<int>(list.size()) - 1;
+  if (entry != last) {
+    list[entry] = list[last];
+    lists_[ObjectOf(list[entry].partner)->getUserIndex3()][list[entry].mirror].mirror = entry;
+  }
+  list.pop_back();
+  if (list.empty()) {
+    freeLists_.push_back(ObjectOf(owner)->getUserIndex3());
+    ObjectOf(owner)->setUserIndex3(-1);
+  }
+}
+
+void IndexedPairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  std::vector<Entry>* pa = PartnersOf(a);
+  std::vector<Entry>* pb = PartnersOf(b);
+  if (!pa || !pb) return;
+  if (pa->size() > pb->size()) {
+    std::swap(a, b);
+    std::swap(pa, pb);
+  }
+  for (int i = 0; i < static_cast<int>(pa->size()); ++i) {
+    if ((*pa)[i].partner != b) continue;
+    const int mirror = (*pa)[i].mirror;
+    EraseAt(a, i);  // never moves b's entries, so `mirror` still names ours
+    EraseAt(b, mirror);
+    return;
   }
 }
 
 btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
   const int before = getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
-  if (pair && getNumOverlappingPairs() > before) {
-    Link(a, b);
-    Link(b, a);
-  }
+  if (pair && getNumOverlappingPairs() > before) Link(a, b);
   return pair;
 }
 
@@ -63,27 +87,25 @@ void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphase
                                               btDispatcher* dispatcher) {
   const int before = getNumOverlappingPairs();
   void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
-  if (getNumOverlappingPairs() < before) {
-    Unlink(a, b);
-    Unlink(b, a);
-  }
+  if (getNumOverlappingPairs() < before) Unlink(a, b);
   return info;
 }
 
 void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
                                                              btDispatcher* dispatcher) {
-  const std::vector<btBroadphaseProxy*>* partners = PartnersOf(proxy);
+  const std::vector<Entry>* partners = PartnersOf(proxy);
   if (!partners) return;
   // Copied first: each removal edits the list (and frees it after the last one).
-  scratch_.assign(partners->begin(), partners->end());
+  scratch_.clear();
+  for (const Entry& e : *partners) scratch_.push_back(e.partner);
   for (btBroadphaseProxy* other : scratch_) removeOverlappingPair(proxy, other, dispatcher);
 }
 
 void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  const std::vector<btBroadphaseProxy*>* partners = PartnersOf(proxy);
+  const std::vector<Entry>* partners = PartnersOf(proxy);
   if (!partners) return;
-  for (btBroadphaseProxy* other : *partners)
-    if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
+  for (const Entry& e : *partners)
+    if (btBroadphasePair* pair = findPair(proxy, e.partner)) cleanOverlappingPair(*pair, dispatcher);
 }
 
 }  // namespace vl::physics_detail

@@ -7,7 +7,9 @@
 // wake by the dozen each frame. With the partner lists a removal costs only the removed object's own pairs.
 //
 // The lists are kept in a pool indexed by the collision object's user index 3 (-1 while it has no pair), so
-// once the pool has grown, adding and removing pairs allocates nothing.
+// once the pool has grown, adding and removing pairs allocates nothing. Each entry knows where its mirror
+// sits in the partner's list, so unlinking a piece from the ground (which has thousands of partners) searches
+// only the piece's short list.
 #include <btBulletCollisionCommon.h>
 
 #include <vector>
@@ -25,11 +27,17 @@ class IndexedPairCache final : public btHashedOverlappingPairCache {
   int PartnerCount(const btBroadphaseProxy* proxy) const;
 
  private:
-  std::vector<btBroadphaseProxy*>* PartnersOf(const btBroadphaseProxy* proxy);
-  void Link(btBroadphaseProxy* from, btBroadphaseProxy* to);
-  void Unlink(btBroadphaseProxy* from, btBroadphaseProxy* to);
+  struct Entry {
+    btBroadphaseProxy* partner;
+    int mirror;  // index of the entry naming us in the partner's list
+  };
+  std::vector<Entry>* PartnersOf(const btBroadphaseProxy* proxy);
+  int ListOf(btBroadphaseProxy* proxy);  // assigns a list when the proxy has none
+  void EraseAt(btBroadphaseProxy* owner, int entry);
+  void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
+  void Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);
 
-  std::vector<std::vector<btBroadphaseProxy*>> lists_;
+  std::vector<std::vector<Entry>> lists_;
   std::vector<int> freeLists_;
   std::vector<btBroadphaseProxy*> scratch_;  // partners of a proxy being removed
 };

@@ -27,6 +27,23 @@ Pose Relative(const Pose& origin, const Pose& world) {
   return {inv * (world.position - origin.position), inv * world.rotation};
 }
 
+// Where collider `c`'s shape sits in the frame of its body's object (position and rotation, no scale).
+// Composed from the local transforms between them rather than from the two world poses: the world poses of
+// an object riding a moving, turning parent carry float noise of a few micrometres that differs from frame to
+// frame, and each difference would rebuild the body. Falls back to the world poses for a collider that is not
+// below its body's object.
+Pose LocalPoseIn(const Collider& c, const Transform& body) {
+  glm::vec3 p = c.center;
+  glm::quat r(1, 0, 0, 0);
+  const Transform* t = &c.transform();
+  for (; t && t != &body; t = t->parent()) {
+    p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+    r = t->localRotation() * r;
+  }
+  if (!t) return Relative(WorldPoseOf(body), c.ShapeWorldPose());
+  return {body.lossyScale() * p, r};
+}
+
 // Transform round trips leave sub-micrometre noise; pushing it would rebuild bodies for nothing.
 bool Near(const Pose& a, const Pose& b) {
   const glm::vec3 d = a.position - b.position;
@@ -239,7 +256,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
   if (Rigidbody* rb = FindRigidbody(c.gameObject())) {
     EnsureBody(*rb);
     body = rb->handle_;
-    def.local = Relative(WorldPoseOf(rb->transform()), shapePose);
+    def.local = LocalPoseIn(c, rb->transform());
     c.pushedLocal_ = def.local;
     c.attached_ = rb;
     rb->colliders_.push_back(&c);
@@ -298,14 +315,17 @@ void PhysicsSystem::PushCollider(Collider& c) {
     c.pushedLayer_ = layer;
   }
   world_.SetColliderShape(c.handle_, c.WorldShape());  // no-op when unchanged
-  const Pose shapePose = c.ShapeWorldPose();
   if (c.attached_) {
-    const Pose local = Relative(WorldPoseOf(c.attached_->transform()), shapePose);
+    const Pose local = LocalPoseIn(c, c.attached_->transform());
     if (!Near(local, c.pushedLocal_)) {
       world_.SetColliderLocalPose(c.handle_, local);
       c.pushedLocal_ = local;
     }
-  } else if (!Near(shapePose, c.pushedLocal_)) {
+    c.syncedChange_ = c.transform().changeCount();
+    return;
+  }
+  const Pose shapePose = c.ShapeWorldPose();
+  if (!Near(shapePose, c.pushedLocal_)) {
     world_.SetPose(c.ownBody_, shapePose);
     c.pushedLocal_ = shapePose;
   }

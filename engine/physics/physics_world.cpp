@@ -209,6 +209,47 @@ void PhysicsWorld::Impl::MakeBulletShape(ColliderSlot& c) {
   }
 }
 
+// Sand pieces grow from their spawn scale over a few frames: a rebuild each frame would take the body out of
+// the world and back, losing its pairs and contacts. Spheres and boxes change size in place instead; what
+// depends on the size (the bounds, a dynamic body's inertia, a compound's bounds) is brought up to date.
+// False when only a rebuild will do: other shapes, and dynamic compounds, whose centre of mass moves.
+bool PhysicsWorld::Impl::ResizeInPlace(uint32_t collider, const ShapeDesc& s) {
+  ColliderSlot& c = colliders[collider];
+  if (!c.btShape || (s.type != ShapeType::Sphere && s.type != ShapeType::Box)) return false;
+  BodySlot& b = bodies[c.body];
+  const bool inCompound = !c.trigger && b.compound != nullptr;
+  if (inCompound && b.type == BodyType::Dynamic) return false;
+
+  if (s.type == ShapeType::Sphere) {
+    static_cast<btSphereShape*>(c.btShape.get())->setUnscaledRadius(s.radius);
+  } else {
+    auto* box = static_cast<btBoxShape*>(c.btShape.get());
+    const btVector3 unscaledHalf = box->getHalfExtentsWithMargin() / box->getLocalScaling();
+    box->setLocalScaling(Bt(s.size * 0.5f) / unscaledHalf);
+  }
+  c.shape = s;
+  if (!b.inWorld || b.dirty || !c.enabled) return true;  // the coming rebuild, if any, reads the new size
+
+  if (c.trigger) {
+    if (c.triggerObject) world->updateSingleAabb(c.triggerObject.get());
+    return true;
+  }
+  if (inCompound) {
+    for (size_t i = 0; i < b.childCollider.size(); ++i)
+      if (b.childCollider[i] == collider)
+        b.compound->updateChildTransform(static_cast<int>(i), b.compound->getChildTransform(static_cast<int>(i)));
+  } else if (b.type == BodyType::Dynamic) {
+    btVector3 inertia(0, 0, 0);
+    c.btShape->calculateLocalInertia(b.mass, inertia);
+    b.rb->setMassProps(b.mass, inertia);
+    b.rb->updateInertiaTensor();
+    b.rb->activate(true);
+  }
+  world->updateSingleAabb(b.rb.get());
+  if (b.type == BodyType::Static) WakeNear(*b.rb);
+  return true;
+}
+
 void PhysicsWorld::Impl::RemoveFromWorld(uint32_t body) {
   BodySlot& b = bodies[body];
   if (!b.inWorld) return;
@@ -238,6 +279,7 @@ void PhysicsWorld::Impl::WakeNear(const btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::Rebuild(uint32_t index) {
+  ++rebuilds;
   BodySlot& b = bodies[index];
   const Pose origin = OriginPose(b);
   RemoveFromWorld(index);
@@ -461,6 +503,7 @@ void PhysicsWorld::Step(float dt) {
 const ContactEvents& PhysicsWorld::events() const { return impl_->events; }
 std::span<const BodyHandle> PhysicsWorld::movedBodies() const { return impl_->moved; }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+uint64_t PhysicsWorld::rebuildCount() const { return impl_->rebuilds; }
 
 // ======================================== Bodies ========================================
 
@@ -937,6 +980,7 @@ void PhysicsWorld::SetColliderShape(ColliderHandle handle, const ShapeDesc& shap
   if (s.type == c->shape.type && s.size == c->shape.size && s.radius == c->shape.radius &&
       s.height == c->shape.height)
     return;
+  if (s.type == c->shape.type && w.ResizeInPlace(handle.index, s)) return;
   w.RemoveFromWorld(c->body);  // the old Bullet shape is still referenced while in the world
   c->shape = s;
   w.MakeBulletShape(*c);

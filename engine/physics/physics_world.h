@@ -44,6 +44,9 @@ class PhysicsWorld {
   const ContactEvents& events() const;              // of the last Step (see contacts.h for the rules)
   std::span<const BodyHandle> movedBodies() const;  // dynamic bodies that were awake during the last Step
   uint64_t stepCount() const;
+  // Bodies taken out of the world and built again since it was made (kind, layer, shape kind or collider
+  // changes). Each costs the body's pairs and contacts; frames that rebuild nothing keep this still.
+  uint64_t rebuildCount() const;
 
   // ======================================== Bodies ========================================
 

@@ -160,6 +160,7 @@ struct PhysicsWorld::Impl {
   PhysicsLayers layers;
   glm::vec3 gravity;
   uint64_t steps = 0;
+  uint64_t rebuilds = 0;
   bool loggedBadStep = false;
 
   // --- Contacts
@@ -194,6 +195,7 @@ struct PhysicsWorld::Impl {
   Pose ColliderWorldPose(const physics_detail::ColliderSlot& c) const;
   void SyncTriggers(const physics_detail::BodySlot& b, const btTransform& comTransform);
   void MakeBulletShape(physics_detail::ColliderSlot& c);
+  bool ResizeInPlace(uint32_t collider, const ShapeDesc& shape);
   bool Reject(physics_detail::BodySlot& b, uint8_t kind, bool ok,
               const char* what);  // logs "ignored <what>" once per kind
 

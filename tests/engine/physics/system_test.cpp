@@ -2,6 +2,8 @@
 // for colliders that are disabled, deactivated or destroyed while touching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -397,6 +399,40 @@ TEST_F(PhysicsScene, ComponentsAreRegisteredWithTheirAuthoredFields) {
   GameObject& go = scene().CreateGameObject("ByName");
   EXPECT_NE(dynamic_cast<BoxCollider*>(AddComponentByName(go, "BoxCollider")), nullptr);
   EXPECT_EQ(AddComponentByName(go, "Collider"), nullptr) << "the abstract base cannot be created";
+}
+
+// A vehicle-like rig: a kinematic body whose collider sits on a turned, scaled child, driven along a curve,
+// and a sand-piece-like ball that grows from a third of its size. Neither may rebuild its body each frame.
+TEST_F(PhysicsScene, MovingParentsAndGrowingShapesDoNotRebuildBodies) {
+  GameObject& rig = scene().CreateGameObject("Rig");
+  rig.AddComponent<Rigidbody>().SetIsKinematic(true);
+  GameObject& blade = scene().CreateGameObject("Blade");
+  blade.transform().SetParent(&rig.transform());
+  blade.transform().SetLocalPosition({0.3f, 0.2f, 1.7f});
+  blade.transform().SetLocalRotation(glm::angleAxis(0.4f, glm::vec3(1, 0, 0)));
+  blade.transform().SetLocalScale({1.5f, 0.5f, 1});
+  auto& bladeBox = blade.AddComponent<BoxCollider>();
+  bladeBox.SetCenter({0, 0.1f, 0});
+
+  GameObject& ball = scene().CreateGameObject("Ball");
+  ball.transform().SetPosition({0, 5, 20});
+  ball.AddComponent<Rigidbody>();
+  auto& sphere = ball.AddComponent<SphereCollider>();
+
+  PhysicsWorld& world = PhysicsSystem::Of(scene()).world();
+  Step();
+  const uint64_t settled = world.rebuildCount();
+  for (int i = 1; i <= 120; ++i) {
+    const float t = 0.05f * static_cast<float>(i);
+    rig.transform().SetPositionAndRotation({40.0f + 30.0f * std::sin(t), 0, 25.0f * std::cos(t)},
+                                           glm::angleAxis(t, glm::vec3(0, 1, 0)));
+    ball.transform().SetLocalScale(glm::vec3(std::min(1.0f, 0.33f + 0.02f * static_cast<float>(i))));
+    Step();
+  }
+  EXPECT_EQ(world.rebuildCount(), settled);
+  EXPECT_NEAR(world.GetColliderShape(sphere.handle()).radius, 0.5f, 1e-6f) << "the ball grew to full size";
+  // The blade's shape is where the hierarchy puts it, though its pose was never rebuilt.
+  ExpectVec(world.GetColliderWorldPose(bladeBox.handle()).position, bladeBox.ShapeWorldPose().position, 1e-4f);
 }
 
 }  // namespace
