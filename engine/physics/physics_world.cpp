@@ -94,6 +94,11 @@ bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, 
   const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
   if (o0->getUserIndex() == o1->getUserIndex()) return false;  // colliders of one body never pair
+  // Solid pairs matter only with a dynamic side: Bullet gives two kinematic or static bodies no response and
+  // the contact lists report none. Without this, sand pieces frozen on the moving vehicle (a couple of
+  // thousand in a pile) would pair with each other every step for nothing.
+  const bool trigger = o0->getUserIndex2() >= 0 || o1->getUserIndex2() >= 0;
+  if (!trigger) return !o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject();
   return !(o0->isStaticObject() && o1->isStaticObject());
 }
 
