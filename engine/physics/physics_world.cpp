@@ -362,8 +362,7 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
     b.motion->transform = x;
     b.rb->setMotionState(b.motion.get());
   } else if (b.motion) {
-    b.rb->setMotionState(nullptr);
-    b.motion.reset();
+    b.rb->setMotionState(nullptr);  // the state object is kept: pieces switch kinds many times
   }
   if (b.type != BodyType::Dynamic) {
     b.rb->setLinearVelocity(btVector3(0, 0, 0));

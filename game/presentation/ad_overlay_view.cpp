@@ -22,10 +22,17 @@ void AdOverlayView::LateUpdate() {
   DesktopPublisherServices* ads = Desktop();
   const bool visible = ads && ads->overlay().visible;
   if (root && root->activeSelf() != visible) root->SetActive(visible);
-  if (!visible || !label) return;
+  if (!visible || !label) {
+    shownSeconds_ = -1;
+    return;
+  }
   const AdOverlayState& s = ads->overlay();
   const int seconds = static_cast<int>(std::ceil(std::max(0.0, s.remaining)));
-  label->text = std::string(s.kind == AdKind::Rewarded ? "Rewarded ad" : "Advertisement") + " - " +
+  const bool rewarded = s.kind == AdKind::Rewarded;
+  if (seconds == shownSeconds_ && rewarded == shownRewarded_) return;
+  shownSeconds_ = seconds;
+  shownRewarded_ = rewarded;
+  label->text = std::string(rewarded ? "Rewarded ad" : "Advertisement") + " - " +
                 std::to_string(seconds) + " s";
 }
 

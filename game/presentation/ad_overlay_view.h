@@ -16,6 +16,10 @@ class AdOverlayView : public vl::Component {
 
   void Awake() override;
   void LateUpdate() override;
+
+ private:
+  int shownSeconds_ = -1;  // what the label says, so it is rewritten once a second rather than every frame
+  bool shownRewarded_ = false;
 };
 
 }  // namespace game

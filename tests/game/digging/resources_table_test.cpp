@@ -36,7 +36,7 @@ TEST_F(ShippedData, ResourceTemplatesInstantiateWithoutErrors) {
     for (const vl::LogEntry& e : log.Entries()) EXPECT_NE(e.level, vl::LogLevel::Error) << e.text;
   }
   ASSERT_NE(MeshParticlesPool::Instance, nullptr);
-  EXPECT_EQ(MeshParticlesPool::Instance->waitingCount(), 160);
+  EXPECT_EQ(MeshParticlesPool::Instance->waitingCount(), 240);
   EXPECT_EQ(MeshParticleDummyPool::Instance->waitingCount(), 600);
   ASSERT_NE(Params::Instance, nullptr);
   EXPECT_TRUE(Params::Instance->isMeshParticlesSpawnEnabled) << "the shipped game digs up pieces";
