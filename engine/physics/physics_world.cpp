@@ -114,6 +114,10 @@ PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   physics_detail::RegisterSphereBoxAlgorithm(*dispatcher, sphereBox);
   broadphase = std::make_unique<btDbvtBroadphase>(&pairCache);
+  // New pairs are looked for once per step with one traversal of the trees, instead of with one query per
+  // moved object as it moves: with a couple of thousand pieces riding the vehicle, nearly everything moves
+  // every step, and the single traversal costs about a third less.
+  broadphase->m_deferedcollide = true;
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                     config.get());
