@@ -2,9 +2,11 @@
 // main level (the built-in player digs, drives to the sale pad, sells and goes back), from a fresh data
 // folder. After a warm-up of kWarmUpFrames (the level build, first spawns, pool growth) each iteration is
 // one Application::Frame(): input, fixed steps with physics, update, routines, tweens, late update, the null
-// renderer and the UI. Reported beside Google Benchmark's mean: the frame-time percentiles p50 and p99 (ms)
-// and the heap allocations per frame (p50, max) from engine_core's counter (-1: this build does not count),
-// and what the autoplay sold, so a run that stopped playing shows at once.
+// renderer and the UI. Reported beside Google Benchmark's mean: the frame-time percentiles p50 and p99 (ms),
+// the same for the game's logic and physics alone (logic_p50_ms, logic_p99_ms: the frame without its drawing
+// part, the render systems and the UI, which a real renderer replaces), the heap allocations per frame (p50,
+// max) from engine_core's counter (-1: this build does not count), and what the autoplay sold, so a run that
+// stopped playing shows at once.
 //
 // The stress case (Level1Stress) plays Level1 the same way, but after the warm-up the load box grid is
 // rebuilt larger (its densities and floors raised, the lifting capacity raised to match), kStressFilledCells
@@ -139,8 +141,9 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress) {
   }
 
   const bool counting = vl::AllocationCountingAvailable();
-  std::vector<double> ms, allocations;
+  std::vector<double> ms, logicMs, allocations;
   ms.reserve(kMeasuredFrames);
+  logicMs.reserve(kMeasuredFrames);
   allocations.reserve(kMeasuredFrames);
   for (auto _ : state) {
     const uint64_t before = vl::AllocationCount();
@@ -148,7 +151,9 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress) {
     app.Frame();
     const auto end = std::chrono::steady_clock::now();
     const uint64_t after = vl::AllocationCount();
-    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    const double frameMs = std::chrono::duration<double, std::milli>(end - start).count();
+    ms.push_back(frameMs);
+    logicMs.push_back(frameMs - app.frameLoop().lastDrawSeconds() * 1000.0);
     allocations.push_back(static_cast<double>(after - before));
   }
   const game::SaleStats sold = game::CollectSaleStats();
@@ -156,6 +161,8 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress) {
   state.counters["p50_ms"] = Percentile(ms, 0.50);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
   state.counters["max_ms"] = Percentile(ms, 1.0);
+  state.counters["logic_p50_ms"] = Percentile(logicMs, 0.50);
+  state.counters["logic_p99_ms"] = Percentile(logicMs, 0.99);
   state.counters["allocs_p50"] = counting ? Percentile(allocations, 0.50) : -1.0;
   state.counters["allocs_max"] = counting ? Percentile(allocations, 1.0) : -1.0;
   state.counters["salesRuns"] = static_cast<double>(sold.salesRuns);

@@ -1,11 +1,19 @@
 #include "engine/time/frame_loop.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 
 namespace vl {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+}  // namespace
 
 void FrameLoop::Tick(double realSeconds) {
   Time& t = engine_.time();
@@ -39,13 +47,17 @@ void FrameLoop::Tick(double realSeconds) {
     t.time = frameStart + scaled;
     scene->RunUpdate(t);
     scene->RunLateUpdate(t);
+    const Clock::time_point drawStart = Clock::now();
     scene->RunRender(t);
     if (render) render();
+    lastDrawSeconds_ = SecondsSince(drawStart);
     scene->RunEndOfFrame();
   } else {
     t.deltaTime = scaled;
     t.time = frameStart + scaled;
+    const Clock::time_point drawStart = Clock::now();
     if (render) render();
+    lastDrawSeconds_ = SecondsSince(drawStart);
   }
   engine_.scenes().Update();
 }

@@ -26,9 +26,14 @@ class FrameLoop {
   std::function<void()> render;     // after the scene's render systems (UI, swap)
   int maxFixedStepsPerFrame = 8;    // a slow machine slows the game down rather than spiralling
 
+  // Real time the last frame spent drawing (the scene's render systems and `render`), so that measurements
+  // can tell the game's logic and physics apart from the drawing. Seconds; 0 before the first frame.
+  double lastDrawSeconds() const { return lastDrawSeconds_; }
+
  private:
   Engine& engine_;
   double accumulator_ = 0.0;
+  double lastDrawSeconds_ = 0.0;
 };
 
 }  // namespace vl
