@@ -47,6 +47,7 @@ constexpr int kMeasuredFrames = 3600;  // one minute of game time at 60 frames a
 
 constexpr int kStressPieces = 2000;       // live sand pieces made for the stress case
 constexpr int kStressFilledCells = 2600;  // load box cells filled for the stress case
+constexpr int kStressHeadroom = 600;      // pieces and units activated once beyond the stress load
 
 // Rebuilds the load box larger, fills kStressFilledCells of it at once and spawns kStressPieces pieces.
 // False (with the reason) when the level has no vehicle, load box or pools.
@@ -58,7 +59,7 @@ bool MakeStressLoad(vl::Application& app, std::string& error, int& spawned, int&
   game::PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
   game::PlaneTransformsGridGenerator* grid = storage ? storage->connectedGridGenerator.Get() : nullptr;
   game::ResourceTransporter* transporter = storage ? storage->transporter.Get() : nullptr;
-  if (!grid || !transporter || !game::MeshParticlesPool::Instance) {
+  if (!grid || !transporter || !game::MeshParticlesPool::Instance || !game::MeshParticleDummyPool::Instance) {
     error = "no vehicle, load box or piece pool in the level";
     return false;
   }
@@ -97,6 +98,17 @@ bool MakeStressLoad(vl::Application& app, std::string& error, int& spawned, int&
     if (!game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin + offset)) break;
     ++spawned;
   }
+  // Headroom for what the autoplay digs and loads on top during the measured minute: spawned once and put
+  // back, so that their first activation (registration, physics body) is part of the set-up, not of a frame.
+  std::vector<game::MeshParticles*> spare;
+  std::vector<game::MeshParticleDummy*> spareUnits;
+  for (int i = 0; i < kStressHeadroom; ++i) {
+    if (game::MeshParticles* piece = game::MeshParticlesPool::Instance->GetObject()) spare.push_back(piece);
+    if (game::MeshParticleDummy* unit = game::MeshParticleDummyPool::Instance->GetObject())
+      spareUnits.push_back(unit);
+  }
+  for (game::MeshParticles* piece : spare) game::MeshParticlesPool::Instance->Return(*piece);
+  for (game::MeshParticleDummy* unit : spareUnits) game::MeshParticleDummyPool::Instance->Return(*unit);
   return true;
 }
 

@@ -551,6 +551,11 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
   b.rb->setUserIndex(static_cast<int>(index));
   b.rb->setUserIndex2(-1);
   b.rb->setUserIndex3(-1);  // the pair cache's partner list, assigned when it first pairs
+  // Made with the body, not at its first switch to kinematic or to a trigger: sand pieces freeze by the
+  // hundred in one frame.
+  b.motion = std::make_unique<physics_detail::KinematicMotionState>();
+  b.childCollider.reserve(1);
+  b.triggers.reserve(1);
   Pose pose;
   if (!CleanPose(def.pose, pose)) w.Reject(b, physics_detail::kBadPose, false, "a non-finite pose");
   b.rb->setWorldTransform(Bt(pose));

@@ -70,7 +70,7 @@ struct BodySlot {
   float angularDamping = 0.05f;
 
   std::unique_ptr<btRigidBody> rb;
-  std::unique_ptr<KinematicMotionState> motion;  // kinematic bodies only
+  std::unique_ptr<KinematicMotionState> motion;  // made with the body; in use while it is kinematic
   std::unique_ptr<btCompoundShape> compound;     // when the solid shape is compound
   std::vector<uint32_t> colliders;               // attached collider slots, in creation order
   std::vector<uint32_t> childCollider;           // solid shape child index -> collider slot
