@@ -11,6 +11,7 @@
 #include "game/economy/ui/counter_view.h"
 #include "game/flow/event_senders.h"
 #include "game/flow/events/event_manager.h"
+#include "game/upgrades/shop_view.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ void IncomeView::GetGain() {
     reportedNoCurrency_ = true;
     return;
   }
-  PendingIncome::CreditTo(*_currency);
+  if (PendingIncome::CreditTo(*_currency) > 0 && ShopView::Instance) ShopView::Instance->UpdateCategories();
 }
 
 void IncomeView::ResetValue() {

@@ -24,6 +24,7 @@
 #include "game/economy/sale/pending_income.h"
 #include "game/economy/sale/resource_sale_handle.h"
 #include "game/economy/sale/sale_stats.h"
+#include "game/upgrades/shop_view.h"
 #include "sale_fixture.h"
 
 namespace game::testing {
@@ -275,6 +276,30 @@ TEST_F(IncomeViewTest, ASecondViewShowsTheIncomeButOnlyTheFirstCreditsIt) {
   EXPECT_EQ(second.gain, 10 * kBlue);
   StepSeconds(3.1);  // one step of ten: the run ends after the whole duration
   EXPECT_EQ(coins().Count(), 10 * kBlue);
+}
+
+// A shop category that counts its refreshes and what the coins were at each.
+class CountingCategory : public BaseShopCategoryPresenter {
+ public:
+  void UpdateItemsInfo() override { coinsSeen.push_back(coins ? coins->Count() : -1); }
+  Currency* coins = nullptr;
+  std::vector<int> coinsSeen;
+};
+
+TEST_F(IncomeViewTest, CreditedCoinsRefreshTheShopOnceTheyAreIn) {
+  vl::GameObject& shopObject = scene().CreateGameObject("Shop");
+  auto& category = shopObject.AddComponent<CountingCategory>();
+  category.coins = &coins();
+  auto& shop = shopObject.AddComponent<ShopView>();
+  shop._categories.push_back(&category);
+  FillBox(10);
+  MakeZone();
+  Step();
+  zone->PlayerEntered();
+  StepSeconds(3.1);
+  EXPECT_EQ(category.coinsSeen, std::vector<int>{10 * kBlue}) << "one refresh, after the run's coins arrived";
+  incomeView->GetGain();
+  EXPECT_EQ(category.coinsSeen.size(), 1u) << "nothing credited, nothing to refresh";
 }
 
 TEST_F(IncomeViewTest, GoldPickupsWithinASecondShowTogetherAndAreCreditedASecondAfterTheLast) {
