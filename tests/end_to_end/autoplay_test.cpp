@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#ifndef VL_VELLMORA_BINARY
-#error "the test needs the path of the vellmora program"
+#if !defined(VL_VELLMORA_BINARY) || !defined(VL_SAVE_BINARY)
+#error "the test needs the paths of the vellmora and vellmora-save programs"
 #endif
 
 namespace {
@@ -38,6 +38,22 @@ GameRun RunGame(const std::string& args, const fs::path& dataDir) {
   std::ifstream in(report);
   if (in) run.report = nlohmann::json::parse(in, nullptr, false);
   return run;
+}
+
+// Every stored preference of a data folder, as vellmora-save prints them.
+nlohmann::json StoredPreferences(const fs::path& dataDir) {
+  const std::string command = std::string(VL_SAVE_BINARY) + " prefs --data-dir '" + dataDir.string() + "'";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return nlohmann::json::parse(text, nullptr, false);
+}
+
+int StoredInt(const nlohmann::json& prefs, const char* key) {
+  return prefs.contains(key) ? prefs[key]["value"].get<int>() : 0;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -92,6 +108,22 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
   for (auto* r : {&a.report, &b.report})
     for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame"}) r->erase(timing);
   EXPECT_EQ(a.report, b.report);
+}
+
+// The tutorial island, the smallest level, stands in for a fixture level: the built-in player digs until the
+// load box is full, sells it, and goes on. What the sale zone paid out must be in the saved coins (or still
+// pending, to be credited at the next start): nothing credited twice, nothing lost.
+TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) {
+  const GameRun run = RunGame("--autoplay --seed 7 --seconds 90", dir / "sale");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const int soldUnits = run.report["soldUnits"].get<int>();
+  EXPECT_GE(soldUnits, run.report["storageUnlocked"].get<int>()) << "at least one full load was sold";
+  EXPECT_GE(run.report["salesRuns"].get<int>(), 2);
+  const nlohmann::json prefs = StoredPreferences(dir / "sale");
+  ASSERT_TRUE(prefs.is_object());
+  const int saved = StoredInt(prefs, "Currency.Coins") + StoredInt(prefs, "Income.PendingCoins");
+  EXPECT_EQ(saved, run.report["coins"].get<int>()) << "the saved coins are what the sold units were worth";
+  EXPECT_GE(saved, soldUnits) << "every unit is worth at least a coin";
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {
