@@ -5,6 +5,10 @@
 namespace vl::physics_detail {
 
 namespace {
+// Room for the partners of a piece in a heap (a dozen or so), so that lists handed from one proxy to the
+// next rarely grow in a step.
+constexpr size_t kListCapacity = 16;
+
 btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
   return static_cast<btCollisionObject*>(proxy->m_clientObject);
 }
@@ -29,7 +33,7 @@ int IndexedPairCache::ListOf(btBroadphaseProxy* proxy) {
       freeLists_.pop_back();
     } else {
       index = static_cast<int>(lists_.size());
-      lists_.emplace_back();
+      lists_.emplace_back().reserve(kListCapacity);
     }
     object->setUserIndex3(index);
   }
@@ -44,7 +48,7 @@ void IndexedPairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
 }
 
 // Removes entry `entry` of `owner`'s list by moving the last entry into its place (and telling that entry's
-// mirror where it went); frees the list when it empties.
+// mirror where it went). An emptied list stays with its proxy: pairs of a heap come and go every step.
 void IndexedPairCache::EraseAt(btBroadphaseProxy* owner, int entry) {
   std::vector<Entry>& list = lists_[ObjectOf(owner)->getUserIndex3()];
   const int last = static_cast<int>(list.size()) - 1;
@@ -53,10 +57,6 @@ void IndexedPairCache::EraseAt(btBroadphaseProxy* owner, int entry) {
     lists_[ObjectOf(list[entry].partner)->getUserIndex3()][list[entry].mirror].mirror = entry;
   }
   list.pop_back();
-  if (list.empty()) {
-    freeLists_.push_back(ObjectOf(owner)->getUserIndex3());
-    ObjectOf(owner)->setUserIndex3(-1);
-  }
 }
 
 void IndexedPairCache::Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b) {
@@ -99,6 +99,9 @@ void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
   scratch_.clear();
   for (const Entry& e : *partners) scratch_.push_back(e.partner);
   for (btBroadphaseProxy* other : scratch_) removeOverlappingPair(proxy, other, dispatcher);
+  // The proxy is leaving the broadphase: its list goes back to the pool.
+  freeLists_.push_back(ObjectOf(proxy)->getUserIndex3());
+  ObjectOf(proxy)->setUserIndex3(-1);
 }
 
 void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {

@@ -6,8 +6,9 @@
 // remove them. With a pile of 2,000 sand pieces that is ~40,000 pairs per removal, and pieces freeze and
 // wake by the dozen each frame. With the partner lists a removal costs only the removed object's own pairs.
 //
-// The lists are kept in a pool indexed by the collision object's user index 3 (-1 while it has no pair), so
-// once the pool has grown, adding and removing pairs allocates nothing. Each entry knows where its mirror
+// The lists are kept in a pool indexed by the collision object's user index 3 (-1 until it first pairs); a
+// list stays with its proxy until the proxy leaves the broadphase, so once the pool has grown, adding and
+// removing pairs allocates nothing. Each entry knows where its mirror
 // sits in the partner's list, so unlinking a piece from the ground (which has thousands of partners) searches
 // only the piece's short list.
 #include <btBulletCollisionCommon.h>

@@ -114,10 +114,9 @@ PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   physics_detail::RegisterSphereBoxAlgorithm(*dispatcher, sphereBox);
   broadphase = std::make_unique<btDbvtBroadphase>(&pairCache);
-  // New pairs are looked for once per step with one traversal of the trees, instead of with one query per
-  // moved object as it moves: with a couple of thousand pieces riding the vehicle, nearly everything moves
-  // every step, and the single traversal costs about a third less.
-  broadphase->m_deferedcollide = true;
+  // Bullet's deferred pair search (one traversal of the trees per step) was tried for the pieces riding the
+  // vehicle: about a third cheaper there, but it changes the order pairs are found in, and 3,000 resting
+  // stacks that fall asleep with the immediate search then kept each other awake. Stability wins.
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                     config.get());
