@@ -66,7 +66,7 @@ GameObject* PoolService::Create(Pool& pool, std::uint32_t poolIndex) {
   return g;
 }
 
-int PoolService::Prewarm(std::string_view id, int count) {
+int PoolService::Prewarm(std::string_view id, int count, bool awaken) {
   Pool* pool = FindPool(id);
   if (!pool) {
     LogError(fmt::format("Pool: no pool named '{}'", id));
@@ -87,6 +87,10 @@ int PoolService::Prewarm(std::string_view id, int count) {
     }
     scene_.EndConstruction();
     if (!g) break;
+    if (awaken) {
+      g->SetActive(true);
+      g->SetActive(false);
+    }
   }
   pool->waiting.reserve(pool->waiting.size() + pool->spawned.size());
   pool->spawned.reserve(pool->waiting.size() + pool->spawned.size());

@@ -39,8 +39,10 @@ class PoolService final : public SceneSystem {
   void Register(std::string id, PoolFactory factory, Transform* parent = nullptr);
   bool HasPool(std::string_view id) const;
 
-  // Makes objects until `count` wait in the pool; returns how many were made.
-  int Prewarm(std::string_view id, int count);
+  // Makes objects until `count` wait in the pool; returns how many were made. With `awaken`, each new object
+  // is activated once and put back at once, so its components awake (and register, and make their physics
+  // bodies) while the level loads rather than at its first spawn in play.
+  int Prewarm(std::string_view id, int count, bool awaken = false);
   // A waiting object of the pool (else a new one), placed at the world pose under `parent` (a root when
   // null), then activated. nullptr for an unknown pool or a failing factory, with an error.
   GameObject* Spawn(std::string_view id, const glm::vec3& position, const glm::quat& rotation,

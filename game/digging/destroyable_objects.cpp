@@ -33,6 +33,21 @@ float Uniform(glm::vec2 range) {
 
 // ---- DestroyableWithParticles -------------------------------------------------------------------------
 
+vl::PoolService& DestroyableWithParticles::EffectPool() {
+  vl::PoolService& pools = vl::PoolService::Of(scene());
+  const std::string& id = _spawnedEffect.path;
+  if (!pools.HasPool(id))
+    pools.Register(id, [ref = _spawnedEffect](vl::Scene& sc) { return vl::Instantiate(ref, sc); });
+  return pools;
+}
+
+// The level's first breakable readies a few effects while the level starts, so that breaking one in play
+// creates nothing (outside any construction: Start, not Awake).
+void DestroyableWithParticles::Start() {
+  if (_spawnedEffect.empty() || _effectPrewarmCount <= 0) return;
+  EffectPool().Prewarm(_spawnedEffect.path, _effectPrewarmCount, true);
+}
+
 void DestroyableWithParticles::DestroyWithParticles(bool mute) {
   if (gameObject().isDestroyRequested()) return;
   if (_spawnedEffect.empty()) {
@@ -40,10 +55,8 @@ void DestroyableWithParticles::DestroyWithParticles(bool mute) {
     return;
   }
   vl::Scene& s = scene();
-  vl::PoolService& pools = vl::PoolService::Of(s);
+  vl::PoolService& pools = EffectPool();
   const std::string& id = _spawnedEffect.path;
-  if (!pools.HasPool(id))
-    pools.Register(id, [ref = _spawnedEffect](vl::Scene& sc) { return vl::Instantiate(ref, sc); });
   const glm::vec3 at = transform().position() + _positionOffset;
   vl::GameObject* effect = pools.Spawn(id, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   bool pooled = effect != nullptr;
@@ -147,7 +160,8 @@ VL_REGISTER(DestroyableObjects) {
       .Field("isBurstCustomValueEnabled", &DestroyableWithParticles::isBurstCustomValueEnabled)
       .Field("burstCustomCount", &DestroyableWithParticles::burstCustomCount)
       .Field("isNeedAutodestroyByCollision", &DestroyableWithParticles::isNeedAutodestroyByCollision)
-      .Field("isNeedVibrateOnDestroy", &DestroyableWithParticles::isNeedVibrateOnDestroy);
+      .Field("isNeedVibrateOnDestroy", &DestroyableWithParticles::isNeedVibrateOnDestroy)
+      .Field("_effectPrewarmCount", &DestroyableWithParticles::_effectPrewarmCount);
   vl::ComponentClass<DestroyableExploseAparts>("DestroyableExploseAparts")
       .Field("explosePartsHolder", &DestroyableExploseAparts::explosePartsHolder)
       .Field("landingPosRandLimits", &DestroyableExploseAparts::landingPosRandLimits)

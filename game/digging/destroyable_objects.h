@@ -18,6 +18,7 @@
 namespace vl {
 class GameObject;
 class MeshRenderer;
+class PoolService;
 }  // namespace vl
 
 namespace game {
@@ -35,6 +36,7 @@ class DestroyableWithParticles : public ExtendedMono {
   int32_t burstCustomCount = 6;              // grains of the burst when enabled
   bool isNeedAutodestroyByCollision = true;  // the shovel's push breaks it
   bool isNeedVibrateOnDestroy = true;
+  int32_t _effectPrewarmCount = 2;  // effects of this kind readied at the level's start (one lives 0.5 s)
   GameConfig* _config = nullptr;  // the game configuration, taken at creation
 
   // Breaks the object: the effect at its position + _positionOffset, then (unless muted) the sound and the
@@ -44,9 +46,11 @@ class DestroyableWithParticles : public ExtendedMono {
   vl::GameObject* lastEffect() const { return lastEffect_.Get(); }  // the effect of the break, if alive
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:
+  vl::PoolService& EffectPool();  // the effect's pool, declared on first use
   vl::Ref<vl::GameObject> lastEffect_;
 };
 

@@ -38,7 +38,7 @@ void ResourcePoolBase::Declare(const char* defaultKey) {
 
 void ResourcePoolBase::Prewarm() {
   vl::PoolService& pools = vl::PoolService::Of(scene());
-  if (_prewarmCount > 0 && pools.HasPool(_key)) pools.Prewarm(_key, _prewarmCount);
+  if (_prewarmCount > 0 && pools.HasPool(_key)) pools.Prewarm(_key, _prewarmCount, _awakeOnPrewarm);
 }
 
 int ResourcePoolBase::waitingCount() const {
@@ -148,6 +148,7 @@ VL_REGISTER(ResourcePools) {
       .Field("_template", &ResourcePoolBase::_template)
       .Field("_key", &ResourcePoolBase::_key)
       .Field("_prewarmCount", &ResourcePoolBase::_prewarmCount)
+      .Field("_awakeOnPrewarm", &ResourcePoolBase::_awakeOnPrewarm)
       .Field("_parent", &ResourcePoolBase::_parent);
   vl::ComponentClass<MeshParticlesPool>("MeshParticlesPool").Base<ResourcePoolBase>();
   vl::ComponentClass<MeshParticleDummyPool>("MeshParticleDummyPool").Base<ResourcePoolBase>();

@@ -28,6 +28,7 @@ class ResourcePoolBase : public vl::Component {
   vl::TemplateRef _template;        // the object every pooled one is made from
   std::string _key;                 // the PoolService id; the class name when empty
   int32_t _prewarmCount = 0;        // objects made at creation
+  bool _awakeOnPrewarm = false;     // made objects awake at once (no first-spawn set-up during play)
   vl::Ref<vl::GameObject> _parent;  // where waiting objects are kept; a root object when none
 
   const std::string& key() const { return _key; }
