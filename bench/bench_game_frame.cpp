@@ -8,9 +8,11 @@
 // max) from engine_core's counter (-1: this build does not count), and what the autoplay sold, so a run that
 // stopped playing shows at once.
 //
-// The stress case (Level1Stress) plays Level1 the same way, but after the warm-up the load box grid is
-// rebuilt larger (its densities and floors raised, the lifting capacity raised to match), kStressFilledCells
-// of its cells are filled at once, and kStressPieces sand pieces are spawned above the player. The pieces and
+// The stress cases play Level1 the same way, but after the warm-up the load box grid is rebuilt larger (its
+// densities and floors raised, the lifting capacity raised to match), kStressFilledCells of its cells are
+// filled at once, and kStressPieces sand pieces are spawned: in Level1Stress dropped onto the vehicle, so
+// that every one freezes onto it and rides along (the worst case: about twelve times the pile a shovel
+// holds in play), in Level1StressSpill spread over the ground around it, as pieces spilled off the shovel. The pieces and
 // cells live right after that are reported (stressPiecesAtStart, stressFilledAtStart), beside how many this
 // benchmark spawned and placed (stressSpawned, stressPlaced). The autoplay goes on selling the load.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "game/digging/mesh_particles.h"
+#include "game/digging/mesh_particles_rb_affector.h"
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
@@ -49,9 +52,11 @@ constexpr int kStressPieces = 2000;       // live sand pieces made for the stres
 constexpr int kStressFilledCells = 2600;  // load box cells filled for the stress case
 constexpr int kStressHeadroom = 600;      // pieces and units activated once beyond the stress load
 
+enum class StressPieces { OnTheVehicle, SpilledAround };
+
 // Rebuilds the load box larger, fills kStressFilledCells of it at once and spawns kStressPieces pieces.
 // False (with the reason) when the level has no vehicle, load box or pools.
-bool MakeStressLoad(vl::Application& app, std::string& error, int& spawned, int& placed) {
+bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error, int& spawned, int& placed) {
   spawned = 0;
   placed = 0;
   game::Player* player = game::PlayerLogic::Instance ? game::PlayerLogic::Instance->player() : nullptr;
@@ -93,9 +98,24 @@ bool MakeStressLoad(vl::Application& app, std::string& error, int& spawned, int&
     ++placed;
   }
   for (int i = 0; i < kStressPieces; ++i) {
-    const glm::vec3 offset(static_cast<float>(i % 20) * 0.3f - 3.0f, 2.0f + static_cast<float>(i / 400),
-                           static_cast<float>((i / 20) % 20) * 0.3f - 3.0f);
-    if (!game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin + offset)) break;
+    game::MeshParticles* piece = nullptr;
+    if (where == StressPieces::OnTheVehicle) {
+      // A 6 x 6 m block of five layers dropped onto the vehicle: every piece counts as thrown into the
+      // shovel, so all of them freeze onto the vehicle and ride with it.
+      const glm::vec3 offset(static_cast<float>(i % 20) * 0.3f - 3.0f, 2.0f + static_cast<float>(i / 400),
+                             static_cast<float>((i / 20) % 20) * 0.3f - 3.0f);
+      piece = game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin + offset);
+    } else {
+      // A 40 x 40 m spill around the vehicle, one piece per 0.9 m: pieces that fell off the shovel, lying
+      // on the ground until the shovel pushes through them.
+      const glm::vec3 offset(static_cast<float>(i % 45) * 0.9f - 20.0f, 0.6f,
+                             static_cast<float>(i / 45) * 0.9f - 20.0f);
+      piece = game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin + offset);
+      if (piece)
+        if (auto* settling = piece->gameObject().GetComponent<game::MeshParticlesRBAffector>())
+          settling->SetIsInsideShovel(false, true);
+    }
+    if (!piece) break;
     ++spawned;
   }
   // Headroom for what the autoplay digs and loads on top during the measured minute: spawned once and put
@@ -119,7 +139,8 @@ double Percentile(std::vector<double> values, double q) {
   return values[index];
 }
 
-void BM_GameFrame(benchmark::State& state, const char* level, bool stress) {
+void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
+                  StressPieces where = StressPieces::OnTheVehicle) {
   const std::filesystem::path dataDir =
       std::filesystem::temp_directory_path() / ("vellmora_bench_game_frame_" + std::string(level));
   std::filesystem::remove_all(dataDir);
@@ -142,7 +163,7 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress) {
   game::DiggingStats atStart{};
   int spawned = 0, placed = 0;
   if (stress) {
-    if (!MakeStressLoad(app, error, spawned, placed)) {
+    if (!MakeStressLoad(app, where, error, spawned, placed)) {
       state.SkipWithError(error.c_str());
       app.Finish();
       return;
@@ -197,6 +218,9 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress) {
 BENCHMARK_CAPTURE(BM_GameFrame, Level1, "Level1", false)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level3, "Level3", false)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level1Stress, "Level1", true)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level1StressSpill, "Level1", true, StressPieces::SpilledAround)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 

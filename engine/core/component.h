@@ -42,6 +42,7 @@ class Component : public Object {
   bool isAwake() const { return awoken_; }
   bool hasStarted() const { return started_; }
   bool isBeingDestroyed() const { return destroyNotified_; }  // OnDestroy has run; freed at the end of the frame
+  uint32_t hooks() const { return hooks_; }  // HookBits of the hooks this class overrides
 
   // Frame hooks (see the lifecycle above). Public so the scene can tell which ones a class overrides.
   virtual void Awake() {}

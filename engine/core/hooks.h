@@ -5,6 +5,8 @@
 
 namespace vl {
 
+class Collider;
+class Collision;
 class Component;
 
 enum HookBits : uint32_t {
@@ -12,6 +14,10 @@ enum HookBits : uint32_t {
   kHookUpdate = 1u << 1,
   kHookLateUpdate = 1u << 2,
   kHookApplicationEvents = 1u << 3,  // OnApplicationFocus / OnApplicationPause
+  // Stay events come every fixed step for every touching pair (thousands with a spill of sand pieces on the
+  // ground): delivered only to classes that listen to them.
+  kHookTriggerStay = 1u << 4,
+  kHookCollisionStay = 1u << 5,
 };
 
 // A class overrides a hook when the member named by &T::Hook is declared in T or a base below Component
@@ -25,6 +31,10 @@ constexpr uint32_t HooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)> ||
                 !std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>)
     mask |= kHookApplicationEvents;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>)
+    mask |= kHookTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>)
+    mask |= kHookCollisionStay;
   return mask;
 }
 

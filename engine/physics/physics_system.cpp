@@ -379,14 +379,20 @@ void PhysicsSystem::DeliverTrigger(int kind, Collider& a, Collider& b) {
       case kEnter:
         to.OnTriggerEnter(other);
         break;
-      case kStay:
-        to.OnTriggerStay(other);
-        break;
       default:
         to.OnTriggerExit(other);
         break;
     }
   };
+  if (kind == kStay) {
+    ForEachReceiver(a, a.attachedRigidbody(), [&](Component& to) {
+      if (to.hooks() & kHookTriggerStay) to.OnTriggerStay(b);
+    });
+    ForEachReceiver(b, b.attachedRigidbody(), [&](Component& to) {
+      if (to.hooks() & kHookTriggerStay) to.OnTriggerStay(a);
+    });
+    return;
+  }
   ForEachReceiver(a, a.attachedRigidbody(), [&](Component& to) { send(to, b); });
   ForEachReceiver(b, b.attachedRigidbody(), [&](Component& to) { send(to, a); });
 }
@@ -399,7 +405,7 @@ void PhysicsSystem::DeliverCollision(int kind, const ContactPair& pair, Collider
         to.OnCollisionEnter(c);
         break;
       case kStay:
-        to.OnCollisionStay(c);
+        if (to.hooks() & kHookCollisionStay) to.OnCollisionStay(c);
         break;
       default:
         to.OnCollisionExit(c);

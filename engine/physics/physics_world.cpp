@@ -258,6 +258,13 @@ bool PhysicsWorld::Impl::ResizeInPlace(uint32_t collider, const ShapeDesc& s) {
   return true;
 }
 
+void PhysicsWorld::Impl::WakeKinematic(BodySlot& b) {
+  if (b.rb->getActivationState() == ISLAND_SLEEPING || b.rb->getDeactivationTime() > 0.0f) b.rb->activate(true);
+  if (!b.triggersAsleep) return;
+  b.triggersAsleep = false;
+  for (uint32_t t : b.triggers) colliders[t].triggerObject->forceActivationState(DISABLE_DEACTIVATION);
+}
+
 void PhysicsWorld::Impl::RemoveFromWorld(uint32_t body) {
   BodySlot& b = bodies[body];
   if (!b.inWorld) return;
@@ -393,9 +400,14 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
     b.rb->forceActivationState(ACTIVE_TAG);
     b.rb->setDeactivationTime(0.0f);
   } else if (b.type == BodyType::Kinematic) {
-    b.rb->forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body that is not moved falls asleep like a resting dynamic one (after Bullet's 2 s of
+    // stillness, when its derived velocity is 0), so frozen sand pieces lying about cost the step nothing;
+    // a new target wakes it (Step), and so do a pose change and a rebuild.
+    b.rb->forceActivationState(ACTIVE_TAG);
+    b.rb->setDeactivationTime(0.0f);
   }
   b.inWorld = true;
+  b.triggersAsleep = false;
 
   for (uint32_t c : b.colliders) {
     ColliderSlot& col = colliders[c];
@@ -475,6 +487,7 @@ void PhysicsWorld::Step(float dt) {
       b.hasTarget = false;
       b.motion->transform = w.ComTransform(b, b.target);
       w.SyncTriggers(b, b.motion->transform);
+      w.WakeKinematic(b);
     }
   }
 
@@ -501,6 +514,16 @@ void PhysicsWorld::Step(float dt) {
     }
     w.SyncTriggers(b, b.rb->getWorldTransform());
     w.moved.push_back(w.BodyHandleOf(i));
+  }
+  // A kinematic body's triggers sleep with it: a sleeping trigger and a sleeping or static neighbour are not
+  // tested again, and their last contact stands, which is right while neither moves.
+  for (BodySlot& b : w.bodies) {
+    if (!b.alive || !b.inWorld || b.type != BodyType::Kinematic || b.triggers.empty()) continue;
+    const bool asleep = b.rb->getActivationState() == ISLAND_SLEEPING;
+    if (asleep == b.triggersAsleep) continue;
+    b.triggersAsleep = asleep;
+    for (uint32_t t : b.triggers)
+      w.colliders[t].triggerObject->forceActivationState(asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
   // Bullet updated the bounds before integrating; queries between steps need them where bodies are now.
   w.world->updateAabbs();
@@ -656,6 +679,7 @@ void PhysicsWorld::SetPose(BodyHandle handle, const Pose& pose) {
   if (b->motion) b->motion->transform = x;
   if (!b->inWorld) return;
   if (b->type == BodyType::Dynamic) b->rb->activate(true);
+  if (b->type == BodyType::Kinematic) w.WakeKinematic(*b);
   w.world->updateSingleAabb(b->rb.get());
   w.SyncTriggers(*b, x);
   for (uint32_t t : b->triggers) w.world->updateSingleAabb(w.colliders[t].triggerObject.get());

@@ -78,6 +78,7 @@ struct BodySlot {
   glm::vec3 com{0.0f};                           // resolved local centre of mass
   bool inWorld = false;
   bool dirty = false;
+  bool triggersAsleep = false;  // a kinematic body's trigger objects were put to sleep with it
   bool hasSolid = false;
 
   bool hasTarget = false;
@@ -190,6 +191,7 @@ struct PhysicsWorld::Impl {
   void Rebuild(uint32_t body);
   void RemoveFromWorld(uint32_t body);
   void WakeNear(const btCollisionObject& object);
+  void WakeKinematic(physics_detail::BodySlot& b);  // after a move: the body and its triggers test again
   Pose OriginPose(const physics_detail::BodySlot& b) const;
   btTransform ComTransform(const physics_detail::BodySlot& b, const Pose& origin) const;
   Pose ColliderWorldPose(const physics_detail::ColliderSlot& c) const;

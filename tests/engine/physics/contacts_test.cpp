@@ -207,7 +207,8 @@ TEST(Contacts, SleepingBodiesKeepTheirContactsAndRebuildsDoNotInterruptThem) {
   const Made ground = AddGround(w);
   const Made zone = AddStatic(w, ShapeDesc::Box({4, 4, 4}), At({0, 0, 0}), true);
   const Made box = AddBody(w, BodyType::Dynamic, ShapeDesc::Box({1, 1, 1}), At({0, 0.5f, 0}));
-  for (int i = 0; i < 200; ++i) w.Step(kDt);
+  // The platform keeps waking what touches it while it is awake: 2 s for it, then 2 s for the box.
+  for (int i = 0; i < 250; ++i) w.Step(kDt);
   ASSERT_TRUE(w.IsSleeping(box.body));
   EXPECT_EQ(TriggerState(w.events(), zone.collider, box.collider), 'S');
   EXPECT_EQ(CollisionState(w.events(), ground.collider, box.collider), 'S');
@@ -236,6 +237,56 @@ TEST(Contacts, TurningASolidIntoATriggerSwitchesItsEventKind) {
   w.Step(kDt);
   EXPECT_EQ(CollisionState(w.events(), ground.collider, box.collider), 'X');
   EXPECT_EQ(TriggerState(w.events(), ground.collider, box.collider), 'E');
+}
+
+// A frozen sand piece: a kinematic trigger ball lying on the ground. Left alone it falls asleep (and stops
+// costing the step) without losing its ground contact; a moving kinematic sweeper still finds it, and moving
+// the piece wakes it.
+TEST(SleepingKinematics, KeepTheirContactsAndWakeWhenMovedOrReached) {
+  PhysicsWorld w;
+  const Made ground = AddGround(w);
+  const Made piece = AddBody(w, BodyType::Kinematic, ShapeDesc::Sphere(0.2f), At({0, 0.19f, 0}), true);
+  const Made sweeper = AddBody(w, BodyType::Kinematic, ShapeDesc::Box({0.5f, 0.5f, 2}), At({-4, 0.25f, 0}), true);
+  std::string groundStates;
+  for (int i = 0; i < 150; ++i) {  // 3 s: longer than the 2 s of stillness before sleep
+    w.Step(kDt);
+    groundStates += TriggerState(w.events(), ground.collider, piece.collider);
+  }
+  EXPECT_TRUE(w.IsSleeping(piece.body));
+  EXPECT_TRUE(w.IsSleeping(sweeper.body));
+  EXPECT_EQ(groundStates, "E" + std::string(149, 'S')) << "asleep, the piece still lies on the ground";
+
+  std::string sweep;
+  for (int i = 1; i <= 16; ++i) {
+    w.SetKinematicTarget(sweeper.body, At({-4 + 0.5f * static_cast<float>(i), 0.25f, 0}));
+    w.Step(kDt);
+    sweep += TriggerState(w.events(), sweeper.collider, piece.collider);
+  }
+  EXPECT_FALSE(w.IsSleeping(sweeper.body)) << "a target wakes a kinematic body";
+  EXPECT_NE(sweep.find('E'), std::string::npos) << "the moving sweeper reaches the sleeping piece: " << sweep;
+  EXPECT_NE(sweep.find('X'), std::string::npos) << "and leaves it again: " << sweep;
+
+  w.SetPose(piece.body, At({0, 5, 0}));
+  EXPECT_FALSE(w.IsSleeping(piece.body)) << "a pose change wakes it";
+  w.Step(kDt);
+  EXPECT_EQ(TriggerState(w.events(), ground.collider, piece.collider), 'X') << "lifted off the ground";
+}
+
+// A dynamic box resting on a still kinematic platform falls asleep after it; moving the platform wakes it.
+TEST(SleepingKinematics, AMovingPlatformWakesWhatRestsOnIt) {
+  PhysicsWorld w;
+  const Made platform = AddBody(w, BodyType::Kinematic, ShapeDesc::Box({4, 0.2f, 4}), At({0, 0, 0}));
+  const Made box = AddBody(w, BodyType::Dynamic, ShapeDesc::Box({0.5f, 0.5f, 0.5f}), At({0, 0.36f, 0}));
+  // The platform keeps waking what touches it while it is awake: 2 s for it, then 2 s for the box.
+  for (int i = 0; i < 250; ++i) w.Step(kDt);
+  ASSERT_TRUE(w.IsSleeping(box.body));
+  ASSERT_TRUE(w.IsSleeping(platform.body));
+  for (int i = 1; i <= 30; ++i) {
+    w.SetKinematicTarget(platform.body, At({0, 0.02f * static_cast<float>(i), 0}));
+    w.Step(kDt);
+  }
+  EXPECT_FALSE(w.IsSleeping(box.body));
+  EXPECT_NEAR(w.GetPose(box.body).position.y, 0.35f + 0.6f, 0.03f) << "the box was lifted with the platform";
 }
 
 }  // namespace
