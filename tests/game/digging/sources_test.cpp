@@ -351,11 +351,13 @@ TEST_F(SourcesTest, ADunePushedByAMovingVehicleShrinksAndBreaksAtItsMinimumHeigh
     controller->isStand = c.standing;
     SoundPlayer::ResetCountsForTests();
     if (c.pushed) part.SetPlayerInside(true);
+    const vl::Ref<vl::GameObject> alive(&object);  // a broken dune is destroyed at the end of its frame
+    const vl::Ref<SandDunes> duneRef(&dune);
     Step(c.frames);
 
-    EXPECT_EQ(object.isDestroyRequested() || !object.activeSelf(), c.gone) << c.what;
+    EXPECT_EQ(!alive || alive->isDestroyRequested() || !alive->activeSelf(), c.gone) << c.what;
     if (c.gone) {
-      EXPECT_TRUE(dune.IsBroken()) << c.what;
+      EXPECT_TRUE(!duneRef || duneRef->IsBroken()) << c.what;
       EXPECT_EQ(SoundPlayer::playedCount("Destroy_Props"), 1) << c.what << ": a dune breaks aloud";
     } else {
       EXPECT_NEAR(object.transform().localScale().y, c.scaleY, 1e-4f) << c.what;
@@ -446,11 +448,20 @@ TEST_F(SourcesTest, PartsBurstApartAndTheObjectGoesWhenAllHaveShrunk) {
 
   aparts.DestroyAndExploseInnerParts();
   aparts.DestroyAndExploseInnerParts();  // a second touch starts nothing new
+  // The barrel is destroyed at the end of a frame, after which the test may not touch it: watched through
+  // references.
+  const vl::Ref<vl::GameObject> barrelRef(&barrel);
+  const vl::Ref<DestroyableExploseAparts> apartsRef(&aparts);
   Seconds(0.3);
-  EXPECT_FALSE(barrel.isDestroyRequested()) << "parts still in the air (0.3 s, jumps last at least 0.3 s)";
-  Seconds(0.7);  // the longest jump (0.6 s) and its shrink (0.3 s) are over
-  EXPECT_EQ(aparts.destroyedPartsCount, 3);
-  EXPECT_TRUE(barrel.isDestroyRequested());
+  ASSERT_TRUE(barrelRef);
+  EXPECT_FALSE(barrelRef->isDestroyRequested()) << "parts still in the air (0.3 s, jumps last at least 0.3 s)";
+  int shrunkWhileAlive = 0;
+  for (int frame = 0; frame < 42 && apartsRef; ++frame) {  // 0.7 s: the longest jump (0.6 s) and shrink (0.3 s)
+    shrunkWhileAlive = apartsRef->destroyedPartsCount;
+    Seconds(1.0 / 60.0);
+  }
+  EXPECT_FALSE(barrelRef) << "the barrel went once its parts were done";
+  EXPECT_EQ(shrunkWhileAlive, 3) << "all three parts had shrunk";
 }
 
 }  // namespace
