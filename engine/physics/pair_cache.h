@@ -8,9 +8,8 @@
 //
 // The lists are kept in a pool indexed by the collision object's user index 3 (-1 until it first pairs); a
 // list stays with its proxy until the proxy leaves the broadphase, so once the pool has grown, adding and
-// removing pairs allocates nothing. Each entry knows where its mirror
-// sits in the partner's list, so unlinking a piece from the ground (which has thousands of partners) searches
-// only the piece's short list.
+// removing pairs allocates nothing. Each entry knows where its mirror sits in the partner's list, so
+// unlinking a piece from the ground (which has thousands of partners) searches only the piece's short list.
 #include <btBulletCollisionCommon.h>
 
 #include <vector>
