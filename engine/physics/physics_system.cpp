@@ -379,20 +379,14 @@ void PhysicsSystem::DeliverTrigger(int kind, Collider& a, Collider& b) {
       case kEnter:
         to.OnTriggerEnter(other);
         break;
+      case kStay:
+        if (to.hooks() & kHookTriggerStay) to.OnTriggerStay(other);
+        break;
       default:
         to.OnTriggerExit(other);
         break;
     }
   };
-  if (kind == kStay) {
-    ForEachReceiver(a, a.attachedRigidbody(), [&](Component& to) {
-      if (to.hooks() & kHookTriggerStay) to.OnTriggerStay(b);
-    });
-    ForEachReceiver(b, b.attachedRigidbody(), [&](Component& to) {
-      if (to.hooks() & kHookTriggerStay) to.OnTriggerStay(a);
-    });
-    return;
-  }
   ForEachReceiver(a, a.attachedRigidbody(), [&](Component& to) { send(to, b); });
   ForEachReceiver(b, b.attachedRigidbody(), [&](Component& to) { send(to, a); });
 }

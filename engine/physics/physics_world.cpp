@@ -258,11 +258,18 @@ bool PhysicsWorld::Impl::ResizeInPlace(uint32_t collider, const ShapeDesc& s) {
   return true;
 }
 
+// A kinematic body's triggers sleep with it: a sleeping trigger and a sleeping or static neighbour are not
+// tested again, and their last contact stands, which is right while neither moves.
+void PhysicsWorld::Impl::SetTriggersAsleep(BodySlot& b, bool asleep) {
+  if (asleep == b.triggersAsleep) return;
+  b.triggersAsleep = asleep;
+  for (uint32_t t : b.triggers)
+    colliders[t].triggerObject->forceActivationState(asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+}
+
 void PhysicsWorld::Impl::WakeKinematic(BodySlot& b) {
-  if (b.rb->getActivationState() == ISLAND_SLEEPING || b.rb->getDeactivationTime() > 0.0f) b.rb->activate(true);
-  if (!b.triggersAsleep) return;
-  b.triggersAsleep = false;
-  for (uint32_t t : b.triggers) colliders[t].triggerObject->forceActivationState(DISABLE_DEACTIVATION);
+  b.rb->activate(true);
+  SetTriggersAsleep(b, false);
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(uint32_t body) {
@@ -396,13 +403,10 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
     mask |= layers.CollisionMask(colliders[c].layer);
   }
   world->addRigidBody(b.rb.get(), static_cast<int>(group), static_cast<int>(mask));
-  if (b.type == BodyType::Dynamic) {
-    b.rb->forceActivationState(ACTIVE_TAG);
-    b.rb->setDeactivationTime(0.0f);
-  } else if (b.type == BodyType::Kinematic) {
-    // A kinematic body that is not moved falls asleep like a resting dynamic one (after Bullet's 2 s of
-    // stillness, when its derived velocity is 0), so frozen sand pieces lying about cost the step nothing;
-    // a new target wakes it (Step), and so do a pose change and a rebuild.
+  if (b.type != BodyType::Static) {
+    // Kinematic bodies too: one that is not moved falls asleep like a resting dynamic one (after Bullet's
+    // 2 s of stillness, when its derived velocity is 0), so frozen sand pieces lying about cost the step
+    // nothing; a new target wakes it (Step), and so do a pose change and a rebuild.
     b.rb->forceActivationState(ACTIVE_TAG);
     b.rb->setDeactivationTime(0.0f);
   }
@@ -497,7 +501,11 @@ void PhysicsWorld::Step(float dt) {
 
   for (uint32_t i = 0; i < w.bodies.size(); ++i) {
     BodySlot& b = w.bodies[i];
-    if (!b.alive || !b.inWorld || b.type != BodyType::Dynamic) continue;
+    if (!b.alive || !b.inWorld || b.type == BodyType::Static) continue;
+    if (b.type == BodyType::Kinematic) {
+      w.SetTriggersAsleep(b, b.rb->getActivationState() == ISLAND_SLEEPING);
+      continue;
+    }
     if (!b.activeAtStepStart && !b.rb->isActive()) continue;
     const bool finite = Finite(b.rb->getWorldTransform()) && Finite(b.rb->getLinearVelocity()) &&
                         Finite(b.rb->getAngularVelocity());
@@ -514,16 +522,6 @@ void PhysicsWorld::Step(float dt) {
     }
     w.SyncTriggers(b, b.rb->getWorldTransform());
     w.moved.push_back(w.BodyHandleOf(i));
-  }
-  // A kinematic body's triggers sleep with it: a sleeping trigger and a sleeping or static neighbour are not
-  // tested again, and their last contact stands, which is right while neither moves.
-  for (BodySlot& b : w.bodies) {
-    if (!b.alive || !b.inWorld || b.type != BodyType::Kinematic || b.triggers.empty()) continue;
-    const bool asleep = b.rb->getActivationState() == ISLAND_SLEEPING;
-    if (asleep == b.triggersAsleep) continue;
-    b.triggersAsleep = asleep;
-    for (uint32_t t : b.triggers)
-      w.colliders[t].triggerObject->forceActivationState(asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
   }
   // Bullet updated the bounds before integrating; queries between steps need them where bodies are now.
   w.world->updateAabbs();

@@ -191,6 +191,7 @@ struct PhysicsWorld::Impl {
   void Rebuild(uint32_t body);
   void RemoveFromWorld(uint32_t body);
   void WakeNear(const btCollisionObject& object);
+  void SetTriggersAsleep(physics_detail::BodySlot& b, bool asleep);
   void WakeKinematic(physics_detail::BodySlot& b);  // after a move: the body and its triggers test again
   Pose OriginPose(const physics_detail::BodySlot& b) const;
   btTransform ComTransform(const physics_detail::BodySlot& b, const Pose& origin) const;

@@ -8,12 +8,12 @@
 
 namespace vl {
 
-namespace {
-using Clock = std::chrono::steady_clock;
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+void FrameLoop::Draw(Scene* scene, const Time& t) {
+  const auto start = std::chrono::steady_clock::now();
+  if (scene) scene->RunRender(t);
+  if (render) render();
+  lastDrawSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-}  // namespace
 
 void FrameLoop::Tick(double realSeconds) {
   Time& t = engine_.time();
@@ -47,17 +47,12 @@ void FrameLoop::Tick(double realSeconds) {
     t.time = frameStart + scaled;
     scene->RunUpdate(t);
     scene->RunLateUpdate(t);
-    const Clock::time_point drawStart = Clock::now();
-    scene->RunRender(t);
-    if (render) render();
-    lastDrawSeconds_ = SecondsSince(drawStart);
+    Draw(scene, t);
     scene->RunEndOfFrame();
   } else {
     t.deltaTime = scaled;
     t.time = frameStart + scaled;
-    const Clock::time_point drawStart = Clock::now();
-    if (render) render();
-    lastDrawSeconds_ = SecondsSince(drawStart);
+    Draw(nullptr, t);
   }
   engine_.scenes().Update();
 }

@@ -14,6 +14,8 @@
 namespace vl {
 
 class Engine;
+class Scene;
+struct Time;
 
 class FrameLoop {
  public:
@@ -31,6 +33,8 @@ class FrameLoop {
   double lastDrawSeconds() const { return lastDrawSeconds_; }
 
  private:
+  void Draw(Scene* scene, const Time& t);  // the scene's render systems (if any) and `render`, timed
+
   Engine& engine_;
   double accumulator_ = 0.0;
   double lastDrawSeconds_ = 0.0;
