@@ -12,9 +12,9 @@
 // densities and floors raised, the lifting capacity raised to match), kStressFilledCells of its cells are
 // filled at once, and kStressPieces sand pieces are spawned: in Level1Stress dropped onto the vehicle, so
 // that every one freezes onto it and rides along (the worst case: about twelve times the pile a shovel
-// holds in play), in Level1StressSpill spread over the ground around it, as pieces spilled off the shovel. The pieces and
-// cells live right after that are reported (stressPiecesAtStart, stressFilledAtStart), beside how many this
-// benchmark spawned and placed (stressSpawned, stressPlaced). The autoplay goes on selling the load.
+// holds in play), in Level1StressSpill spread over the ground around it, as pieces spilled off the shovel.
+// The pieces and cells live right after that are reported (stressPiecesAtStart, stressFilledAtStart), beside
+// how many this benchmark spawned and placed (stressSpawned, stressPlaced). The autoplay goes on selling.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
