@@ -25,6 +25,7 @@
 #include "game/flow/level_manager.h"
 #include "game/economy/sale/sale_stats.h"
 #include "game/flow/levels_config.h"
+#include "game/flow/session_progress.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 #include "game/presentation/popups_config.h"
 #include "game/presentation/sound_config.h"
@@ -166,6 +167,8 @@ void VellmoraModule::StartAutoplay(vl::Application& app) {
 void VellmoraModule::OnFrame(vl::Application& app) {
   if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
   if (autoplay_) autoplay_->Tick();
+  if (!session_) session_ = std::make_unique<SessionProgress>();
+  session_->Tick(app.engine().time().time);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -206,6 +209,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("coins", sale.coins);
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
+  if (session_) session_->Write(report);
 }
 
 }  // namespace game

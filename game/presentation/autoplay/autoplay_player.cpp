@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/flow/game_state_handler.h"
+#include "game/flow/level_generator.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/flow_popups.h"
 #include "game/presentation/popups/license_popup.h"
@@ -90,9 +91,14 @@ void AutoplayPlayer::Tick() {
   }
   // Searching the scene is a walk over every object: only worth it while no game runs.
   if (GameStateHandler::Instance && GameStateHandler::Instance->IsStarted) return;
+  // One game per level build: after a win or a fail the result popup leads on, not Play.
+  const SimpleLevelGenerator* generator = scene->FindObjectOfType<SimpleLevelGenerator>();
+  const int build = generator ? generator->levelsBuilt() : 0;
+  if (build == playedBuild_) return;
   StartGameControl* start = scene->FindObjectOfType<StartGameControl>();
   if (start && start->CanStart() && start->button && start->button->Click()) {
     ++gamesStarted_;
+    playedBuild_ = build;
     Note("pressed Play");
   }
 }
