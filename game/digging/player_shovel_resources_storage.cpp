@@ -105,7 +105,7 @@ void PlayerShovelResourcesStorage::OnAdded() {
   const ResourceTransporter* t = transporter.Get();
   if (t && !t->LastPlacementFilledBox()) return;
   if (!grid->GetIsFull()) return;
-  vl::Log("OnAdded");
+  vl::LogDebug("OnAdded");
   _wasFulled = true;
   PlayAnimatorState("FullStack");
   if (vl::GameObject* box = fullBoxVisualTrans.Get()) {

@@ -26,6 +26,7 @@ struct GameRun {
 // Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
 GameRun RunGame(const std::string& args, const fs::path& dataDir) {
   const fs::path report = dataDir / "report.json";
+  fs::create_directories(dataDir);  // the report's folder must exist
   fs::remove(report);
   const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
                               dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";

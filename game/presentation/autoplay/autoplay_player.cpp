@@ -10,6 +10,7 @@
 #include "game/presentation/popups/flow_popups.h"
 #include "game/presentation/popups/license_popup.h"
 #include "game/presentation/start_game_control.h"
+#include "game/services/desktop_publisher_services.h"
 
 namespace game {
 namespace {
@@ -40,6 +41,14 @@ void AutoplayPlayer::Tick() {
   ++framesSinceAction_;
   vl::Scene* scene = engine_.activeScene();
   if (!scene) return;
+  // An offered bonus is a choice a player makes after reading it; this one takes it.
+  auto* ads = dynamic_cast<DesktopPublisherServices*>(PublisherServices::Instance());
+  if (ads && ads->overlay().visible) {
+    if (framesSinceAction_ < kReadingFrames) return;
+    ads->Take();
+    Note("took an offered bonus");
+    return;
+  }
   GameScreen* screen = GameScreen::Instance;
   Popup* top = screen ? screen->TopPopup() : nullptr;
   if (top && (!top->isOpened() || top->isClosed() || framesSinceAction_ < kReadingFrames)) return;
