@@ -18,6 +18,7 @@
 #include "engine/core/alloc_counter.h"
 #include "engine/core/data_node.h"
 #include "engine/core/log.h"
+#include "engine/core/random_source.h"
 #include "engine/core/scene.h"
 #include "engine/input/desktop_haptics.h"
 #include "engine/input/input.h"
@@ -92,6 +93,7 @@ bool Application::Start(std::string& error) {
     return false;
   };
   seed_ = options_.seed ? *options_.seed : FreshSeed();
+  RandomSource::Global().Seed(seed_);  // every random draw of the game follows the run's seed
   if (options_.clockOffset) {
     engine_.SetWallClock(std::make_unique<OffsetWallClock>(*options_.clockOffset));
     Log(fmt::format("the wall clock runs {:+g} s off the real one", *options_.clockOffset));
