@@ -28,6 +28,7 @@
 #include "game/presentation/popups_config.h"
 #include "game/presentation/sound_config.h"
 #include "game/presentation/sound_library.h"
+#include "game/persistence/saving_system.h"
 #include "game/presentation/vibration_manager.h"
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/publisher_config.h"
@@ -165,6 +166,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
 void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
@@ -191,6 +193,15 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("coins", sale.coins);
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
+
+  if (const SavingSystem* saving = SavingSystem::Instance) {
+    vl::Report& snapshot = report.Object("snapshot");
+    snapshot.Set("saves", saving->stats().saves);
+    snapshot.Set("bytes", saving->stats().bytes);
+    snapshot.Set("entities", saving->stats().entities);
+    snapshot.Set("restored", saving->stats().restored);
+    snapshot.Set("loadFailures", saving->stats().loadFailures);
+  }
 }
 
 }  // namespace game
