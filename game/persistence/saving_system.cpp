@@ -120,7 +120,11 @@ vl::nrbf::Dictionary SavingSystem::LoadFile() {
 
 void SavingSystem::OnLoadFailure() {
   ++stats_.loadFailures;
-  vl::Log("Error on loading");
+  // No file is the normal state of a fresh install and of every level after the first: nothing failed.
+  if (SaveExists())
+    vl::Log("Error on loading");
+  else
+    vl::LogDebug("no scene snapshot to restore");
   EventManager::Invoke("Hide_Loader");
   EventManager::Invoke("Level_Prepared");
   PathRepeater::Repeated = true;

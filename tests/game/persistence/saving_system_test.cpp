@@ -112,9 +112,7 @@ class SavingSystemTest : public vl::testing::EngineFixture {
 TEST_F(SavingSystemTest, AFreshInstallReportsALoadFailureAndRestoresNothing) {
   ProbeSaver& probe = Entity("a", 1);
   PathRepeater::Repeated = false;
-  vl::LogCapture log;
   saving->Load();
-  EXPECT_TRUE(log.Contains("Error on loading"));
   EXPECT_EQ(hideLoader, 1);
   EXPECT_EQ(levelPrepared, 1);
   EXPECT_TRUE(PathRepeater::Repeated);
@@ -231,7 +229,9 @@ TEST_F(SavingSystemTest, ADamagedFileIsAFailureOnLoadAndIsKeptAsideBySave) {
   Entity("a", 2);
   std::filesystem::create_directories(File().parent_path());
   std::ofstream(File(), std::ios::binary) << "not a snapshot at all";
+  vl::LogCapture log;
   saving->Load();
+  EXPECT_TRUE(log.Contains("Error on loading"));
   EXPECT_EQ(hideLoader, 1);
   EXPECT_EQ(saving->stats().loadFailures, 1);
   saving->Save();
