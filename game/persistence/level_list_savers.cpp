@@ -13,6 +13,7 @@
 #include "game/meta/collection_item_piece.h"
 #include "game/persistence/player_info_stats.h"
 #include "game/zones/zone_locker.h"
+#include "game/zones/zone_saler.h"
 
 namespace game {
 namespace {
@@ -53,8 +54,8 @@ vl::nrbf::Value ZonesSaving::CaptureState() {
   std::vector<ZoneState> states;
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<ZoneLocker>& zone : level->ZonesLockers) {
-      // A plot counts as bought when it is no longer locked.
-      states.push_back({zone && !zone->GetIsLocked()});
+      const ZoneSaler* saler = zone ? zone->zoneSaler.Get() : nullptr;
+      states.push_back({saler && saler->GetIsSaled()});
     }
   }
   return ToList(states);
@@ -73,8 +74,9 @@ bool ZonesSaving::Apply() {
       ok = false;
       break;
     }
-    if (states_[i].isSaled) {
-      zone->isLocked = false;  // bought for free: the saved purchase is not charged again
+    ZoneSaler* saler = zone->zoneSaler.Get();
+    if (states_[i].isSaled && saler) {
+      if (!saler->GetIsSaled()) saler->TrySale(true);  // for free: the saved purchase is not charged again
       ++sold;
     }
   }
