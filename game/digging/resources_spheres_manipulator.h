@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
 #include "engine/tween/tween.h"
@@ -83,6 +84,7 @@ class ResourcesSphere : public vl::Component {
  private:
   void Land(MeshParticles& piece);
   InnerResourceSphere* MakeInnerSphere(const ResourceStack& stack);
+  vl::RandomStream rng_;  // the jump times of the pieces
   vl::Tween scaleTween_;
   glm::vec3 scaleTarget_{-1.0f};
   int incoming_ = 0;
