@@ -15,8 +15,8 @@
 #include "game/digging/resource_pools.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/toolkit/component_registry.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 

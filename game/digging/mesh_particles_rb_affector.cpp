@@ -6,8 +6,8 @@
 #include "game/digging/mesh_particles.h"
 #include "game/digging/physics_switcher.h"
 #include "game/flow/custom_level_holder.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 namespace {

@@ -20,8 +20,8 @@
 #include "game/digging/paintable_resource_plane.h"
 #include "game/digging/params.h"
 #include "game/flow/custom_level_holder.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {

@@ -28,10 +28,10 @@
 #include "game/economy/resource_sale_handle.h"
 #include "game/meta/cleaning_tutorial.h"
 #include "game/toolkit/animator.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/paint_manager.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/paint_manager.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/pool_service.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/loader_canvas.h"
 #include "game/meta/daily_rewards_manager.h"

@@ -16,7 +16,7 @@
 #include "game/meta/collection_museum.h"
 #include "game/meta/item_spawner.h"
 #include "game/persistence/player_info_stats.h"
-#include "game/vehicle/player.h"
+#include "game/digging/vehicle/player.h"
 #include "game/zones/zone_locker.h"
 
 namespace game {

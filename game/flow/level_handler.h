@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

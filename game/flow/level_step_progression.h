@@ -2,7 +2,7 @@
 // LevelStepProgression: the level's cleared fraction divided into steps (the stars). This version holds the
 // current progress and its reset; the steps, their actions and the per-frame measure join with the level
 // progression feature.
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // the replay silent (no effects, sounds or haptics for replayed cells).
 //
 // Only the flag lives here so far; the recording and the replay movers build on it.
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // SaveableMono: a component that keeps its own state across a level change: the flow calls Save on every one
 // (active or not) at next level, and Load on every one at restart, so each takes back what it last saved.
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 // restore is reported as a load failure, which is what a fresh install sees.
 #include <filesystem>
 
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

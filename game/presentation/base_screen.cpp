@@ -10,7 +10,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "game/flow/configs.h"
+#include "game/ground/configs.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups_config.h"
 #include "game/presentation/screen_panel.h"

@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 #include "game/presentation/popup.h"
 
 namespace game {

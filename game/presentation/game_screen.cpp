@@ -4,9 +4,9 @@
 #include "engine/core/registry.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
-#include "game/meta/tutorial.h"
+#include "game/persistence/tutorial_state.h"
 #include "game/presentation/popups/win_popup.h"
-#include "game/presentation/sound_player.h"
+#include "game/ground/sound_player.h"
 
 namespace game {
 

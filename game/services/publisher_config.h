@@ -3,7 +3,7 @@
 // "PublisherSampleGroup") and how long an advertisement runs.
 #include <string>
 
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 
 namespace game {
 

@@ -1,0 +1,41 @@
+#include "game/ground/player_config.h"
+
+#include "engine/core/registry.h"
+
+namespace game {
+
+VL_REGISTER(PlayerConfig) {
+  vl::Record<FloatIncrementData>("FloatIncrementData")
+      .Field("DefaultValue", &FloatIncrementData::DefaultValue)
+      .Field("Increment", &FloatIncrementData::Increment);
+  vl::Record<IntIncrementData>("IntIncrementData")
+      .Field("DefaultValue", &IntIncrementData::DefaultValue)
+      .Field("Increment", &IntIncrementData::Increment);
+  vl::Record<PlayerPowerLevels>("PlayerPowerLevels")
+      .Field("PowerIncrement", &PlayerPowerLevels::PowerIncrement);
+  vl::Record<CountLevels>("CountLevels").Base<PlayerPowerLevels>().Field("Data", &CountLevels::Data);
+  vl::Record<SpeedLevels>("SpeedLevels").Base<PlayerPowerLevels>().Field("Data", &SpeedLevels::Data);
+  vl::Record<SizeLevels>("SizeLevels").Base<PlayerPowerLevels>().Field("Data", &SizeLevels::Data);
+  vl::Record<ShovelTeethLevels>("ShovelTeethLevels")
+      .Field("Count", &ShovelTeethLevels::Count)
+      .Field("Speed", &ShovelTeethLevels::Speed)
+      .Field("Size", &ShovelTeethLevels::Size);
+  vl::Record<CuttingCapacityLevels>("CuttingCapacityLevels")
+      .Field("DefaultPower", &CuttingCapacityLevels::DefaultPower)
+      .Field("Teeth", &CuttingCapacityLevels::Teeth);
+  vl::Record<PlayerSpeedLevels>("PlayerSpeedLevels").Field("Levels", &PlayerSpeedLevels::Levels);
+  vl::Record<ShovelWidthLevels>("ShovelWidthLevels")
+      .Field("Levels", &ShovelWidthLevels::Levels)
+      .Field("SpawnPoints", &ShovelWidthLevels::SpawnPoints);
+  vl::Record<LiftingLevels>("LiftingLevels")
+      .Field("Capacity", &LiftingLevels::Capacity)
+      .Field("MaxCapacity", &LiftingLevels::MaxCapacity);
+  vl::Record<PlayerConfig>("PlayerConfig")
+      .Base<ObjectConfig>()
+      .Field("CuttingCapacity", &PlayerConfig::CuttingCapacity)
+      .Field("Speed", &PlayerConfig::Speed)
+      .Field("ShovelWidth", &PlayerConfig::ShovelWidth)
+      .Field("Lifting", &PlayerConfig::Lifting);
+}
+
+}  // namespace game

@@ -1,0 +1,160 @@
+#include "game/sale/sell_autoplay.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <limits>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
+#include "game/sale/resource_sale_handle.h"
+#include "game/digging/vehicle/dig_autoplay.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
+
+namespace game {
+
+namespace {
+float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+}  // namespace
+
+void SellAutoplay::Start() { bestDistance_ = std::numeric_limits<float>::max(); }
+
+void SellAutoplay::OnDisable() {
+  if (phase_ != Phase::Digging) SetDigging(true);
+  phase_ = Phase::Digging;
+}
+
+vl::ScriptedInput* SellAutoplay::Script() const {
+  vl::Input* input = engine().Get<vl::Input>();
+  return input ? input->Script() : nullptr;
+}
+
+PlayerController* SellAutoplay::Vehicle() const {
+  Player* player = PlayerLogic::Instance ? PlayerLogic::Instance->player() : nullptr;
+  return player ? player->Controller.Get() : nullptr;
+}
+
+DigAutoplay* SellAutoplay::Digger() {
+  if (!diggerLooked_) {
+    digger_ = gameObject().GetComponent<DigAutoplay>();
+    if (!digger_) digger_ = gameObject().GetComponentInChildren<DigAutoplay>();
+    diggerLooked_ = true;
+  }
+  return digger_;
+}
+
+int SellAutoplay::Carried() const {
+  return ResourceSaleHandle::Instance ? ResourceSaleHandle::Instance->GetResourcesCount() : 0;
+}
+
+bool SellAutoplay::LoadIsFull() const {
+  const PlayerController* c = Vehicle();
+  const PlayerShovel* shovel = c ? c->playerShovel.Get() : nullptr;
+  const PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
+  return storage && storage->GetIsFull();
+}
+
+void SellAutoplay::Note(const char* what) const {
+  vl::Log("autoplay: " + std::string(what) + " (t " + std::to_string(engine().time().time) + " s)");
+}
+
+void SellAutoplay::Steer(vl::ScriptedInput& script, glm::vec2 axes) { script.SetAxes(axes); }
+
+void SellAutoplay::SetDigging(bool on) {
+  if (DigAutoplay* digger = Digger()) digger->SetEnabled(on);
+}
+
+void SellAutoplay::Update() {
+  vl::ScriptedInput* script = Script();
+  const ResourceSaleHandle* zone = ResourceSaleHandle::Instance;
+  PlayerController* vehicle = Vehicle();
+  if (!script || !zone || !vehicle || !vehicle->GetIsReadyToUpdate()) return;
+  const float dt = static_cast<float>(engine().time().deltaTime);
+  const glm::vec3 position = vehicle->transform().position();
+  const glm::vec3 target = zone->transform().position();
+
+  switch (phase_) {
+    case Phase::Digging: {
+      const DigAutoplay* digger = Digger();
+      const bool sandGone = digger && digger->done() && !LoadIsFull();
+      const bool ready = LoadIsFull() || (sellPartLoadWhenSandGone && sandGone && Carried() > 0);
+      if (!ready) return;
+      SetDigging(false);
+      phase_ = Phase::ToSale;
+      Note(LoadIsFull() ? "full load, driving to the sale zone"
+                        : "no sand in reach, driving to sell the rest");
+      bestDistance_ = std::numeric_limits<float>::max();
+      sinceProgress_ = 0.0f;
+      sidestepLeft_ = 0.0f;
+      [[fallthrough]];
+    }
+    case Phase::ToSale:
+      UpdateToSale(*script, position, target, dt);
+      return;
+    case Phase::Selling:
+      UpdateSelling(*script, *zone, dt);
+      return;
+  }
+}
+
+void SellAutoplay::UpdateToSale(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone,
+                                float dt) {
+  const float distance = HorizontalDistance(position, zone);
+  if (distance <= arriveDistance) {
+    Steer(script, glm::vec2(0.0f));
+    phase_ = Phase::Selling;
+    onZone_ = 0.0f;
+    settled_ = 0.0f;
+    ++trips_;
+    return;
+  }
+  glm::vec2 axes = DigAutoplay::SteerAxes(position, zone);
+  if (sidestepLeft_ > 0.0f) {
+    sidestepLeft_ -= dt;
+    axes = glm::normalize(axes + sidestepSign_ * 1.5f * glm::vec2(axes.y, -axes.x));
+  } else if (distance < bestDistance_ - 0.05f) {
+    bestDistance_ = distance;
+    sinceProgress_ = 0.0f;
+  } else if ((sinceProgress_ += dt) > stuckSeconds) {
+    sidestepLeft_ = sidestepSeconds;
+    sidestepSign_ = -sidestepSign_;
+    sinceProgress_ = 0.0f;
+    bestDistance_ = std::numeric_limits<float>::max();
+    ++sidesteps_;
+  }
+  Steer(script, axes);
+}
+
+void SellAutoplay::UpdateSelling(vl::ScriptedInput& script, const ResourceSaleHandle& zone, float dt) {
+  Steer(script, glm::vec2(0.0f));
+  onZone_ += dt;
+  const bool sold = zone.GetResourcesCount() == 0 && !ResourceSaleHandle::IsDroppingStarted;
+  settled_ = sold ? settled_ + dt : 0.0f;
+  const bool timedOut = onZone_ > sellTimeoutSeconds;
+  if (settled_ < settleSeconds && !timedOut) return;
+  if (timedOut && !sold) ++abandoned_;
+  Note(timedOut && !sold ? "left a sale that did not finish" : "sold the load, back to digging");
+  phase_ = Phase::Digging;
+  SetDigging(true);
+}
+
+VL_REGISTER(SellAutoplay) {
+  vl::ComponentClass<SellAutoplay>("SellAutoplay")
+      .Field("arriveDistance", &SellAutoplay::arriveDistance)
+      .Field("stuckSeconds", &SellAutoplay::stuckSeconds)
+      .Field("sidestepSeconds", &SellAutoplay::sidestepSeconds)
+      .Field("settleSeconds", &SellAutoplay::settleSeconds)
+      .Field("sellTimeoutSeconds", &SellAutoplay::sellTimeoutSeconds)
+      .Field("sellPartLoadWhenSandGone", &SellAutoplay::sellPartLoadWhenSandGone);
+}
+
+}  // namespace game
