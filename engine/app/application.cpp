@@ -18,6 +18,7 @@
 #include "engine/core/alloc_counter.h"
 #include "engine/core/data_node.h"
 #include "engine/core/log.h"
+#include "engine/core/random_source.h"
 #include "engine/core/scene.h"
 #include "engine/input/desktop_haptics.h"
 #include "engine/input/input.h"
@@ -91,6 +92,7 @@ bool Application::Start(std::string& error) {
     return false;
   };
   seed_ = options_.seed ? *options_.seed : FreshSeed();
+  RandomSource::Global().Seed(seed_);  // every random draw of the game follows the run's seed
 
   // The player's data first: nothing else is worth starting without it.
   DataFolderResult folder = DataFolder::Open(options_.dataDir);

@@ -13,6 +13,8 @@
 #include "game/persistence/player_stats.h"
 #include "game/ground/sound_player.h"
 #include "game/economy/coins.h"
+#include "game/economy/currency.h"
+#include "game/economy/currency_assets.h"
 #include "game/toolkit/prefs.h"
 #include "game/toolkit/text_number.h"
 
@@ -37,7 +39,10 @@ void PausePopup::OnAwake() {
 
 void PausePopup::OnStart() {
   SoundPlayer::PlayOneShot("Click");
-  if (CoinsC) CoinsC->text = FormatTextNumber(static_cast<int64_t>(Coins::CoinsCount()));
+  // The coins the HUD counts: the coin currency (the old text counter is no longer earned into).
+  if (!CoinsC) return;
+  const Currency* coins = CurrencyAssets::Find("Coins");
+  CoinsC->text = FormatTextNumber(static_cast<int64_t>(coins ? coins->Count() : Coins::CoinsCount()));
 }
 
 void PausePopup::Resume() {
