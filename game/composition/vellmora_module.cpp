@@ -27,14 +27,17 @@
 #include "game/flow/levels_config.h"
 #include "game/flow/session_progress.h"
 #include "game/presentation/autoplay/autoplay_player.h"
+#include "game/presentation/autoplay/zone_autoplay.h"
 #include "game/presentation/popups_config.h"
 #include "game/ground/sound_config.h"
 #include "game/ground/sound_library.h"
 #include "game/ground/vibration_manager.h"
 #include "game/services/desktop_publisher_services.h"
+#include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/digging/vehicle/digging_stats.h"
+#include "game/zones/zone_report.h"
 
 #ifndef VL_VERSION
 #define VL_VERSION "0.0.0"
@@ -104,6 +107,9 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
                                                           Prefs().GetString("PublisherSampleGroup",
                                                                             publisher.SampleGroup));
   PublisherServices::SetInstance(publisher_.get());
+  notificationScheduler_ = std::make_unique<DesktopNotificationScheduler>(app.dataFolder().File("notifications.jsonl"));
+  notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
+  NotificationsManager::Instance = notifications_.get();
 
   VibrationManager::Init();
   sounds_ = std::make_unique<SoundLibrary>();
@@ -162,11 +168,13 @@ void VellmoraModule::OnStart(vl::Application& app) {
 
 void VellmoraModule::StartAutoplay(vl::Application& app) {
   autoplay_ = std::make_unique<AutoplayPlayer>(app.engine(), app.input());
+  zoneAutoplay_ = std::make_unique<ZoneAutoplay>(app.engine());
 }
 
 void VellmoraModule::OnFrame(vl::Application& app) {
   if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
   if (autoplay_) autoplay_->Tick();
+  if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
   session_->Tick(app.engine().time().time);
   if (!playable_) {
@@ -181,7 +189,9 @@ void VellmoraModule::OnFrame(vl::Application& app) {
 
 void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
+  zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
@@ -209,6 +219,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("coins", sale.coins);
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
+  WriteZonesReport(report, scene);
   if (session_) session_->Write(report);
 }
 
