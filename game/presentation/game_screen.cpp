@@ -4,7 +4,7 @@
 #include "engine/core/registry.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
-#include "game/persistence/tutorial_state.h"
+#include "game/meta/tutorial.h"
 #include "game/presentation/popups/win_popup.h"
 #include "game/ground/sound_player.h"
 

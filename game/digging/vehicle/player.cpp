@@ -4,8 +4,8 @@
 
 #include "engine/core/registry.h"
 #include "game/digging/player_shovel.h"
-#include "game/persistence/tutorial_state.h"
-#include "game/persistence/player_info_stats.h"
+#include "game/meta/tutorial.h"
+#include "game/ground/player_info_stats.h"
 #include "game/digging/vehicle/player_controller.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "game/flow/game_logic.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
-#include "game/persistence/player_stats.h"
+#include "game/ground/player_stats.h"
 #include "game/ground/sound_player.h"
 #include "game/economy/coins.h"
 #include "game/economy/currency.h"

@@ -1,4 +1,4 @@
-#include "game/persistence/player_info_stats.h"
+#include "game/ground/player_info_stats.h"
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
