@@ -9,6 +9,7 @@
 #include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/game_flow_events.h"
 
 namespace game {
 
@@ -56,8 +57,8 @@ void SavingSystem::OnLoadFailure() {
     vl::Log("Error on loading");
   else
     vl::LogDebug("no scene snapshot to restore");
-  EventManager::Invoke("Hide_Loader");
-  EventManager::Invoke("Level_Prepared");
+  EventManager::Invoke(GameFlowEvents::kHideLoader);
+  EventManager::Invoke(GameFlowEvents::kLevelPrepared);
 }
 
 VL_REGISTER(SavingSystem) { vl::ComponentClass<SavingSystem>("SavingSystem").Base<AsyncMono>(); }

@@ -4,8 +4,8 @@
 //
 // The game's events are constants, written once beside the component or subsystem that owns them, and
 // resolved by the compiler:
-//   inline constexpr EventKey kStorageFulled{"Storage_Fulled"};
-//   EventManager::Invoke(kStorageFulled);
+//   static constexpr EventKey kFulledEvent{"Storage_Fulled"};  // in PlayerShovelResourcesStorage
+//   EventManager::Invoke(PlayerShovelResourcesStorage::kFulledEvent);
 // Names that come from level data (a designer's sender or listener) are resolved once, when the data is
 // read: an EventKey field reads its name with EventKey::Intern.
 //
