@@ -14,8 +14,8 @@
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/loader_canvas.h"
 #include "game/ground/events/game_flow_events.h"
-#include "game/persistence/player_stats.h"
-#include "game/persistence/saveable_mono.h"
+#include "game/ground/player_stats.h"
+#include "game/ground/saveable_mono.h"
 #include "game/persistence/saving_system.h"
 #include "game/presentation/game_screen.h"
 #include "game/ground/sound_player.h"
@@ -60,7 +60,8 @@ void GameLogic::PrepareGame() {
 
 void GameLogic::StartGame() {
   PlayerStats::SetPlaysCount(PlayerStats::PlaysCount() + 1);
-  GlobalParameters::SetAttemptCount(GlobalParameters::AttemptCount() + 1);
+  GlobalParameters::SetAttemptCount(LevelManager::CurrentLevelIndex,
+                                    GlobalParameters::AttemptCount(LevelManager::CurrentLevelIndex) + 1);
   UnlockHandler::Instance().TryUpdateUnlocks();
   if (Events) {
     Events->IsPaused = false;

@@ -15,7 +15,7 @@
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/collection_museum.h"
 #include "game/meta/item_spawner.h"
-#include "game/persistence/player_info_stats.h"
+#include "game/ground/player_info_stats.h"
 #include "game/digging/vehicle/player.h"
 #include "game/zones/zone_locker.h"
 

@@ -7,7 +7,7 @@
 #include "game/flow/level_data.h"
 #include "game/flow/level_manager.h"
 #include "game/ground/events/game_flow_events.h"
-#include "game/persistence/player_stats.h"
+#include "game/ground/player_stats.h"
 
 namespace game {
 

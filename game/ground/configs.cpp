@@ -1,9 +1,7 @@
 #include "game/ground/configs.h"
 
 #include "engine/core/registry.h"
-#include "game/flow/config_check.h"
-#include "game/flow/levels_config.h"
-#include "game/presentation/popups_config.h"
+#include "game/ground/config_check.h"
 
 namespace game {
 
@@ -32,8 +30,6 @@ void GameConfig::CheckValues(ConfigCheck& check) {
   check.Clamp("Delays.AfterLose", Delays.AfterLose, 0.0f, 60.0f);
 }
 
-LevelsConfig& ConfigHandler::Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }
-PopupsConfig& ConfigHandler::Popups() { return ObjectConfig::GetConfig<PopupsConfig>(); }
 
 VL_REGISTER(FlowConfigs) {
   vl::Record<ObjectConfig>("ObjectConfig");

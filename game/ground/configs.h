@@ -34,6 +34,8 @@ struct GameConfig : ObjectConfig {
 class LevelsConfig;
 class PopupsConfig;
 
+// Levels() and Popups() are defined beside their assets (game/flow, game/presentation), which sit above the
+// ground; a caller includes the asset's header to use what they return.
 struct ConfigHandler {
   static ApplicationConfig& App() { return ObjectConfig::GetConfig<ApplicationConfig>(); }
   static GameConfig& Game() { return ObjectConfig::GetConfig<GameConfig>(); }

@@ -1,7 +1,7 @@
 #include "game/ground/player_config.h"
 
 #include "engine/core/registry.h"
-#include "game/flow/config_check.h"
+#include "game/ground/config_check.h"
 
 namespace game {
 

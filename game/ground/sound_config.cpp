@@ -3,7 +3,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "game/flow/config_check.h"
+#include "game/ground/config_check.h"
 #include "game/ground/sound_library.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
 #include "game/ground/events/game_flow_events.h"
-#include "game/persistence/tutorial_state.h"
+#include "game/meta/tutorial.h"
 #include "game/presentation/popups/win_popup.h"
 #include "game/ground/sound_player.h"
 

@@ -25,7 +25,7 @@
 #include "game/ground/event_senders.h"
 #include "game/ground/events/event_manager.h"
 #include "game/flow/level_handler.h"
-#include "game/persistence/player_info_stats.h"
+#include "game/ground/player_info_stats.h"
 #include "game/ground/sound_player.h"
 #include "game/ground/vibration_manager.h"
 #include "game/services/rate_game_manager.h"
@@ -189,6 +189,11 @@ void ResourceSaleHandle::OnStep() {
     return;
   }
   SaleGroup(GetResourceGroup(GroupSize()), GroupSize());
+}
+
+void ResourceSaleHandle::AutoCollectAllSand(PlayerShovel& shovel) {
+  std::vector<MeshParticleDummy*> group = shovel.CollectAllSand();
+  SaleGroup(group, static_cast<int>(group.size()));
 }
 
 int ResourceSaleHandle::SaleGroup(std::vector<MeshParticleDummy*>& group, int /*groupSize*/) {

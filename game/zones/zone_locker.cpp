@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_text.h"
-#include "game/persistence/player_stats.h"
+#include "game/ground/player_stats.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/zones/gui_zone_info.h"

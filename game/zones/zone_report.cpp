@@ -5,7 +5,7 @@
 #include "game/digging/collectable_sand_stack.h"
 #include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/economy/coins_spent.h"
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
 #include "game/zones/zone_sand_generator_handler.h"
 #include "game/zones/zone_stats.h"

@@ -22,7 +22,7 @@
 #include "game/economy/currency.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/zones/zone_locker.h"
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
 #include "game/digging/vehicle/player.h"

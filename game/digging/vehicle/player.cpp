@@ -4,7 +4,8 @@
 
 #include "engine/core/registry.h"
 #include "game/digging/player_shovel.h"
-#include "game/persistence/tutorial_state.h"
+#include "game/meta/tutorial.h"
+#include "game/ground/player_info_stats.h"
 #include "game/digging/vehicle/player_controller.h"
 
 namespace game {
@@ -25,6 +26,7 @@ VL_REGISTER(Player) {
   vl::ComponentClass<Player>("Player")
       .Field("Controller", &Player::Controller)
       .Field("Shovel", &Player::Shovel)
+      .Field("InfoStats", &Player::InfoStats)
       .Field("InitCellsCount", &Player::InitCellsCount)
       .Field("RemovedCellsCount", &Player::RemovedCellsCount);
 }

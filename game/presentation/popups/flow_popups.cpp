@@ -11,7 +11,7 @@
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
 #include "game/ground/events/game_flow_events.h"
-#include "game/persistence/player_stats.h"
+#include "game/ground/player_stats.h"
 #include "game/ground/sound_player.h"
 #include "game/economy/coins.h"
 #include "game/economy/currency.h"

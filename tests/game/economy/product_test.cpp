@@ -18,7 +18,7 @@
 #include "game/economy/scriptable_events.h"
 #include "game/economy/skins_manager.h"
 #include "game/ground/events/event_manager.h"
-#include "game/persistence/player_stats.h"
+#include "game/ground/player_stats.h"
 
 namespace game::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
-#include "game/persistence/player_stats.h"
-#include "game/persistence/saveable_mono.h"
+#include "game/ground/player_stats.h"
+#include "game/ground/saveable_mono.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/win_popup.h"
 

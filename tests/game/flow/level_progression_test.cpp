@@ -13,7 +13,7 @@
 #include "game/flow/level_step_progression.h"
 #include "game/ground/trigger_actions.h"
 #include "game/meta/cleaning_tutorial.h"
-#include "game/persistence/tutorial_state.h"
+#include "game/meta/tutorial.h"
 
 namespace game::testing {
 namespace {

@@ -31,7 +31,7 @@
 #include "game/economy/ui/counter_view.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/object_config.h"
-#include "game/persistence/player_info_stats.h"
+#include "game/ground/player_info_stats.h"
 #include "game/ground/sound_player.h"
 #include "game/ground/vibration_manager.h"
 #include "game/services/variable_tracker.h"

@@ -17,7 +17,7 @@
 #include "game/sale/resource_sale_handle.h"
 #include "game/sale/sale_stats.h"
 #include "game/sale/finish_objects_handler.h"
-#include "game/persistence/player_info_stats.h"
+#include "game/ground/player_info_stats.h"
 #include "game/ground/sound_player.h"
 #include "game/services/rate_game_manager.h"
 #include "game/ground/player_config.h"

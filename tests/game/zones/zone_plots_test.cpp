@@ -9,7 +9,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
-#include "game/persistence/tutorial_state.h"
+#include "game/meta/tutorial.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/toolkit/prefs.h"
 #include "game/digging/vehicle/player_controller.h"

@@ -11,7 +11,7 @@
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
 #include "game/economy/currency_assets.h"
-#include "game/persistence/player_stats.h"
+#include "game/ground/player_stats.h"
 #include "game/toolkit/prefs.h"
 #include "game/ground/player_config.h"
 #include "game/zones/zone_locker.h"

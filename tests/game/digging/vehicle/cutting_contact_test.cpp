@@ -11,7 +11,7 @@
 #include "game/digging/paintable_colliders_container.h"
 #include "game/digging/plane_grid_generators_holder.h"
 #include "game/digging/plane_transforms_grid_generator.h"
-#include "game/persistence/tutorial_state.h"
+#include "game/meta/tutorial.h"
 #include "game/persistence/path_repeater.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
 #include "game/digging/vehicle/player.h"

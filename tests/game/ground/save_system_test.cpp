@@ -1,11 +1,11 @@
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "game/persistence/preferences_saving_type.h"
+#include "game/ground/preferences_saving_type.h"
 #include "support/prefs_fixture.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/persistence/saving_type.h"
+#include "game/ground/saving_type.h"
 
 namespace game {
 

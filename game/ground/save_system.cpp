@@ -1,9 +1,9 @@
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 
 #include <set>
 
 #include "engine/core/log.h"
-#include "game/persistence/preferences_saving_type.h"
+#include "game/ground/preferences_saving_type.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/persistence/tutorial_state.h"
+#include "game/meta/tutorial.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

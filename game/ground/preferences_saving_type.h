@@ -5,7 +5,7 @@
 //   "ss i.{key}"    int     the slot of key; -1 once deleted through the facade (slots are never reused)
 #include <optional>
 
-#include "game/persistence/saving_type.h"
+#include "game/ground/saving_type.h"
 
 namespace game {
 

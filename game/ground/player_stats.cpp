@@ -1,7 +1,6 @@
-#include "game/persistence/player_stats.h"
+#include "game/ground/player_stats.h"
 
 #include "engine/core/log.h"
-#include "game/flow/level_manager.h"
 #include "game/toolkit/prefs.h"
 #include "game/toolkit/text_number.h"
 
@@ -13,8 +12,8 @@ int PlayerStats::GetWinsCount() { return Prefs().GetInt(kWinsKey, 0); }
 void PlayerStats::AddWinsInCount(int n) { Prefs().SetInt(kWinsKey, GetWinsCount() + n); }
 
 std::string GlobalParameters::AttemptKey(int levelIndex) { return "ATTEMPT_COUNT_" + std::to_string(levelIndex); }
-int GlobalParameters::AttemptCount() { return Prefs().GetInt(AttemptKey(LevelManager::CurrentLevelIndex), 0); }
-void GlobalParameters::SetAttemptCount(int value) { Prefs().SetInt(AttemptKey(LevelManager::CurrentLevelIndex), value); }
+int GlobalParameters::AttemptCount(int levelIndex) { return Prefs().GetInt(AttemptKey(levelIndex), 0); }
+void GlobalParameters::SetAttemptCount(int levelIndex, int value) { Prefs().SetInt(AttemptKey(levelIndex), value); }
 
 double GlobalParameters::DoubleLevelNumber() {
   const std::string text = Prefs().GetString("LEVELNUM", "1");

@@ -1,4 +1,4 @@
-#include "game/persistence/preferences_saving_type.h"
+#include "game/ground/preferences_saving_type.h"
 
 #include <charconv>
 #include <cmath>

@@ -14,10 +14,10 @@ struct PlayerStats {
 };
 
 struct GlobalParameters {
-  // "ATTEMPT_COUNT_{index}" for the level manager's current level index.
+  // "ATTEMPT_COUNT_{index}": the attempts at the level of that index (the level manager's current one).
   static std::string AttemptKey(int levelIndex);
-  static int AttemptCount();
-  static void SetAttemptCount(int value);
+  static int AttemptCount(int levelIndex);
+  static void SetAttemptCount(int levelIndex, int value);
   // "LEVELNUM": a double kept as text in the invariant form; "1" when absent or unreadable.
   static double DoubleLevelNumber();
   static void SetDoubleLevelNumber(double value);
