@@ -10,8 +10,9 @@
 // read: an EventKey field reads its name with EventKey::Intern.
 //
 // A key is the 64-bit hash of its name plus the name itself; two keys are equal when their hashes are. Two
-// different names with one hash would share one event: registering the second one fails loudly (the bus
-// checks every name it registers), so a collision cannot pass unnoticed.
+// different names with one hash would share one event: registering or interning the second one fails
+// loudly (the bus checks every name it registers). Only a name that is raised and never registered goes
+// unchecked, at odds of about one in 10^17 for the game's hundred names.
 #include <cstddef>
 #include <cstdint>
 #include <string>
