@@ -13,11 +13,11 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/loader_canvas.h"
+#include "game/flow/popup_host.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 #include "game/ground/saveable_mono.h"
 #include "game/persistence/saving_system.h"
-#include "game/presentation/game_screen.h"
 #include "game/ground/sound_player.h"
 #include "game/services/publisher_services.h"
 #include "game/services/variable_tracker.h"
@@ -76,22 +76,20 @@ void GameLogic::PreStartGame() { EventManager::Invoke(GameFlowEvents::kOpenStart
 void GameLogic::SetPause() {
   if (!Events) return;
   Events->IsPaused = !Events->IsPaused;
-  if (Events->IsPaused && GameScreen::Instance)
-    GameScreen::Instance->OpenPopup("PausePopup", /*skipBlackButton=*/false, [](Popup& popup) {
-      // However the popup goes (its resume button, a tap on the darkened background), the pause ends
-      // with it: a flag left set would make the next pause press resume a game nobody sees paused.
-      popup.onClose.AddListener([] {
-        if (Instance && Instance->Events) Instance->Events->IsPaused = false;
-      });
+  IPopupHost* screen = Events->IsPaused ? FindPopupHost(scene()) : nullptr;
+  // However the popup goes (its resume button, a tap on the darkened background), the pause ends with it:
+  // a flag left set would make the next pause press resume a game nobody sees paused.
+  if (screen)
+    screen->OpenShortPopup("PausePopup", /*skipBlackButton=*/false, {}, [] {
+      if (Instance && Instance->Events) Instance->Events->IsPaused = false;
     });
 }
 
 void GameLogic::SetPauseSettings() {
   if (!Events) return;
   Events->IsPaused = !Events->IsPaused;
-  if (Events->IsPaused && GameScreen::Instance)
-    GameScreen::Instance->OpenPopup(
-        "SettingsPopup", [](Popup&) {}, [] { if (Instance) Instance->SetPauseSettings(); }, false, false, false);
+  if (IPopupHost* screen = Events->IsPaused ? FindPopupHost(scene()) : nullptr)
+    screen->OpenFullPopup("SettingsPopup", {}, [] { if (Instance) Instance->SetPauseSettings(); }, false);
 }
 
 void GameLogic::CallEndGameEvents() {

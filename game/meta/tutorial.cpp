@@ -29,8 +29,8 @@ PlayerController* Vehicle() {
 
 // ================================================ Tutorial =================================================
 
-int Tutorial::State() { return Prefs().GetInt(kPrefsKey, 0); }
-void Tutorial::SetState(int state) { Prefs().SetInt(kPrefsKey, state); }
+int Tutorial::State() { return TutorialState::Get(); }
+void Tutorial::SetState(int state) { TutorialState::Set(state); }
 
 void Tutorial::LateStartAsync() {
   const LevelHandler* level = gameObject().GetComponentInParent<LevelHandler>();

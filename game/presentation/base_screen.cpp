@@ -42,6 +42,22 @@ BaseScreen* PopupsHandler::GetScreen() {
   return scene ? scene->FindObjectOfType<BaseScreen>() : nullptr;
 }
 
+void BaseScreen::OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
+                                std::function<void()> onClosed) {
+  OpenPopup(name, skipBlackButton, [onOpened = std::move(onOpened), onClosed = std::move(onClosed)](Popup& popup) {
+    if (onClosed) popup.onClose.AddListener(onClosed);
+    if (onOpened) onOpened();
+  });
+}
+
+void BaseScreen::OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
+                               bool skipBlackButton) {
+  OnOpened opened;
+  if (onOpened) opened = [onOpened = std::move(onOpened)](Popup&) { onOpened(); };
+  OpenPopup(name, std::move(opened), std::move(onClose), skipBlackButton, /*fastOpen=*/false,
+            /*skipBlackField=*/false);
+}
+
 void BaseScreen::OpenPopup(const std::string& popupName, bool skipBlackButton, OnOpened onOpened) {
   StartRoutine(Open({popupName, std::move(onOpened), nullptr, false, skipBlackButton, false, false}));
 }

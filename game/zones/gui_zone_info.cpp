@@ -11,7 +11,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/ground/player_stats.h"
-#include "game/meta/tutorial.h"
+#include "game/ground/tutorial_state.h"
 #include "game/toolkit/animator.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
@@ -60,7 +60,7 @@ void GuiZoneInfo::OnBuyClicked() {
 
 void GuiZoneInfo::ShowZoneInfoByLocker(ZoneLocker& zone) {
   // The panel waits for the tutorial; a player who has completed a level is past it.
-  if (!Tutorial::Completed() && PlayerStats::GetWinsCount() < 1) return;
+  if (!TutorialState::Completed() && PlayerStats::GetWinsCount() < 1) return;
   if (curZoneLocker.Get() == &zone) return;
   curZoneLocker = &zone;
   hideIn_ = -1.0f;

@@ -4,7 +4,7 @@
 
 #include "engine/core/registry.h"
 #include "game/digging/player_shovel.h"
-#include "game/meta/tutorial.h"
+#include "game/ground/tutorial_state.h"
 #include "game/ground/player_info_stats.h"
 #include "game/digging/vehicle/player_controller.h"
 
@@ -16,7 +16,7 @@ float ClearFraction(int32_t removedCells, int32_t initCells) {
 }
 
 float Player::CalculateClearProgress() const {
-  if (!Tutorial::Completed()) return 0.0f;
+  if (!TutorialState::Completed()) return 0.0f;
   return ClearFraction(RemovedCellsCount, InitCellsCount);
 }
 

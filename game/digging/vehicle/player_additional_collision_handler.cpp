@@ -18,7 +18,6 @@
 #include "game/digging/resources_options.h"
 #include "game/digging/target_resource_spawner.h"
 #include "game/ground/configs.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/persistence/path_repeater.h"
 #include "game/ground/vibration_manager.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
@@ -41,10 +40,7 @@ PlayerAdditionalCollisionHandler::PlayerAdditionalCollisionHandler() {
 }
 
 PlaneGridGeneratorsHolder* PlayerAdditionalCollisionHandler::CollisionPlanes() {
-  if (CustomLevelHolder::Instance)
-    if (PlaneGridGeneratorsHolder* planes = CustomLevelHolder::Instance->Planes.Get()) return planes;
-  // No registry (a level built without the game scene, a test): the holder sits on the level root, beside
-  // the level's PlayerLogic.
+  // The holder sits on the level root, beside the level's PlayerLogic.
   return PlayerLogic::Instance ? PlayerLogic::Instance->gameObject().GetComponent<PlaneGridGeneratorsHolder>()
                                : nullptr;
 }

@@ -15,14 +15,14 @@
 #include "engine/tween/tween_system.h"
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/ground/event_senders.h"
-#include "game/flow/level_handler.h"
 #include "game/toolkit/animator.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
 #include "game/digging/vehicle/cutting_effector.h"
 #include "game/digging/vehicle/player_input.h"
 #include "game/digging/vehicle/vehicle_obstacles.h"
+#include "game/digging/vehicle/player_logic.h"
+#include "game/digging/vehicle/level_setting.h"
 
 namespace game {
 
@@ -249,9 +249,9 @@ void PlayerController::OnDisable() {
 }
 
 bool LevelUsesSpeedRules() {
-  const CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  const LevelHandler* level = holder ? holder->CurrentLevel.Get() : nullptr;
-  return !level || level->currentSettingType == SETTING_TYPE::BALL;
+  const PlayerLogic* logic = PlayerLogic::Instance;
+  const ILevelSetting* level = logic ? logic->gameObject().GetComponent<ILevelSetting>() : nullptr;
+  return !level || level->UsesSpeedRules();
 }
 
 VL_REGISTER(PlayerController) {
