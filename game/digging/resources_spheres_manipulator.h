@@ -88,6 +88,7 @@ class ResourcesSphere : public vl::Component {
   vl::Tween scaleTween_;
   glm::vec3 scaleTarget_{-1.0f};
   int incoming_ = 0;
+  vl::RandomStream rng_;  // the pieces' jump durations; its own stream, taken at Awake
 };
 
 class ResourcesSpheresManipulator : public vl::Component {

@@ -9,6 +9,7 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/sale/next_level_handle.h"
 #include "game/ground/event_senders.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/flow/level_handler.h"
 #include "game/flow/level_step_progression.h"
 #include "game/ground/trigger_actions.h"
@@ -83,7 +84,7 @@ class GateFlow : public LevelProgression {
     root = &scene().CreateGameObject("Panel", &hud.transform());
     root->SetActive(false);
     auto& win = hud.AddComponent<CustomVoidSender>();
-    win._eventName = "Win";
+    win._eventName = GameFlowEvents::kWin;
     auto& closed = hud.AddComponent<CustomVoidSender>();
     closed._eventName = "Gate_Closed";
     auto& available = hud.AddComponent<BoolAction>();
