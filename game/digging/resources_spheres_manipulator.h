@@ -84,7 +84,6 @@ class ResourcesSphere : public vl::Component {
  private:
   void Land(MeshParticles& piece);
   InnerResourceSphere* MakeInnerSphere(const ResourceStack& stack);
-  vl::RandomStream rng_;  // the jump times of the pieces
   vl::Tween scaleTween_;
   glm::vec3 scaleTarget_{-1.0f};
   int incoming_ = 0;
