@@ -132,6 +132,7 @@ class Scene {
   std::vector<Component*> destroyComponents_;
   std::vector<GameObject*> subtreeScratch_;
   std::vector<GameObject*> changedScratch_;
+  std::vector<GameObject*> destroyStack_;  // subtrees being destroyed now, innermost last
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   RoutineScheduler routines_;
   int constructionDepth_ = 0;

@@ -98,6 +98,26 @@ PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
 
 PhysicsSystem::~PhysicsSystem() = default;
 
+void PhysicsSystem::Reserve(int objects, int hubs, int hubPartners) {
+  world_.ReservePairs(objects, hubs, hubPartners);
+  const size_t n = static_cast<size_t>(std::max(objects, 0)) + colliders_.size();
+  const size_t pairs = n * 4;
+  if (bodies_.capacity() < n) bodies_.reserve(n);
+  if (colliders_.capacity() < n) colliders_.reserve(n);
+  if (moveTargets_.capacity() < n) moveTargets_.reserve(n);
+  if (exits_.capacity() < pairs) exits_.reserve(pairs);
+  if (stepItems_.capacity() < pairs) stepItems_.reserve(pairs);
+  if (endedThisStep_.capacity() < pairs) endedThisStep_.reserve(pairs);
+  if (flipped_.capacity() < pairs) flipped_.reserve(pairs);
+  // Removals nest a few levels deep at most (an exit handler disabling another collider).
+  constexpr size_t kEndedLevels = 4;
+  while (endedPool_.size() < kEndedLevels) endedPool_.push_back(std::make_unique<EndedContacts>());
+  for (auto& ended : endedPool_) {
+    if (ended->triggers.capacity() < pairs) ended->triggers.reserve(pairs);
+    if (ended->collisions.capacity() < pairs) ended->collisions.reserve(pairs);
+  }
+}
+
 PhysicsSystem& PhysicsSystem::Of(Scene& scene) { return scene.GetOrAddSystem<PhysicsSystem>(scene); }
 
 void PhysicsSystem::SyncTransforms() {

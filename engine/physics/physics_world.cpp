@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/world_impl.h"
 
 namespace vl {
@@ -105,6 +106,7 @@ bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 // ======================================== Impl ========================================
 
 PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
+  physics_detail::InstallBulletMemory();  // done at start-up already; the call keeps its unit linked
   // Bullet's pools hold 4096 manifolds; a pile of a few thousand pieces needs more, and a pool miss is a heap
   // allocation in the step.
   btDefaultCollisionConstructionInfo info;
@@ -441,6 +443,37 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
 
 PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
 PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::ApplyChanges() { impl_->Flush(); }
+
+void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
+  Impl& w = *impl_;
+  w.pairCache.Reserve(objects, hubs, hubPartners);
+  // Bullet's own blocks for objects entering the broadphase (proxies, tree nodes) and their pairs.
+  const int blocks = std::max(objects, 0);
+  for (size_t bytes : {size_t{32}, size_t{64}, size_t{128}, size_t{256}})
+    physics_detail::PrefillBulletBlocks(bytes, blocks * 2);
+  // Trigger objects and bodies, made when a collider first turns trigger or a body is made.
+  physics_detail::PrefillBulletBlocks(sizeof(btCollisionObject), blocks);
+  physics_detail::PrefillBulletBlocks(sizeof(btRigidBody), blocks / 2);
+  // The step's contact lists: a few touching pairs per object, a few points per pair. They keep what they
+  // grew to anyway; this only moves their growth to the caller's moment.
+  const size_t objectsNow = static_cast<size_t>(std::max(objects, 0) + w.liveColliders);
+  const size_t pairs = objectsNow * 4, points = pairs * 4;
+  for (auto* list : {&w.triggerPairs, &w.solidPairs, &w.nextTriggerPairs, &w.nextSolidPairs})
+    if (list->capacity() < pairs) list->reserve(pairs);
+  if (w.candidates.capacity() < pairs) w.candidates.reserve(pairs);
+  if (w.pointRanges.capacity() < pairs) w.pointRanges.reserve(pairs);
+  if (w.scratchPoints.capacity() < points) w.scratchPoints.reserve(points);
+  ContactEvents& e = w.events;
+  for (auto* list : {&e.triggerEnter, &e.triggerStay, &e.triggerExit, &e.collisionEnter, &e.collisionStay,
+                     &e.collisionExit, &w.pendingExits.triggers, &w.pendingExits.collisions})
+    if (list->capacity() < pairs) list->reserve(pairs);
+  if (e.points.capacity() < points) e.points.reserve(points);
+  if (w.freeBodies.capacity() < objectsNow) w.freeBodies.reserve(objectsNow);
+  if (w.freeColliders.capacity() < objectsNow) w.freeColliders.reserve(objectsNow);
+  if (w.moved.capacity() < objectsNow) w.moved.reserve(objectsNow);
+}
 
 void PhysicsWorld::SetGravity(glm::vec3 g) {
   if (!Finite(g)) {

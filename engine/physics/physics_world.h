@@ -41,6 +41,13 @@ class PhysicsWorld {
   // are detected and the contact events of this step replace the previous ones. dt <= 0 or not finite does
   // nothing (logged once).
   void Step(float dt);
+  // Rebuilds the bodies changed since the last step now (every step and query does it first anyway): for a
+  // level's load, so that the world's storage grows to what is live while nobody plays.
+  void ApplyChanges();
+  // Room in the pair bookkeeping for `objects` collision objects beyond those in the world, and `hubs`
+  // partner lists of `hubPartners` (grounds and volumes that many pieces touch at once), so that pairs found
+  // in play reuse kept storage. Asking again for the same adds nothing.
+  void ReservePairs(int objects, int hubs, int hubPartners);
   const ContactEvents& events() const;              // of the last Step (see contacts.h for the rules)
   std::span<const BodyHandle> movedBodies() const;  // dynamic bodies that were awake during the last Step
   uint64_t stepCount() const;

@@ -18,9 +18,11 @@
 #include "engine/storage/data_folder.h"
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
+#include "game/digging/resource_pools.h"
 #include "game/flow/configs.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
+#include "game/flow/loader_canvas.h"
 #include "game/flow/level_manager.h"
 #include "game/economy/sale/sale_stats.h"
 #include "game/flow/levels_config.h"
@@ -157,9 +159,18 @@ void VellmoraModule::OnFrame(vl::Application& app) {
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
     if (generator && generator->levelsBuilt() > 0) {
       playable_ = true;
+      generator_ = generator;
+      levelsBuilt_ = generator->levelsBuilt();
       app.MarkPlayable();
     }
   }
+  // The player waits on the loading cover while a level is built and prepared: such frames are left out
+  // of the run's frame figures (pools fill and lists grow there on purpose).
+  const int built = generator_ ? generator_->levelsBuilt() : 0;
+  if (!playable_ || (generator_ && generator_->building()) || built != levelsBuilt_ ||
+      (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeInHierarchy()))
+    app.MarkLoadFrame();
+  levelsBuilt_ = built;
 }
 
 void VellmoraModule::OnShutdown(vl::Application& app) {
@@ -186,6 +197,11 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("storageFilled", dig.storageFilled);
   report.Set("storageUnlocked", dig.storageUnlocked);
   report.Set("storageCells", dig.storageCells);
+  if (MeshParticlesPool::Instance && MeshParticleDummyPool::Instance) {
+    vl::Report& peaks = report.Object("poolPeaks");  // most out at once in the current level
+    peaks.Set("pieces", MeshParticlesPool::Instance->peakOut());
+    peaks.Set("units", MeshParticleDummyPool::Instance->peakOut());
+  }
 
   const SaleStats sale = CollectSaleStats();
   report.Set("coins", sale.coins);

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "engine/app/game_module.h"
+#include "engine/core/ref.h"
 
 namespace game {
 
 class AutoplayPlayer;
 class DesktopPublisherServices;
+class SimpleLevelGenerator;
 class SoundLibrary;
 
 class VellmoraModule final : public vl::GameModule {
@@ -34,6 +36,8 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<AutoplayPlayer> autoplay_;
   vl::Application* app_ = nullptr;
   bool playable_ = false;
+  vl::Ref<SimpleLevelGenerator> generator_;  // found when the game first becomes playable
+  int levelsBuilt_ = 0;                      // as of the last frame: a change means that frame built one
 };
 
 }  // namespace game

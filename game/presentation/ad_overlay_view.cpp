@@ -1,6 +1,8 @@
 #include "game/presentation/ad_overlay_view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -32,8 +34,10 @@ void AdOverlayView::LateUpdate() {
   if (seconds == shownSeconds_ && rewarded == shownRewarded_) return;
   shownSeconds_ = seconds;
   shownRewarded_ = rewarded;
-  label->text = std::string(rewarded ? "Rewarded ad" : "Advertisement") + " - " +
-                std::to_string(seconds) + " s";
+  // Rewritten in place: the label keeps its storage from one second to the next.
+  char line[48];
+  const int n = std::snprintf(line, sizeof line, "%s - %d s", rewarded ? "Rewarded ad" : "Advertisement", seconds);
+  label->text.assign(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
 }
 
 VL_REGISTER(AdOverlayView) {

@@ -27,11 +27,17 @@ void SoundPlayer::PlayOneShot(std::string_view name) {
   if (auto clip = library->Find(name)) mixer->Play(*clip);
 }
 
+void SoundPlayer::Know(std::string_view name) {
+  if (!Counts().contains(name)) Counts().emplace(std::string(name), 0);
+}
+
 int SoundPlayer::playedCount(std::string_view name) {
   auto it = Counts().find(name);
   return it == Counts().end() ? 0 : it->second;
 }
 
-void SoundPlayer::ResetCountsForTests() { Counts().clear(); }
+void SoundPlayer::ResetCountsForTests() {
+  for (auto& [name, count] : Counts()) count = 0;  // known names stay known
+}
 
 }  // namespace game
