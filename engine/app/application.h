@@ -86,6 +86,7 @@ class Application {
   void MarkPlayable();
   // This frame builds or prepares a level: the report's frame times and allocation figures leave it out.
   void MarkLoadFrame() { loadFrame_ = true; }
+  const RunFrameStats& frameStats() const { return frameStats_; }  // the run's figures so far
   void RequestQuit(std::string reason = "quit");  // ends the run after this frame
   // Real seconds per headless frame (default kHeadlessFrameSeconds); 0.02 gives one fixed step a frame.
   void SetHeadlessFrameSeconds(double seconds);

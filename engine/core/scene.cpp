@@ -8,7 +8,14 @@
 namespace vl {
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), routines_(engine.time()) {}
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), routines_(engine.time()) {
+  // Subtrees walked in play (a piece and its parts, a breakable and its pieces) fit without growing.
+  subtreeScratch_.reserve(64);
+  changedScratch_.reserve(64);
+  destroyStack_.reserve(64);
+  for (auto* list : {&destroyObjects_, &destroyBatchObjects_}) list->reserve(64);
+  for (auto* list : {&destroyComponents_, &destroyBatchComponents_}) list->reserve(64);
+}
 
 Scene::~Scene() {
   tearingDown_ = true;
@@ -263,13 +270,19 @@ void Scene::BroadcastApplicationPause(bool paused) {
 }
 
 void Scene::FlushDestroyed() {
-  // OnDestroy may destroy more; keep going until nothing is pending.
+  // A flush asked for from inside one (an OnDestroy) is the outer loop's next round.
+  if (flushing_) return;
+  flushing_ = true;
+  // OnDestroy may destroy more; keep going until nothing is pending. Each round's batch is swapped out into
+  // a kept buffer, so both keep their storage from frame to frame.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::vector<Component*> comps;
+    std::vector<Component*>& comps = destroyBatchComponents_;
+    comps.clear();
     comps.swap(destroyComponents_);
     for (Component* c : comps)
       if (!c->destroyNotified_ && !c->owner_->destroyRequested_) DestroyComponentNow(*c);
-    std::vector<GameObject*> objs;
+    std::vector<GameObject*>& objs = destroyBatchObjects_;
+    objs.clear();
     objs.swap(destroyObjects_);
     for (GameObject* g : objs) {
       // A child whose parent was destroyed first is gone with it; skip stale entries.
@@ -282,6 +295,7 @@ void Scene::FlushDestroyed() {
       if (alive) DestroyNow(*g);
     }
   }
+  flushing_ = false;
   if (listsDirty_) CompactLists();
 }
 

@@ -109,6 +109,11 @@ void PhysicsSystem::Reserve(int objects, int hubs, int hubPartners) {
   if (stepItems_.capacity() < pairs) stepItems_.reserve(pairs);
   if (endedThisStep_.capacity() < pairs) endedThisStep_.reserve(pairs);
   if (flipped_.capacity() < pairs) flipped_.reserve(pairs);
+  // Queries: a ray down through a heap meets a few dozen pieces.
+  constexpr size_t kQueryHits = 256;
+  if (scratchHits_.capacity() < kQueryHits) scratchHits_.reserve(kQueryHits);
+  if (scratchHandles_.capacity() < kQueryHits) scratchHandles_.reserve(kQueryHits);
+  if (scratchColliders_.capacity() < kQueryHits) scratchColliders_.reserve(kQueryHits);
   // Removals nest a few levels deep at most (an exit handler disabling another collider).
   constexpr size_t kEndedLevels = 4;
   while (endedPool_.size() < kEndedLevels) endedPool_.push_back(std::make_unique<EndedContacts>());

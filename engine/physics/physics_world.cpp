@@ -456,6 +456,9 @@ void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
   // Trigger objects and bodies, made when a collider first turns trigger or a body is made.
   physics_detail::PrefillBulletBlocks(sizeof(btCollisionObject), blocks);
   physics_detail::PrefillBulletBlocks(sizeof(btRigidBody), blocks / 2);
+  // Bullet's arrays (pairs, solver pools, islands) double when a busier step than any before needs more:
+  // a few blocks of each larger class wait for that (about 4 MB), and each doubling gives back the half.
+  for (size_t bytes = 512; bytes <= (size_t{256} << 10); bytes *= 2) physics_detail::PrefillBulletBlocks(bytes, 8);
   // The step's contact lists: a few touching pairs per object, a few points per pair. They keep what they
   // grew to anyway; this only moves their growth to the caller's moment.
   const size_t objectsNow = static_cast<size_t>(std::max(objects, 0) + w.liveColliders);

@@ -70,10 +70,11 @@ void ResourcePoolBase::Reserve(int count) {
   if (!pools.HasPool(_key)) return;
   const int out = pools.spawnedCount(_key);
   if (count > out) pools.Prewarm(_key, count - out, _awakeOnPrewarm);
-  // Far below the level, nothing sees them before they go back. Packed in a block 0.9 m apart, each piece
-  // (0.5 m) overlaps its six neighbours, as in a heap: the pair bookkeeping grows to a heap's pairs too.
+  // Far below the level, nothing sees them before they go back. Packed in a block 0.7 m apart, each piece
+  // (0.5 m) overlaps its 18 nearest neighbours, as deep in a heap: the pair bookkeeping grows to a heap's
+  // pairs too.
   constexpr float kParkingDepth = -5000.0f;
-  constexpr float kParkingStep = 0.9f;
+  constexpr float kParkingStep = 0.7f;
   constexpr int kParkingRow = 8;
   const int waiting = pools.waitingCount(_key);
   warmScratch_.clear();

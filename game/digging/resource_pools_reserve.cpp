@@ -20,15 +20,15 @@ void ResourcePoolsReserve::AwakeAsync() {
     pairHubs = std::max(pairHubs, 0);
     hubPartners = std::max(hubPartners, 0);
   }
-  // Each piece can be a body and a trigger object; a margin for whatever else pairs (the vehicle, volumes,
-  // breakables).
-  vl::PhysicsSystem::Of(scene()).Reserve(pieces * 2 + 256, pairHubs, hubPartners);
   // Pieces that settle in the shovel ride under the vehicle's holder: room for all of them there.
   if (auto* controller = gameObject().GetComponentInChildren<PlayerController>(true))
     if (vl::GameObject* holder = controller->meshParticlesMassHolderTrans.Get())
       holder->transform().ReserveChildren(static_cast<size_t>(pieces));
   if (MeshParticlesPool::Instance) MeshParticlesPool::Instance->Reserve(pieces);
   if (MeshParticleDummyPool::Instance) MeshParticleDummyPool::Instance->Reserve(units);
+  // After the pools' warm-up, which used some of what is reserved here. Each piece can be a body and a
+  // trigger object; a margin for whatever else pairs (the vehicle, volumes, breakables).
+  vl::PhysicsSystem::Of(scene()).Reserve(pieces * 2 + 256, pairHubs, hubPartners);
 }
 
 VL_REGISTER(ResourcePoolsReserve) {

@@ -18,6 +18,7 @@ void AdOverlayView::Awake() {
       if (auto* ads = Desktop()) ads->Skip();
     });
   if (root) root->SetActive(false);
+  if (label) label->text.reserve(48);  // the countdown line is rewritten in place
 }
 
 void AdOverlayView::LateUpdate() {

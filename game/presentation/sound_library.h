@@ -6,16 +6,12 @@
 #include <string_view>
 
 #include "engine/audio/audio_mixer.h"
-#include "game/presentation/sound_player.h"
 
 namespace game {
 
 class SoundLibrary {
  public:
-  void Add(std::string name, vl::ClipHandle clip) {
-    SoundPlayer::Know(name);
-    clips_[std::move(name)] = clip;
-  }
+  void Add(std::string name, vl::ClipHandle clip) { clips_[std::move(name)] = clip; }
   std::optional<vl::ClipHandle> Find(std::string_view name) const {
     auto it = clips_.find(name);
     if (it == clips_.end()) return std::nullopt;

@@ -11,7 +11,9 @@ namespace game {
 
 DesktopPublisherServices::DesktopPublisherServices(std::filesystem::path reportsFile, std::string sampleGroup,
                                                    double adSeconds)
-    : reportsFile_(std::move(reportsFile)), sampleGroup_(std::move(sampleGroup)), adSeconds_(adSeconds) {}
+    : reportsFile_(std::move(reportsFile)), sampleGroup_(std::move(sampleGroup)), adSeconds_(adSeconds) {
+  queue_.reserve(8);  // an ad and the offers asked while it shows: no growth when the first one comes
+}
 
 DesktopPublisherServices::~DesktopPublisherServices() = default;
 
