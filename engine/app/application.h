@@ -7,7 +7,8 @@
 // the UI and the input module. Window focus and minimising reach the scene as OnApplicationFocus and
 // OnApplicationPause; losing focus, pausing and quitting commit the preferences store.
 // Headless: no window, no audio device (a silent mixer), the null renderer, and frames of a fixed
-// kHeadlessFrameSeconds as fast as possible; SDL is not started at all unless a screenshot is asked for,
+// kHeadlessFrameSeconds as fast as possible; SIGTERM and SIGINT end the run as a quit does (final save,
+// report); SDL is not started at all unless a screenshot is asked for,
 // which renders into a hidden window on SDL's offscreen driver.
 //
 // Services provided to the engine (Engine::Get<T>()): Application, PreferencesStore, DataFolder, Input,
@@ -16,6 +17,7 @@
 // activation for scenes registered with RegisterScene, which then run the game's per-scene setups, else at
 // the start of their first frame).
 #include <SDL2/SDL_events.h>
+#include <signal.h>
 
 #include <array>
 #include <chrono>
@@ -37,6 +39,7 @@ namespace vl {
 
 class AudioMixer;
 class DataFolder;
+class DataFolderLock;
 class DesktopHaptics;
 class Haptics;
 class ImGuiLayer;
@@ -62,9 +65,9 @@ class Application {
   // Start, frames until ShouldStop, Finish; a failure inside a frame (a fatal data error) is logged, shown,
   // and ends the run with status 1. Returns the exit status.
   int Run();
-  // Opens the data folder and the preferences, starts SDL, the window, renderer, ImGui, audio and input as
-  // the mode needs, then RegisterScenes, OnStart and (with --autoplay) StartAutoplay. False, with error set
-  // and logged, when the run cannot start.
+  // Seeds the process's RandomSource with the run's seed, opens the data folder and the preferences, starts
+  // SDL, the window, renderer, ImGui, audio and input as the mode needs, then RegisterScenes, OnStart and
+  // (with --autoplay) StartAutoplay. False, with error set and logged, when the run cannot start.
   bool Start(std::string& error);
   void Frame();       // one frame (and the pause after it in windowed mode)
   bool ShouldStop();  // the game or the window asked to quit, or --frames, --seconds or the safety limit
@@ -92,6 +95,10 @@ class Application {
   void SetHeadlessFrameSeconds(double seconds);
   // Marks the run failed (exit status 1) with a reason for the report; does not stop it.
   void Fail(const std::string& reason);
+  // A failure the game cannot run past, met where no exception reaches Run (a routine, a callback): logs
+  // it as an error, marks the run failed, shows it to a windowed player with an Exit button, and ends the
+  // run after this frame.
+  void FatalStop(const std::string& message);
 
   Engine& engine() { return engine_; }
   const AppOptions& options() const { return options_; }
@@ -116,8 +123,12 @@ class Application {
 
  private:
   void InstallSystems(Scene& scene);
+  void InstallStopSignals();  // headless runs: SIGTERM and SIGINT quit cleanly
+  void RestoreStopSignals();
   void PollInput();
   void RenderFrame();
+  bool IsLastPlannedFrame() const;  // the frame about to run is the last of --frames or --seconds
+  void DrawFinalFrame();
   void SetFocus(bool focused);
   void SetPaused(bool paused);
   void CommitPreferences();
@@ -134,6 +145,7 @@ class Application {
   uint64_t seed_ = 0;
 
   std::unique_ptr<DataFolder> dataFolder_;
+  std::unique_ptr<DataFolderLock> folderLock_;  // one running game per data folder
   std::unique_ptr<PreferencesStore> preferences_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<DesktopHaptics> haptics_;
@@ -146,6 +158,7 @@ class Application {
   std::vector<std::function<void(Scene&)>> sceneSetups_;
 
   bool started_ = false;
+  bool gameRegistered_ = false;  // Start reached the game's RegisterScenes
   bool finished_ = false;
   bool sdlEvents_ = false;   // SDL's event queue runs (windowed, or headless with a video subsystem)
   bool pollEvents_ = false;  // the frame reads it (windowed only: headless runs stay deterministic)
@@ -153,6 +166,10 @@ class Application {
   bool focused_ = true;
   bool paused_ = false;
   bool failed_ = false;
+  bool verboseBefore_ = false;
+  bool signalsInstalled_ = false;
+  struct sigaction previousTerm_ {};
+  struct sigaction previousInt_ {};  // the log's verbosity before this run set its own
   int exitStatus_ = 0;
   std::string exitReason_;
   std::string failure_;
@@ -163,6 +180,8 @@ class Application {
   double headlessFrameSeconds_ = kHeadlessFrameSeconds;
   double frameSeconds_ = kHeadlessFrameSeconds;  // real seconds of the frame being run
   uint64_t rendererFramesAtStart_ = 0;
+  bool drawThisFrame_ = true;
+  int64_t drawnFrame_ = -1;  // the last frame whose render phase ran
 
   // Allocation counts after each of the last frames, to report a steady-state allocations-per-frame figure.
   RunFrameStats frameStats_;

@@ -59,6 +59,7 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   int levelsBuilt() const { return levelsBuilt_; }
   bool lastLoadFailed() const { return lastLoadFailed_; }
   bool building() const { return building_ > 0; }  // from Generate until the level is built or failed
+  const std::string& lastLoadError() const { return lastLoadError_; }  // names the file and the place
 
  protected:
   vl::Routine OnGenerated(TemplateLevelData& data, std::function<void()> onLoaded) override;
@@ -70,6 +71,8 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   int levelsBuilt_ = 0;
   bool lastLoadFailed_ = false;
   int building_ = 0;  // builds under way (a superseded one runs on until its template has loaded)
+  std::string lastLoadError_;
+  void Failed(const std::string& error);
 };
 
 }  // namespace game

@@ -20,21 +20,26 @@
 #include "engine/tween/tween_system.h"
 #include "game/digging/resource_pools.h"
 #include "game/flow/configs.h"
+#include "game/flow/fatal_stop.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/loader_canvas.h"
 #include "game/flow/level_manager.h"
 #include "game/economy/sale/sale_stats.h"
 #include "game/flow/levels_config.h"
+#include "game/flow/session_progress.h"
 #include "game/presentation/autoplay/autoplay_player.h"
+#include "game/presentation/autoplay/zone_autoplay.h"
 #include "game/presentation/popups_config.h"
 #include "game/presentation/sound_config.h"
 #include "game/presentation/sound_library.h"
 #include "game/presentation/vibration_manager.h"
 #include "game/services/desktop_publisher_services.h"
+#include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/vehicle/digging_stats.h"
+#include "game/zones/zone_report.h"
 
 #ifndef VL_VERSION
 #define VL_VERSION "0.0.0"
@@ -56,10 +61,21 @@ void LocateData() {
   if (!source.empty() && std::filesystem::is_directory(source / "Configs", ec)) db.SetRoot(source);
 }
 
+// A scene that does not build leaves nothing to play: the run ends, failed, with the first error met
+// (it names the file and the place) as its reason.
 vl::GameObject* BuildFromTemplate(vl::Scene& scene, const std::string& path) {
+  vl::LogCapture log;
   vl::GameObject* root = vl::Instantiate(vl::TemplateRef{path}, scene);
-  if (!root) vl::LogError("the scene template " + path + " did not build");
-  return root;
+  if (root) return root;
+  std::string reason;
+  for (const vl::LogEntry& e : log.Entries())
+    if (e.level == vl::LogLevel::Error) {
+      reason = e.text + "; ";
+      break;
+    }
+  reason += "the scene template " + path + " did not build";
+  StopWithFatalError(reason);
+  return nullptr;
 }
 
 // One preload step per file: parsing templates ahead keeps the activation frame short and makes the
@@ -91,9 +107,11 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   const PublisherConfig& publisher = ObjectConfig::GetConfig<PublisherConfig>();
   publisher_ = std::make_unique<DesktopPublisherServices>(app.dataFolder().File("publisher_reports.jsonl"),
                                                           Prefs().GetString("PublisherSampleGroup",
-                                                                            publisher.SampleGroup),
-                                                          publisher.AdSeconds);
+                                                                            publisher.SampleGroup));
   PublisherServices::SetInstance(publisher_.get());
+  notificationScheduler_ = std::make_unique<DesktopNotificationScheduler>(app.dataFolder().File("notifications.jsonl"));
+  notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
+  NotificationsManager::Instance = notifications_.get();
 
   VibrationManager::Init();
   sounds_ = std::make_unique<SoundLibrary>();
@@ -137,7 +155,10 @@ void VellmoraModule::OpenLevelDirectly(const std::string& level) {
 void VellmoraModule::OnStart(vl::Application& app) {
   if (!app.options().level.empty()) {
     if (!vl::AssetDatabase::Global().Exists("Levels/" + app.options().level + ".json")) {
-      app.Fail("no level " + app.options().level + " in " + vl::AssetDatabase::Global().root().string() + "/Levels");
+      const std::string reason =
+          "no level " + app.options().level + " in " + vl::AssetDatabase::Global().root().string() + "/Levels";
+      vl::LogError(reason);
+      app.Fail(reason);
       app.RequestQuit("unknown level");
       return;
     }
@@ -149,11 +170,15 @@ void VellmoraModule::OnStart(vl::Application& app) {
 
 void VellmoraModule::StartAutoplay(vl::Application& app) {
   autoplay_ = std::make_unique<AutoplayPlayer>(app.engine(), app.input());
+  zoneAutoplay_ = std::make_unique<ZoneAutoplay>(app.engine());
 }
 
 void VellmoraModule::OnFrame(vl::Application& app) {
   if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
   if (autoplay_) autoplay_->Tick();
+  if (zoneAutoplay_) zoneAutoplay_->Tick();
+  if (!session_) session_ = std::make_unique<SessionProgress>();
+  session_->Tick(app.engine().time().time);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -175,7 +200,9 @@ void VellmoraModule::OnFrame(vl::Application& app) {
 
 void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
+  zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
@@ -188,6 +215,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("gameStarted", GameStateHandler::Instance != nullptr && GameStateHandler::Instance->IsStarted);
   report.Set("level", LevelManager::CurrentLevelData ? LevelManager::CurrentLevelData->Name : std::string());
   if (autoplay_) report.Set("autoplayGamesStarted", autoplay_->gamesStarted());
+  if (publisher_) report.Set("interstitialsRequested", publisher_->interstitialsRequested());
 
   const DiggingStats dig = CollectDiggingStats();
   report.Set("initCells", dig.initCells);
@@ -207,6 +235,8 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("coins", sale.coins);
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
+  WriteZonesReport(report, scene);
+  if (session_) session_->Write(report);
 }
 
 }  // namespace game

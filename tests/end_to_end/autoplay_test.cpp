@@ -26,6 +26,7 @@ struct GameRun {
 // Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
 GameRun RunGame(const std::string& args, const fs::path& dataDir) {
   const fs::path report = dataDir / "report.json";
+  fs::create_directories(dataDir);  // the report's folder must exist
   fs::remove(report);
   const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
                               dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
@@ -126,6 +127,18 @@ TEST_F(EndToEnd, FramesOfPlayAfterTheLoadAllocateNothing) {
   }
 }
 
+// The seed reaches the game's draws (which spawn points make pieces, where surplus lands): another seed digs
+// and sells differently.
+TEST_F(EndToEnd, AnotherSeedPlaysAnotherSession) {
+  GameRun a = RunGame("--autoplay --seed 1 --seconds 50", dir / "a");
+  GameRun b = RunGame("--autoplay --seed 2 --seconds 50", dir / "b");
+  ASSERT_EQ(a.status, 0) << a.output;
+  ASSERT_EQ(b.status, 0) << b.output;
+  for (auto* r : {&a.report, &b.report})
+    for (const char* ignored : {"seed", "startupMs", "frameMs", "allocationsPerFrame"}) r->erase(ignored);
+  EXPECT_NE(a.report, b.report);
+}
+
 // The tutorial island, the smallest level, stands in for a fixture level: the built-in player digs until the
 // load box is full, sells it, and goes on. What the sale zone paid out must be in the saved coins (or still
 // pending, to be credited at the next start): nothing credited twice, nothing lost.
@@ -140,6 +153,26 @@ TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) 
   const int saved = StoredInt(prefs, "Currency.Coins") + StoredInt(prefs, "Income.PendingCoins");
   EXPECT_EQ(saved, run.report["coins"].get<int>()) << "the saved coins are what the sold units were worth";
   EXPECT_GE(saved, soldUnits) << "every unit is worth at least a coin";
+}
+
+// The game goes on: the built-in player finishes the tutorial's task, drives through the gate it opens,
+// presses Next on the win popup and plays the first main level.
+TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesTheFirstMainLevel) {
+  const GameRun run = RunGame("--autoplay --seed 11 --seconds 240", dir / "win");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(run.report.is_object()) << run.output;
+  EXPECT_GE(run.report["levelsCompleted"].get<int>(), 1) << run.output;
+  EXPECT_GE(run.report["realLevelIndex"].get<int>(), 1);
+  ASSERT_TRUE(run.report["wins"].is_array());
+  ASSERT_FALSE(run.report["wins"].empty());
+  EXPECT_EQ(run.report["wins"][0]["level"], "Tutorial Island");
+  const nlohmann::json& visited = run.report["levelsVisited"];
+  ASSERT_GE(visited.size(), 2u) << visited.dump();
+  EXPECT_EQ(visited[0], "Tutorial Island");
+  EXPECT_EQ(visited[1], "Sunny Shore");
+  const nlohmann::json prefs = StoredPreferences(dir / "win");
+  EXPECT_EQ(StoredInt(prefs, "tutorial.State"), 1) << "the tutorial is stored as completed";
+  EXPECT_GE(StoredInt(prefs, "LevelIndex"), 1);
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {
