@@ -1,10 +1,10 @@
 // Heap allocations over whole sessions: ten minutes of game time of --autoplay on each shipped level, and on
 // the normal flow from a fresh data folder (the tutorial first), each in a process of its own (the real
 // vellmora program beside this one, headless), so that no session inherits the storage an earlier one grew.
-// The figures are the report's allocationsPerFrame: frames that build or prepare a level, and the warm-up,
-// are left out. Reported per session: the most allocations in one frame (allocs_max), the session's total
+// The figures are the report's allocationsPerFrame: the warm-up, and frames out of play (a level building
+// and settling, start screens and results with no game under way), are left out. Reported per session: the most allocations in one frame (allocs_max), the session's total
 // (allocs_total), how many frames allocated at all (frames_allocating), the frame with the most
-// (worst_frame, -1 when none allocated) and the load frames left out (load_frames).
+// (worst_frame, -1 when none allocated) and the frames left out as no frames of play (frames_out_of_play).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -55,7 +55,7 @@ void BM_Session(benchmark::State& state, const char* level) {
     state.counters["allocs_total"] = a.value("total", -1.0);
     state.counters["frames_allocating"] = a.value("framesAllocating", -1.0);
     state.counters["worst_frame"] = a.value("worstFrame", -1.0);
-    state.counters["load_frames"] = a.value("loadFrames", -1.0);
+    state.counters["frames_out_of_play"] = a.value("framesOutOfPlay", -1.0);
   }
   std::filesystem::remove_all(dir);
 }

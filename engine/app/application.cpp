@@ -277,7 +277,7 @@ void Application::Frame() {
   }
   lastFrame_ = start;
   rendererFramesAtStart_ = renderer_->frameCount();
-  loadFrame_ = false;
+  outOfPlay_ = false;
   // A headless screenshot needs one drawn frame, the last: drawing every frame through the software GL
   // would make the run many times slower and its frame times a measure of drawing.
   drawThisFrame_ = !headless() || options_.screenshotFile.empty() || IsLastPlannedFrame();
@@ -295,7 +295,7 @@ void Application::Frame() {
   allocationRing_[static_cast<size_t>(allocationSamples_) % allocationRing_.size()] = AllocationCount();
   ++allocationSamples_;
   // The frame's CPU time: everything but the pause that paces a window.
-  frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, AllocationCount(), loadFrame_);
+  frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, AllocationCount(), outOfPlay_);
 
   // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
   // vsync, a faster display than the target).
@@ -604,7 +604,7 @@ int Application::Finish() {
         alloc.Set("total", frameStats_.allocationsTotal());
         alloc.Set("framesAllocating", frameStats_.framesAllocating());
         alloc.Set("worstFrame", frameStats_.worstAllocationFrame());
-        alloc.Set("loadFrames", frameStats_.loadFrames());
+        alloc.Set("framesOutOfPlay", frameStats_.outOfPlayFrames());
       }
       if (gameRegistered_) game_.WriteReport(report);
     }

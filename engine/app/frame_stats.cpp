@@ -5,13 +5,13 @@
 
 namespace vl {
 
-void RunFrameStats::Record(double cpuMs, uint64_t allocationCount, bool loading) {
+void RunFrameStats::Record(double cpuMs, uint64_t allocationCount, bool outOfPlay) {
   const uint64_t delta = frames_ == 0 ? 0 : allocationCount - lastAllocations_;
   lastAllocations_ = allocationCount;
   const int64_t frame = frames_++;
   if (frame < kWarmUpFrames) return;
-  if (loading) {
-    ++loadFrames_;
+  if (outOfPlay) {
+    ++outOfPlayFrames_;
     return;
   }
   allocationsTotal_ += delta;

@@ -2,7 +2,8 @@
 // Per-frame CPU time and heap allocations of a run, for the report's frameMs and allocationsPerFrame.
 // Fixed-size rings: recording a frame never allocates, and the percentiles cover the last kCapacity frames
 // after the warm-up. The allocation totals (max, total, frames that allocate) cover every warm frame of the
-// run. Frames that belong to a level's load are not warm: they are counted apart and sampled for nothing.
+// run. Frames out of play (the game says which: a level being built and settling, menus and results with no
+// game under way) are counted apart and sampled for nothing.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,9 @@ class RunFrameStats {
   static constexpr size_t kCapacity = 1 << 15;   // about 9 minutes of frames at 60 per second
   static constexpr int64_t kWarmUpFrames = 120;  // loading, first spawns and pool growth are not "warm"
 
-  // One finished frame: its CPU time and the process's allocation count after it; `loading` when the frame
-  // built or prepared a level (the game says so).
-  void Record(double cpuMs, uint64_t allocationCount, bool loading = false);
+  // One finished frame: its CPU time and the process's allocation count after it; `outOfPlay` when the
+  // game said the frame was no frame of play.
+  void Record(double cpuMs, uint64_t allocationCount, bool outOfPlay = false);
 
   struct Percentiles {
     double p50 = 0, p95 = 0, p99 = 0, max = 0;
@@ -26,7 +27,7 @@ class RunFrameStats {
   Percentiles FrameMs() const;
   Percentiles AllocationsPerFrame() const;
   int64_t frames() const { return frames_; }
-  int64_t loadFrames() const { return loadFrames_; }
+  int64_t outOfPlayFrames() const { return outOfPlayFrames_; }
   // Over every warm frame of the run, not only the kept ones.
   uint64_t allocationsTotal() const { return allocationsTotal_; }
   int64_t framesAllocating() const { return framesAllocating_; }
@@ -41,7 +42,7 @@ class RunFrameStats {
   size_t next_ = 0;
   int64_t frames_ = 0;
   uint64_t lastAllocations_ = 0;
-  int64_t loadFrames_ = 0;
+  int64_t outOfPlayFrames_ = 0;
   uint64_t allocationsTotal_ = 0;
   int64_t framesAllocating_ = 0;
   uint64_t allocationsMax_ = 0;

@@ -476,6 +476,9 @@ void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
   if (w.freeBodies.capacity() < objectsNow) w.freeBodies.reserve(objectsNow);
   if (w.freeColliders.capacity() < objectsNow) w.freeColliders.reserve(objectsNow);
   if (w.moved.capacity() < objectsNow) w.moved.reserve(objectsNow);
+  constexpr size_t kQueryHits = 256;  // a query through a heap of pieces
+  if (w.scratchHits.capacity() < kQueryHits) w.scratchHits.reserve(kQueryHits);
+  if (w.scratchOverlaps.capacity() < kQueryHits) w.scratchOverlaps.reserve(kQueryHits);
 }
 
 void PhysicsWorld::SetGravity(glm::vec3 g) {

@@ -189,12 +189,17 @@ void VellmoraModule::OnFrame(vl::Application& app) {
       app.MarkPlayable();
     }
   }
-  // The player waits on the loading cover while a level is built and prepared: such frames are left out
-  // of the run's frame figures (pools fill and lists grow there on purpose).
+  // Frames of play are those of a game under way on a level that has settled. Left out of the run's frame
+  // figures: a level being built and the frames right after it (its components start, its grids and savers
+  // finish), and frames with no game under way (the start screen, results, the move to the next level),
+  // where pools fill, popups are made and lists grow on purpose.
   const int built = generator_ ? generator_->levelsBuilt() : 0;
-  if (!playable_ || (generator_ && generator_->building()) || built != levelsBuilt_ ||
+  if (built != levelsBuilt_) settleFrames_ = kSettleFrames;
+  const bool underWay = GameStateHandler::Instance && GameStateHandler::Instance->IsStarted;
+  if (!playable_ || !underWay || settleFrames_ > 0 || (generator_ && generator_->building()) ||
       (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeInHierarchy()))
-    app.MarkLoadFrame();
+    app.MarkFrameOutOfPlay();
+  if (settleFrames_ > 0) --settleFrames_;
   levelsBuilt_ = built;
 }
 

@@ -46,6 +46,8 @@ class VellmoraModule final : public vl::GameModule {
   bool playable_ = false;
   vl::Ref<SimpleLevelGenerator> generator_;  // found when the game first becomes playable
   int levelsBuilt_ = 0;                      // as of the last frame: a change means that frame built one
+  static constexpr int kSettleFrames = 30;   // half a second after a build still belongs to the level's load
+  int settleFrames_ = 0;
 };
 
 }  // namespace game

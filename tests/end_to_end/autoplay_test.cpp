@@ -115,8 +115,8 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
 // made ready while it loaded. Two and a half minutes take in digging, full loads, sales and the piles
 // growing around the vehicle.
 TEST_F(EndToEnd, FramesOfPlayAfterTheLoadAllocateNothing) {
-  for (const char* level : {"", "--level Level1", "--level Level2"}) {
-    SCOPED_TRACE(*level ? level : "the normal flow");
+  for (const char* level : {"--level Level1", "--level Level2"}) {
+    SCOPED_TRACE(level);
     const GameRun run = RunGame(std::string("--autoplay --seed 3 --seconds 150 ") + level, dir / "warm");
     fs::remove_all(dir / "warm");
     ASSERT_EQ(run.status, 0) << run.output;

@@ -80,9 +80,9 @@ bool ZoneAutoplay::Choose(const Level& level) {
   if (driving) return false;
   // Zones the coins pay for.
   if (ready(Errand::Buy)) {
-    std::vector<ZoneSaler*> salers;
-    engine_.activeScene()->FindObjectsOfType(salers, false);
-    for (ZoneSaler* saler : salers) {
+    salers_.clear();
+    engine_.activeScene()->FindObjectsOfType(salers_, false);
+    for (ZoneSaler* saler : salers_) {
       const ZoneLocker* zone = saler->zoneLocker.Get();
       if (!saler->GetIsSaled() && zone && !zone->GetIsLocked() && saler->CanAfford()) {
         buying_ = saler;

@@ -8,6 +8,7 @@
 // with a margin. An errand that makes no headway for errandTimeout seconds is dropped and not tried again
 // for cooldown seconds. Without a vehicle, a script or the two drivers it does nothing.
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/ref.h"
 
@@ -68,6 +69,7 @@ class ZoneAutoplay {
   float cooldownLeft_[5] = {0, 0, 0, 0, 0};
   float searchIn_ = 0.0f;
   int done_ = 0;
+  std::vector<ZoneSaler*> salers_;  // the zones for sale, found again at each choice (kept storage)
 };
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// The run's frame figures: warm-up and load frames are left out, and the allocation totals cover every
+// The run's frame figures: the warm-up and frames out of play are left out, and the allocation totals cover every
 // warm frame, also those the percentile ring has dropped.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 struct Frame {
   uint64_t allocations;
-  bool loading;
+  bool outOfPlay;
 };
 
 // Records the warm-up, then the frames, each with its allocations; returns the stats.
@@ -23,7 +23,7 @@ void Play(RunFrameStats& stats, const std::vector<Frame>& frames, uint64_t& coun
   }
   for (const Frame& f : frames) {
     counter += f.allocations;
-    stats.Record(1.0, counter, f.loading);
+    stats.Record(1.0, counter, f.outOfPlay);
   }
 }
 
@@ -32,11 +32,11 @@ TEST(RunFrameStats, LoadFramesAreLeftOutOfTheAllocationFigures) {
     const char* what;
     std::vector<Frame> frames;
     uint64_t max, total;
-    int64_t allocating, loadFrames, worst;  // worst: index among the frames after the warm-up, -1 none
+    int64_t allocating, outOfPlayFrames, worst;  // worst: index among the frames after the warm-up, -1 none
   };
   const std::vector<Case> cases = {
       {"quiet play", {{0, false}, {0, false}}, 0, 0, 0, 0, -1},
-      {"a level load in the middle", {{0, false}, {900, true}, {400, true}, {0, false}}, 0, 0, 0, 2, -1},
+      {"a level load in the middle, out of play", {{0, false}, {900, true}, {400, true}, {0, false}}, 0, 0, 0, 2, -1},
       {"allocating frames", {{3, false}, {0, false}, {7, false}, {2, false}}, 7, 12, 3, 0, 2},
       {"both", {{1, false}, {5000, true}, {2, false}}, 2, 3, 2, 1, 2},
   };
@@ -48,7 +48,7 @@ TEST(RunFrameStats, LoadFramesAreLeftOutOfTheAllocationFigures) {
     EXPECT_EQ(stats.allocationsMax(), c.max);
     EXPECT_EQ(stats.allocationsTotal(), c.total);
     EXPECT_EQ(stats.framesAllocating(), c.allocating);
-    EXPECT_EQ(stats.loadFrames(), c.loadFrames);
+    EXPECT_EQ(stats.outOfPlayFrames(), c.outOfPlayFrames);
     EXPECT_EQ(stats.worstAllocationFrame(), c.worst < 0 ? -1 : RunFrameStats::kWarmUpFrames + c.worst);
     if (c.max == 0) {
       EXPECT_EQ(stats.AllocationsPerFrame().max, 0.0);
