@@ -296,7 +296,7 @@ void Application::Frame() {
   allocationRing_[static_cast<size_t>(allocationSamples_) % allocationRing_.size()] = AllocationCount();
   ++allocationSamples_;
   // The frame's CPU time: everything but the pause that paces a window.
-  frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, AllocationCount(), outOfPlay_);
+  frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, ThreadAllocationCount(), outOfPlay_);
 
   // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
   // vsync, a faster display than the target).

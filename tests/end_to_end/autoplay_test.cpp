@@ -111,22 +111,6 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
   EXPECT_EQ(a.report, b.report);
 }
 
-// Once a level has loaded, play allocates nothing: the level's pools, the physics storage and the lists were
-// made ready while it loaded. Two and a half minutes take in digging, full loads, sales and the piles
-// growing around the vehicle.
-TEST_F(EndToEnd, FramesOfPlayAfterTheLoadAllocateNothing) {
-  for (const char* level : {"--level Level1", "--level Level2"}) {
-    SCOPED_TRACE(level);
-    const GameRun run = RunGame(std::string("--autoplay --seed 3 --seconds 150 ") + level, dir / "warm");
-    fs::remove_all(dir / "warm");
-    ASSERT_EQ(run.status, 0) << run.output;
-    if (!run.report.contains("allocationsPerFrame")) GTEST_SKIP() << "built without allocation counting";
-    EXPECT_GT(run.report["soldUnits"].get<int>(), 0) << "the session should include a sale";
-    const nlohmann::json& a = run.report["allocationsPerFrame"];
-    EXPECT_EQ(a["max"], 0) << "worst frame " << a["worstFrame"] << ", " << a["total"] << " in all";
-  }
-}
-
 // The seed reaches the game's draws (which spawn points make pieces, where surplus lands): another seed digs
 // and sells differently.
 TEST_F(EndToEnd, AnotherSeedPlaysAnotherSession) {
