@@ -105,6 +105,20 @@ class PhysicsWorld {
   bool IsSleeping(BodyHandle body) const;
   void WakeUp(BodyHandle body);
 
+  // Welding: a kinematic body frozen onto a holder (a kinematic or static body) rides as part of the
+  // holder's shape, so the broadphase sees one object for the holder and all it carries (a pile of pieces on
+  // a moving vehicle). The welded body keeps its handle, colliders, contacts (reported per collider as
+  // before) and queries; its pose follows the holder, and its kinematic targets move it on the holder. A
+  // change that rebuilds the welded body (its type, enabling, a collider's kind, layer or local pose, a
+  // collider added or destroyed) and destroying it end the weld first: it is a body of its own again, where
+  // the holder carried it. Disabling, destroying or simulating the holder ends all its welds. False when
+  // nothing was done: the body is not kinematic and enabled, has no solid collider or has a trigger, or the
+  // holder is dynamic, disabled or welded itself.
+  bool Weld(BodyHandle body, BodyHandle holder);
+  void Unweld(BodyHandle body);
+  bool IsWelded(BodyHandle body) const;
+  int WeldedCount(BodyHandle holder) const;
+
   // ======================================== Colliders ========================================
 
   ColliderHandle CreateCollider(BodyHandle body, const ColliderDef& def);  // null handle for a stale body
