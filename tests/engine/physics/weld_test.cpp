@@ -46,13 +46,19 @@ struct Carrier {
 };
 
 TEST(Weld, WeldedPiecesRideWithTheHolderAndAreFoundByTheirOwnColliders) {
-  Carrier c(6);
-  EXPECT_EQ(c.w.WeldedCount(c.holder.body), 6);
+  Carrier c(24);  // enough for queries to go through the compound's tree
+  EXPECT_EQ(c.w.WeldedCount(c.holder.body), 24);
   c.Drive(50);  // 1 m
-  for (int i = 0; i < 6; ++i) ExpectVec(c.w.GetPose(c.row[i].body).position, Carrier::Spot(i, c.x()), 1e-4f);
+  for (int i = 0; i < 24; ++i) ExpectVec(c.w.GetPose(c.row[i].body).position, Carrier::Spot(i, c.x()), 1e-4f);
 
-  // A ray down onto each piece names that piece's collider (not the holder's, not a neighbour's).
-  for (int i = 0; i < 6; ++i) {
+  // A ray down onto each piece, and a small sphere around it, name that piece's collider (not the
+  // holder's, not a neighbour's).
+  for (int i = 0; i < 24; ++i) {
+    ColliderHandle near[4];
+    ASSERT_EQ(c.w.OverlapSphere(Carrier::Spot(i, c.x()) + glm::vec3(0, 0.55f, 0), 0.1f, near), 1) << i;
+    EXPECT_EQ(near[0], c.row[i].collider) << i;
+  }
+  for (int i = 0; i < 24; ++i) {
     RayHit hit;
     ASSERT_TRUE(c.w.Raycast(Carrier::Spot(i, c.x()) + glm::vec3(0, 5, 0), {0, -1, 0}, 10, hit)) << i;
     EXPECT_EQ(hit.collider, c.row[i].collider) << i;
