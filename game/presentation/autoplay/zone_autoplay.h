@@ -69,7 +69,15 @@ class ZoneAutoplay {
   float cooldownLeft_[5] = {0, 0, 0, 0, 0};
   float searchIn_ = 0.0f;
   int done_ = 0;
-  std::vector<ZoneSaler*> salers_;  // the zones for sale, found again at each choice (kept storage)
+  // What Find found, kept between its searches.
+  static constexpr float kRefindSeconds = 2.0f;
+  float refindIn_ = 0.0f;
+  vl::Ref<DigAutoplay> digger_;
+  vl::Ref<SellAutoplay> seller_;
+  vl::Ref<ZoneSandGeneratorHandler> generator_;
+  vl::Ref<ZoneSandCleanerHandler> cleaner_;
+  std::vector<vl::Ref<ZoneSaler>> salers_;  // the zones for sale
+  std::vector<ZoneSaler*> found_;          // the search's scratch (kept storage)
 };
 
 }  // namespace game
