@@ -247,6 +247,9 @@ bool Rigidbody::WeldTo(Rigidbody& holder) {
   if (!system_ || !handle_ || holder.system_ != system_ || !holder.handle_) return false;
   return system_->world().Weld(handle_, holder.handle_);
 }
+void Rigidbody::ReserveWelds(int count) {
+  if (system_ && handle_) system_->world().ReserveWelds(handle_, count);
+}
 void Rigidbody::Unweld() {
   if (system_ && handle_) system_->world().Unweld(handle_);
 }

@@ -826,6 +826,19 @@ bool PhysicsWorld::Weld(BodyHandle bodyHandle, BodyHandle holderHandle) {
   return true;
 }
 
+void PhysicsWorld::ReserveWelds(BodyHandle holderHandle, int count) {
+  Impl& w = *impl_;
+  BodySlot* h = w.Body(holderHandle);
+  if (!h || h->type == BodyType::Dynamic || count <= 0) return;
+  const size_t n = static_cast<size_t>(count);
+  if (h->welded.capacity() < n) h->welded.reserve(n);
+  if (h->childCollider.capacity() < n + h->colliders.size()) h->childCollider.reserve(n + h->colliders.size());
+  if (!h->carries) {
+    h->carries = true;
+    w.MarkDirty(holderHandle.index);
+  }
+}
+
 void PhysicsWorld::Unweld(BodyHandle handle) {
   Impl& w = *impl_;
   BodySlot* b = w.Body(handle);

@@ -115,6 +115,9 @@ class PhysicsWorld {
   // nothing was done: the body is not kinematic and enabled, has no solid collider or has a trigger, or the
   // holder is dynamic, disabled or welded itself.
   bool Weld(BodyHandle body, BodyHandle holder);
+  // Makes `holder` ready to carry `count` welded colliders: its lists have the room, and its shape is a
+  // compound from now on (for a level's load, so the first welds in play change nothing but the compound).
+  void ReserveWelds(BodyHandle holder, int count);
   void Unweld(BodyHandle body);
   bool IsWelded(BodyHandle body) const;
   int WeldedCount(BodyHandle holder) const;

@@ -66,6 +66,7 @@ class Rigidbody final : public Component {
   // queries are as before; see PhysicsWorld::Weld for what ends a weld (becoming simulated, being disabled
   // or destroyed, a collider's kind changing). False when it cannot be welded.
   bool WeldTo(Rigidbody& holder);
+  void ReserveWelds(int count);  // this body will carry up to `count` welded colliders (see PhysicsWorld)
   void Unweld();
   bool IsWelded() const;
 

@@ -6,6 +6,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
 #include "game/digging/resource_pools.h"
 #include "game/vehicle/player_controller.h"
 
@@ -20,10 +21,13 @@ void ResourcePoolsReserve::AwakeAsync() {
     pairHubs = std::max(pairHubs, 0);
     hubPartners = std::max(hubPartners, 0);
   }
-  // Pieces that settle in the shovel ride under the vehicle's holder: room for all of them there.
+  // Pieces that settle in the shovel ride under the vehicle's holder, welded into its body: room for all
+  // of them there.
   if (auto* controller = gameObject().GetComponentInChildren<PlayerController>(true))
-    if (vl::GameObject* holder = controller->meshParticlesMassHolderTrans.Get())
+    if (vl::GameObject* holder = controller->meshParticlesMassHolderTrans.Get()) {
       holder->transform().ReserveChildren(static_cast<size_t>(pieces));
+      if (auto* body = holder->GetComponent<vl::Rigidbody>()) body->ReserveWelds(pieces);
+    }
   if (MeshParticlesPool::Instance) MeshParticlesPool::Instance->Reserve(pieces);
   if (MeshParticleDummyPool::Instance) MeshParticleDummyPool::Instance->Reserve(units);
   // After the pools' warm-up, which used some of what is reserved here. Each piece can be a body and a
