@@ -8,7 +8,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "game/digging/resource_pools.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 
