@@ -4,7 +4,7 @@
 // filled to it and every pooled piece is out once at the same time (see ResourcePoolBase::Reserve), and the
 // physics pair bookkeeping gets room for that many pieces. A level without one plays on the pools' own
 // pre-warm, which grows in play when a pile outgrows it (and says so once).
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 
