@@ -279,6 +279,7 @@ void Application::Frame() {
   lastFrame_ = start;
   rendererFramesAtStart_ = renderer_->frameCount();
   outOfPlay_ = false;
+  if (traceAllocations_) BeginAllocationTrace();
   // A headless screenshot needs one drawn frame, the last: drawing every frame through the software GL
   // would make the run many times slower and its frame times a measure of drawing.
   drawThisFrame_ = !headless() || options_.screenshotFile.empty() || IsLastPlannedFrame();
@@ -297,6 +298,9 @@ void Application::Frame() {
   ++allocationSamples_;
   // The frame's CPU time: everything but the pause that paces a window.
   frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, ThreadAllocationCount(), outOfPlay_);
+  if (traceAllocations_)
+    EndAllocationTrace(!outOfPlay_ && frameStats_.frames() > RunFrameStats::kWarmUpFrames, frameStats_.frames() - 1,
+                       std::atoi(std::getenv("VL_ALLOC_TRACE")));
 
   // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
   // vsync, a faster display than the target).

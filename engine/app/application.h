@@ -22,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -188,6 +189,9 @@ class Application {
   // Allocation counts after each of the last frames, to report a steady-state allocations-per-frame figure.
   RunFrameStats frameStats_;
   bool outOfPlay_ = false;  // set by the game during the frame
+  // VL_ALLOC_TRACE in the environment: the call stacks of every warm frame's allocations go to stderr (its
+  // value, when a number, is the most allocations of a frame whose stacks are written: 1000 skips the saves).
+  bool traceAllocations_ = std::getenv("VL_ALLOC_TRACE") != nullptr;
   static constexpr size_t kAllocationWindow = 120;
   std::array<uint64_t, kAllocationWindow + 1> allocationRing_{};
   int64_t allocationSamples_ = 0;

@@ -11,4 +11,12 @@ uint64_t AllocationCount();  // operator new calls since start
 uint64_t ThreadAllocationCount();
 bool AllocationCountingAvailable();
 
+// Debug aid for finding what allocates in a frame: between Begin and End the calling thread's allocations
+// keep their call stacks (up to a few thousand per frame, stacks of 24 calls), and End writes them to
+// stderr as "alloc-trace frame N" lines followed by the raw stack (resolve with addr2line) when `keep`,
+// or drops them; a frame with more than `limit` allocations (when positive) is named with its count alone.
+// The allocation itself stays unchanged; nothing is kept in builds that do not count.
+void BeginAllocationTrace();
+void EndAllocationTrace(bool keep, int64_t frame, int limit = 0);
+
 }  // namespace vl

@@ -45,6 +45,7 @@ void GuiSandCleanerPanel::Start() {
   std::vector<GuiSandGenerationAddMPButton*> buttons;
   gameObject().GetComponentsInChildren(buttons, true);
   for (GuiSandGenerationAddMPButton* button : buttons) AddMpButton(*button);
+  timeText_.reserve(64);  // the longest time text, so the refreshes while the panel is open never grow it
   SetupUI();
   if (!sandCleaner) HidePanel();
 }
@@ -80,7 +81,8 @@ void GuiSandCleanerPanel::Update() {
 void GuiSandCleanerPanel::SetupUI() {
   const ZoneSandCleanerHandler* c = sandCleaner.Get();
   if (!c) return;
-  SetText(timeLeftLabel, c->GetRemainingTimeAsString());
+  c->WriteRemainingTime(timeText_);
+  SetText(timeLeftLabel, timeText_);
   const int coins = ZoneCoinsCount();
   if (UpgradeComponentsInfoBase* block = upgradeEfficiencyInfo.Get()) {
     const ZoneUpgradeValue& current = c->efficiencyUpgrades.GetCurrentZoneUpgradeValue();

@@ -5,6 +5,7 @@
 // GuiSandGenerationAddMPButton hands meshParticlesCount pieces of the load box to the cleaner; it is
 // interactable only when the vehicle carries that many and they fit.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -56,6 +57,7 @@ class GuiSandCleanerPanel : public vl::Component {
  private:
   void Buy(bool efficiency);
   float refreshIn_ = 0.0f;
+  std::string timeText_;  // the time-left text, formatted in place on every refresh
 };
 
 class GuiSandGenerationAddMPButton : public vl::Component {

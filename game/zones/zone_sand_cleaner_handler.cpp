@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -135,8 +136,18 @@ int32_t ZoneSandCleanerHandler::GetTransformedCountWithEfficiency(int32_t pieces
 }
 
 std::string ZoneSandCleanerHandler::GetRemainingTimeAsString() const {
-  if (insideMeshParticlesCount == 0)
-    return "Maximum capacity is always refined in " + std::to_string(timeToTransformInMinutes / 60) + "h";
+  std::string text;
+  WriteRemainingTime(text);
+  return text;
+}
+
+void ZoneSandCleanerHandler::WriteRemainingTime(std::string& out) const {
+  out.clear();
+  auto to = std::back_inserter(out);
+  if (insideMeshParticlesCount == 0) {
+    fmt::format_to(to, "Maximum capacity is always refined in {}h", timeToTransformInMinutes / 60);
+    return;
+  }
   const double sinceTarget =
       std::abs(static_cast<double>(UtcNow() - generateDateTimer.GetTargetDateTime())) / vl::kTicksPerSecond;
   float r = GetGenerationFullTimeSeconds() - (GetTargetSecondsToNextGeneration(-1) - static_cast<float>(sinceTarget));
@@ -144,10 +155,9 @@ std::string ZoneSandCleanerHandler::GetRemainingTimeAsString() const {
   r = std::clamp(r, -1e9f, 1e9f);
   const float hours = std::floor(r / 60.0f / 60.0f);
   const float minutes = std::floor(r / 60.0f - hours * 60.0f);
-  std::string text = fmt::format("TIME LEFT: {}h {}m", static_cast<int64_t>(hours), static_cast<int64_t>(minutes));
+  fmt::format_to(to, "TIME LEFT: {}h {}m", static_cast<int64_t>(hours), static_cast<int64_t>(minutes));
   if (isShowSeconds)
-    text += fmt::format(" {} sec", static_cast<int64_t>(std::ceil(r - hours * 3600.0f - minutes * 60.0f)));
-  return text;
+    fmt::format_to(to, " {} sec", static_cast<int64_t>(std::ceil(r - hours * 3600.0f - minutes * 60.0f)));
 }
 
 int32_t ZoneSandCleanerHandler::VehicleFilledCells() const {

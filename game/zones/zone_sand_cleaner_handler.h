@@ -77,6 +77,8 @@ class ZoneSandCleanerHandler : public SaveableMono, public IVehicleContact {
   int32_t GetBonusMeshParticlesCount(int32_t pieces) const;
   int32_t GetTransformedCountWithEfficiency(int32_t pieces) const;
   std::string GetRemainingTimeAsString() const;
+  // The same text into `out` (cleared first): no allocation once `out` has grown to the text's length.
+  void WriteRemainingTime(std::string& out) const;
 
   void AddInsideMeshParticlesInCount(int32_t count);  // a hand-in from the vehicle's load box
   void ReduceInsideMeshParticlesInCount(int32_t count);
