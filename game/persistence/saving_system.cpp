@@ -12,20 +12,19 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/background_file_writer.h"
 #include "engine/storage/data_folder.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
 #include "game/persistence/path_repeater.h"
 #include "game/persistence/saveable_entity.h"
 #include "game/persistence/saving_config.h"
 #include "game/persistence/snapshot_records.h"
-#include "game/toolkit/prefs.h"
+#include "game/ground/tutorial_state.h"
 
 namespace game {
 namespace {
 
 constexpr const char* kBuildIndexKey = "lastSceneBuildIndex";
-constexpr const char* kTutorialStateKey = "tutorial.State";  // 1 once the tutorial is completed
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 const SavingConfig& Config() { return ObjectConfig::GetConfig<SavingConfig>(); }
@@ -34,7 +33,7 @@ std::string FileName() {
   return SavingSystem::Instance ? SavingSystem::Instance->_fileName : std::string("SaveData");
 }
 
-bool TutorialCompleted() { return Prefs().GetInt(kTutorialStateKey, 0) == 1; }
+bool TutorialCompleted() { return TutorialState::Completed(); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
 #include "game/persistence/object_savers.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/player_config.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {

@@ -1,4 +1,4 @@
-#include "game/persistence/player_info_stats.h"
+#include "game/ground/player_info_stats.h"
 
 #include <gtest/gtest.h>
 
