@@ -240,8 +240,8 @@ TEST_F(CameraRigTest, ZoomEventNamesComeFromTheData) {
   other.SetActive(false);
   auto& otherFollow = other.AddComponent<FollowTarget>();
   auto& otherZoom = other.AddComponent<CameraZoom>();
-  otherZoom.zoomInEventName = "Camera_Near";
-  otherZoom.zoomOutEventName = "Camera_Far";
+  otherZoom.zoomInEventName = EventKey("Camera_Near");
+  otherZoom.zoomOutEventName = EventKey("Camera_Far");
   otherZoom._zoomOutOffset = {0.0f, -30.0f, 30.0f};
   other.SetActive(true);
   EventManager::Invoke("Camera_Far");
@@ -404,7 +404,7 @@ TEST_F(CameraRigTest, QueuedVisitsRunInOrderAndOnlyTheLastHandsTheCameraBack) {
       handedBackAt = frame;
     }
     wasEnabled = follow->enabled();
-    if (frame > 1 && order.size() < 3) ASSERT_FALSE(follow->enabled()) << "frame " << frame;
+    if (frame > 1 && order.size() < 3) { ASSERT_FALSE(follow->enabled()) << "frame " << frame; }
   }
   ASSERT_EQ(order, (std::vector<int>{0, 1, 2}));
   for (int i = 0; i < 3; ++i) EXPECT_LT(Distance(where[i], points[i]), 1e-3f) << i;
