@@ -35,13 +35,13 @@
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
-#include "game/economy/sale/sale_stats.h"
-#include "game/flow/object_config.h"
-#include "game/flow/vellmora_module.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/digging_stats.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/sale/sale_stats.h"
+#include "game/ground/object_config.h"
+#include "game/composition/vellmora_module.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/digging_stats.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace {
 
@@ -85,7 +85,11 @@ bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error
   const int perFloor = std::max(1, grid->CountX() * grid->CountZ());
   grid->floorsCount = (kStressFilledCells + perFloor - 1) / perFloor;
   grid->GenerateGrid();
-  game::ObjectConfig::GetConfig<game::PlayerConfig>().Lifting.MaxCapacity = grid->GetAllCellsCount(true);
+  // The stress box lifts every cell: the box gets a lifting table of its own, the asset stays as loaded.
+  static game::PlayerConfig stressLifting;
+  stressLifting = game::ObjectConfig::GetConfig<game::PlayerConfig>();
+  stressLifting.Lifting.MaxCapacity = grid->GetAllCellsCount(true);
+  storage->_config = &stressLifting;
   grid->UnlockCellsInCount(grid->GetAllCellsCount(true) - grid->GetUnlockedCellsCount());
 
   const glm::vec3 origin = player->transform().position();

@@ -8,9 +8,9 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {
@@ -51,7 +51,10 @@ int ResourceStorageFillingPresenter::CurrentCount() const {
 
 void ResourceStorageFillingPresenter::Refresh(bool emptyBar) {
   const int current = CurrentCount();
-  const int max = ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity;
+  // The box's own lifting table when it has one (a level may give it its own), the asset's otherwise.
+  const PlayerShovelResourcesStorage* storage = VehicleStorage();
+  const int max = storage && storage->_config ? storage->MaxCapacity()
+                                              : ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity;
   if (current != shownCurrent_ || max != shownMax_) {
     shownCurrent_ = current;
     shownMax_ = max;

@@ -1,0 +1,49 @@
+#pragma once
+// The game as the application runs it: its scenes (0: the loader, 1: the game), the outside services, the
+// sounds, the built-in player and the run's report.
+#include <memory>
+
+#include "engine/app/game_module.h"
+
+namespace game {
+
+class AutoplayPlayer;
+class DesktopNotificationScheduler;
+class DesktopPublisherServices;
+class LevelsConfig;
+class NotificationsManager;
+class SessionProgress;
+class SoundLibrary;
+class ZoneAutoplay;
+
+class VellmoraModule final : public vl::GameModule {
+ public:
+  static constexpr int kLoaderScene = 0;
+  static constexpr int kGameScene = 1;
+
+  VellmoraModule();
+  ~VellmoraModule() override;
+
+  vl::AppInfo Info() const override;
+  void RegisterScenes(vl::Application& app) override;
+  void OnStart(vl::Application& app) override;
+  void StartAutoplay(vl::Application& app) override;
+  void OnFrame(vl::Application& app) override;
+  void OnShutdown(vl::Application& app) override;
+  void WriteReport(vl::Report& report) override;
+
+ private:
+  void OpenLevelDirectly(const std::string& level);
+  std::unique_ptr<DesktopPublisherServices> publisher_;
+  std::unique_ptr<SoundLibrary> sounds_;
+  std::unique_ptr<AutoplayPlayer> autoplay_;
+  std::unique_ptr<ZoneAutoplay> zoneAutoplay_;
+  std::unique_ptr<DesktopNotificationScheduler> notificationScheduler_;
+  std::unique_ptr<NotificationsManager> notifications_;
+  std::unique_ptr<SessionProgress> session_;
+  std::unique_ptr<LevelsConfig> directLevels_;  // --level: the one level played instead of the asset's
+  vl::Application* app_ = nullptr;
+  bool playable_ = false;
+};
+
+}  // namespace game
