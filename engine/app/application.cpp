@@ -116,9 +116,9 @@ bool Application::Start(std::string& error) {
     // The player's progress is still worth showing when it cannot be written (a read-only folder): the
     // game plays on it, and says that nothing of this run is kept.
     std::error_code ec;
-    PreferencesOpenResult reader = std::filesystem::exists(prefsFile, ec)
-                                       ? PreferencesStore::Open(prefsFile, PreferencesStore::OpenMode::ReadOnly)
-                                       : PreferencesOpenResult{};
+    PreferencesOpenResult reader;
+    if (std::filesystem::exists(prefsFile, ec))
+      reader = PreferencesStore::Open(prefsFile, PreferencesStore::OpenMode::ReadOnly);
     if (reader.ok()) {
       LogWarning(fmt::format("preferences: {}; progress is read from it, but nothing this run does is saved",
                              prefs.error));

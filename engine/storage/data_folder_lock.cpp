@@ -38,11 +38,13 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& fold
     const std::string owner = OwnerOf(fd);
     close(fd);
     result.status = Status::InUse;
-    result.error = err == EWOULDBLOCK
-                       ? fmt::format("the data folder {} is in use by another running game{}; close it "
-                                     "first, or give this one another --data-dir",
-                                     folder.string(), owner.empty() ? "" : " (process " + owner + ")")
-                       : fmt::format("cannot lock the data folder {}: {}", folder.string(), std::strerror(err));
+    result.error =
+        err == EWOULDBLOCK
+            ? fmt::format(
+                  "the data folder {} is in use by another running game{}; close it "
+                  "first, or give this one another --data-dir",
+                  folder.string(), owner.empty() ? "" : " (process " + owner + ")")
+            : fmt::format("cannot lock the data folder {}: {}", folder.string(), std::strerror(err));
     return result;
   }
   // Ours now, whoever wrote the file before (a stale lock of a game that crashed).

@@ -27,7 +27,8 @@ TEST(DataFolderLock, ASecondOwnerIsRefusedWithTheFirstOnesProcessId) {
   DataFolderLock::Result second = DataFolderLock::Acquire(dir.path());
   EXPECT_EQ(second.status, DataFolderLock::Status::InUse);
   EXPECT_EQ(second.lock, nullptr);
-  EXPECT_NE(second.error.find("is in use by another running game (process " + kOurPid + ")"), std::string::npos)
+  EXPECT_NE(second.error.find("is in use by another running game (process " + kOurPid + ")"),
+            std::string::npos)
       << second.error;
   EXPECT_NE(second.error.find(dir.path().string()), std::string::npos) << second.error;
 
@@ -47,7 +48,8 @@ TEST(DataFolderLock, AStaleLockLeftByACrashIsTakenOver) {
 TEST(DataFolderLock, AFolderWhereNoFileCanBeMadeIsUsedUnlocked) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir.path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   DataFolderLock::Result r = DataFolderLock::Acquire(dir.path());
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(r.status, DataFolderLock::Status::Unlocked);
