@@ -430,6 +430,30 @@ TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
   }
 }
 
+TEST(Application, AFrameThatThrowsAtAWindowLeavesTheMessageUpUntilExit) {
+  GlLeaksIgnored gl;
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  TempDir dir;
+  TinyGame game;
+  game.onFrame = [](Application& app) {
+    const int64_t frame = app.engine().time().frameCount;
+    if (frame == 3) throw FatalError("Configs/Broken.json: (root): cannot work");
+    if (frame == 20) {
+      GameObject* exit = app.engine().activeScene()->Find("FatalMessage/Exit");
+      ASSERT_NE(exit, nullptr) << "the message is shown with its Exit button";
+      exit->GetComponent<UiButton>()->Click();
+    }
+  };
+  LogCapture log;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWith(game, {"--frames", "100", "--data-dir", dir / "d", "--report", dir / "r.json"}), 1);
+  ::testing::internal::GetCapturedStderr();
+  const nlohmann::json r = ReadJson(dir / "r.json");
+  EXPECT_EQ(r["error"], "Configs/Broken.json: (root): cannot work");
+  EXPECT_EQ(r["frames"], 20) << "the run waited for Exit";
+}
+
 TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {
   GlLeaksIgnored gl;
   ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
