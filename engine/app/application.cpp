@@ -252,9 +252,10 @@ int Application::Run() {
       ShowFatal(error);
     }
   } catch (const FatalError& e) {
-    // Already logged where it was raised.
-    Fail(e.what());
-    ShowFatalAndWait(e.what());
+    // Already logged where it was raised. The fixed message says what; the detail names the file and place.
+    const std::string reason = e.detail().empty() ? e.what() : fmt::format("{} ({})", e.what(), e.detail());
+    Fail(reason);
+    ShowFatalAndWait(reason);
   } catch (const DataError& e) {
     LogError(e.what());
     Fail(e.what());

@@ -134,6 +134,8 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
          return Replace(s, "\"Templates/Vehicle/Player.json\"", "\"Templates/NoSuch.json\"");
        },
        "Levels/Tutorial.json"},
+      {"an empty configuration", "Configs/SoundConfig.json", [](std::string) { return std::string(); },
+       "SoundConfig.json"},
       {"an unknown component in a level", "Levels/Tutorial.json",
        [](std::string s) {
          return Replace(s, "\"type\": \"LevelHandler\"", "\"type\": \"NoSuchComponent\"");

@@ -125,7 +125,8 @@ TEST(Application, AFatalErrorEndsTheRunWithoutLosingData) {
   TempDir dir;
   TinyGame game;
   game.onFrame = [](Application& app) {
-    if (app.engine().time().frameCount == 5) throw FatalError("Config not found: GameConfig");
+    if (app.engine().time().frameCount == 5)
+      throw FatalError("Config not found: GameConfig", "Configs/GameConfig.json: no such file");
   };
   EXPECT_EQ(RunWith(game, {"--headless", "--quiet", "--frames", "50", "--data-dir", dir / "d", "--report",
                            dir / "r.json"}),
@@ -134,7 +135,8 @@ TEST(Application, AFatalErrorEndsTheRunWithoutLosingData) {
   EXPECT_EQ(r["frames"], 5);
   EXPECT_EQ(r["exitReason"], "error");
   EXPECT_EQ(r["exitStatus"], 1);
-  EXPECT_EQ(r["error"], "Config not found: GameConfig");
+  EXPECT_EQ(r["error"], "Config not found: GameConfig (Configs/GameConfig.json: no such file)")
+      << "the fixed message, and the file and place";
   EXPECT_EQ(StoredValue(dir.path() / "d", "Updates"), PreferenceValue(int32_t{5}));
   EXPECT_EQ(StoredValue(dir.path() / "d", "LastWords"), PreferenceValue(std::string("goodbye")));
 }
