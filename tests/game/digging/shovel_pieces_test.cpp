@@ -9,8 +9,8 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/player_controller.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {

@@ -9,7 +9,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/economy/currency.h"
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/gui_sand_cleaner_panel.h"
