@@ -350,7 +350,7 @@ void RedCanvas(Scene& scene) {
 }
 
 TEST(Application, HeadlessScreenshotRendersOffscreenWithTheUi) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   TempDir dir;
   TinyGame game;
   game.buildScene = RedCanvas;
@@ -385,7 +385,7 @@ TEST(Application, ScreenshotOfAHeadlessRunWithoutPicturesIsAnError) {
 }
 
 TEST(Application, WindowedRunOnTheOffscreenDriver) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   TempDir dir;
@@ -402,7 +402,7 @@ TEST(Application, WindowedRunOnTheOffscreenDriver) {
 }
 
 TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   for (const bool headless : {false, true}) {
@@ -457,7 +457,7 @@ TEST(Application, AFrameThatThrowsAtAWindowLeavesTheMessageUpUntilExit) {
 }
 
 TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
   ScopedEnv x11("DISPLAY", nullptr);
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);

@@ -41,7 +41,7 @@ TEST_F(PrototypeModesTest, BallModeRollsTheListedPiecesIntoANewBallOnceAGroupIsF
   for (int i = 0; i < 5; ++i) {
     pieces.push_back(&MakePiece(glm::vec3(0.0f), i < 2 ? ResourceType::PINK : ResourceType::CYAN));
     shovel.OnMainVolumeEnter(*pieces.back(), nullptr);
-    if (i < 4) EXPECT_EQ(shovel.ResourcesInsideCount(), i + 1) << "no ball yet: listed";
+    if (i < 4) { EXPECT_EQ(shovel.ResourcesInsideCount(), i + 1) << "no ball yet: listed"; }
   }
   ResourcesSphere* ball = balls.GetActiveSphere();
   ASSERT_NE(ball, nullptr);

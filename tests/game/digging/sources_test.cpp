@@ -408,7 +408,7 @@ TEST_F(SourcesTest, ABreakableObjectBreaksOnceWithItsEffect) {
     EXPECT_EQ(SoundPlayer::playedCount("Destroy_Props"), c.sounds) << c.what;
     auto* grains = effect->GetComponent<SandParticles>();
     ASSERT_NE(grains, nullptr);
-    if (previousEffect) EXPECT_EQ(effect, previousEffect) << c.what << ": the pooled effect is used again";
+    if (previousEffect) { EXPECT_EQ(effect, previousEffect) << c.what << ": the pooled effect is used again"; }
     EXPECT_EQ(grains->emittedCount() - (effect == previousEffect ? previousGrains : 0), c.grains) << c.what;
     previousEffect = effect;
     previousGrains = grains->emittedCount();

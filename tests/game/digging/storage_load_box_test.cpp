@@ -69,7 +69,7 @@ TEST_F(LoadBoxTest, UnitsGoOnlyIntoEmptyNonBlockedCellsInCreationOrder) {
   EXPECT_EQ(extra.ConnectedCell(), nullptr);
   EXPECT_FALSE(extra.IsFlying());
   for (InnerCell* cell : box.grid->innerCells)
-    if (cell->isBlocked) EXPECT_TRUE(cell->GetIsEmpty()) << cell->name;
+    if (cell->isBlocked) { EXPECT_TRUE(cell->GetIsEmpty()) << cell->name; }
 }
 
 TEST_F(LoadBoxTest, APieceIsNotConvertedWhenTheBoxIsFullOrTransportIsOff) {

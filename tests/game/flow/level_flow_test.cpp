@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/config_store.h"
 #include "engine/core/log.h"
 #include "flow_fixture.h"
 #include "game/ground/events/event_manager.h"
@@ -109,7 +110,7 @@ TEST_F(FlowFixture, ASecondBuildWhileLoadingBuildsOnlyTheLatestLevel) {
 }
 
 TEST_F(FlowFixture, AFailedLoadLogsAndOffersAWayOutWithoutStartingAnyStage) {
-  auto& config = ObjectConfig::GetConfig<LevelsConfig>();
+  auto& config = vl::ConfigStore::Global().Load<LevelsConfig>();  // the test stands in for the asset file
   static_cast<TemplateLevelData&>(*config.Tutorial[0]).TemplateReference.path = "Levels/Missing.json";
   Bus({"Clear", "Level_Load_Failed"});
   vl::LogCapture log;

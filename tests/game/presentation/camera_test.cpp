@@ -404,7 +404,7 @@ TEST_F(CameraRigTest, QueuedVisitsRunInOrderAndOnlyTheLastHandsTheCameraBack) {
       handedBackAt = frame;
     }
     wasEnabled = follow->enabled();
-    if (frame > 1 && order.size() < 3) ASSERT_FALSE(follow->enabled()) << "frame " << frame;
+    if (frame > 1 && order.size() < 3) { ASSERT_FALSE(follow->enabled()) << "frame " << frame; }
   }
   ASSERT_EQ(order, (std::vector<int>{0, 1, 2}));
   for (int i = 0; i < 3; ++i) EXPECT_LT(Distance(where[i], points[i]), 1e-3f) << i;

@@ -40,8 +40,9 @@ class SandboxRender : public SandboxLevel {
   vl::Image Frame(const char* fileName) {
     vl::Image image;
     EXPECT_TRUE(gl->ReadLastFrame(image));
-    if (const char* dir = std::getenv("VL_SANDBOX_SCREENSHOTS"))
+    if (const char* dir = std::getenv("VL_SANDBOX_SCREENSHOTS")) {
       EXPECT_TRUE(gl->SaveScreenshot(std::string(dir) + "/" + fileName));
+    }
     return image;
   }
   // The pixel where the main camera sees a world point.
