@@ -155,8 +155,8 @@ void VellmoraModule::OpenLevelDirectly(const std::string& level) {
 void VellmoraModule::OnStart(vl::Application& app) {
   if (!app.options().level.empty()) {
     if (!vl::AssetDatabase::Global().Exists("Levels/" + app.options().level + ".json")) {
-      const std::string reason =
-          "no level " + app.options().level + " in " + vl::AssetDatabase::Global().root().string() + "/Levels";
+      const std::string reason = "no level " + app.options().level + " in " +
+                                 vl::AssetDatabase::Global().root().string() + "/Levels";
       vl::LogError(reason);
       app.Fail(reason);
       app.RequestQuit("unknown level");
@@ -251,6 +251,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
     snapshot.Set("entities", saving->stats().entities);
     snapshot.Set("restored", saving->stats().restored);
     snapshot.Set("loadFailures", saving->stats().loadFailures);
+    snapshot.Set("maxSaveMs", saving->stats().maxSaveMs);  // main-thread cost of the longest save
   }
 }
 
