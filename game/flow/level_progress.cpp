@@ -1,3 +1,8 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -54,7 +59,10 @@ void LevelStepProgression::SetStage(int index) {
   LevelProgressStep& step = _steps[index];
   if (step._isReached) return;
   step._isReached = true;
-  vl::Log(gameObject().name() + ": progress step " + std::to_string(index + 1) + " reached");
+  // Formatted on the stack: a step is reached in the middle of play, where the frame allocates nothing.
+  char line[256];
+  const auto written = fmt::format_to_n(line, sizeof line, "{}: progress step {} reached", gameObject().name(), index + 1);
+  vl::Log(std::string_view(line, std::min(written.size, sizeof line)));
   if (IEventSender* action = AsEventSender(step._action.Get())) action->Send();
 }
 

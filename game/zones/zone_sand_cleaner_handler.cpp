@@ -80,6 +80,11 @@ void ZoneSandCleanerHandler::Awake() {
   if (!zoneSaler && zoneLocker) zoneSaler = zoneLocker->zoneSaler;
   efficiencyUpgrades.Sanitize(Path(), "efficiencyUpgrades");
   capacityUpgrades.Sanitize(Path(), "capacityUpgrades");
+  // A hand-in takes at most a full cleaner's worth: the list of pieces it throws is sized for the largest
+  // capacity here, so that handing in (in the middle of play) allocates nothing.
+  float most = 0.0f;
+  for (const ZoneUpgradeValue& v : capacityUpgrades.upgradeValues) most = std::max(most, v.count);
+  handIn_.reserve(static_cast<size_t>(std::max(0, initCapacity + static_cast<int32_t>(std::trunc(most)))));
 }
 
 bool ZoneSandCleanerHandler::IsBought() const {
@@ -187,7 +192,8 @@ void ZoneSandCleanerHandler::AddInsideMeshParticlesInCount(int32_t count) {
   PlaneTransformsGridGenerator* grid = storage ? storage->connectedGridGenerator.Get() : nullptr;
   int32_t taken = 0;
   if (grid) {
-    std::vector<MeshParticleDummy*> units;
+    std::vector<MeshParticleDummy*>& units = handIn_;
+    units.clear();
     for (InnerCell* cell : grid->GetCellsFromTopInCount(take, false))
       if (MeshParticleDummy* unit = cell->GetInnerObject()) units.push_back(unit);
     ResourceTransporter* transporter = VehicleTransporter();

@@ -15,6 +15,7 @@
 // purchase stores the new level in the commit that takes the coins; a reload of a live building saves first.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "game/ground/saveable_mono.h"
@@ -31,6 +32,7 @@ namespace game {
 
 class CollectableSandStacksManager;
 class GuiSandCleanerPanel;
+class MeshParticleDummy;
 class ZoneLocker;
 class ZoneSaler;
 
@@ -120,6 +122,7 @@ class ZoneSandCleanerHandler : public SaveableMono, public IVehicleContact {
   bool reportedNoMuseum_ = false;
   int32_t shownInside_ = -1;
   int32_t shownCapacity_ = -1;
+  std::vector<MeshParticleDummy*> handIn_;  // the pieces of one hand-in; kept, sized at Awake
 };
 
 }  // namespace game
