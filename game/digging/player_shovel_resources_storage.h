@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/ground/events/event_key.h"
 
 namespace vl {
 class GameObject;
@@ -22,6 +23,9 @@ struct PlayerConfig;
 
 class PlayerShovelResourcesStorage : public vl::Component {
  public:
+  static constexpr EventKey kFulledEvent{"Storage_Fulled"};         // the load box has become full
+  static constexpr EventKey kNotFulledEvent{"Storage_Not_Fulled"};  // it has stopped being full
+
   // Authored.
   vl::Ref<ResourceTransporter> transporter;
   vl::Ref<PlaneTransformsGridGenerator> connectedGridGenerator;  // the load box grid

@@ -2,6 +2,7 @@
 
 #include "engine/assets/config_store.h"
 #include "engine/core/log.h"
+#include "engine/core/random_source.h"
 #include "flow_fixture.h"
 #include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
@@ -96,6 +97,18 @@ TEST_F(FlowFixture, RestartRebuildsAndRerunsEveryStage) {
   EXPECT_FALSE(first) << "the previous level is destroyed before the new one is built";
   EXPECT_EQ(StageRecorder::Journal(), (Journal{"T0.AwakeAsync", "T0.StartAsync", "T0.LateStartAsync"}));
   EXPECT_EQ(logic->preparations(), 2);
+}
+
+// A drawing site's first stream after a build is the same at every build, whatever was drawn in between.
+TEST_F(FlowFixture, ARebuiltLevelDrawsWhatItDrewBefore) {
+  vl::RandomSource& random = vl::RandomSource::Global();
+  BuildGameScene();
+  ASSERT_TRUE(StepUntilBuilt(1));
+  const vl::RandomStream first = random.Next("LevelFlowTest");
+  random.Next("LevelFlowTest");
+  EventManager::Invoke("Restart");
+  ASSERT_TRUE(StepUntilBuilt(2));
+  EXPECT_EQ(random.Next("LevelFlowTest"), first);
 }
 
 TEST_F(FlowFixture, ASecondBuildWhileLoadingBuildsOnlyTheLatestLevel) {
