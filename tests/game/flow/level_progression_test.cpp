@@ -86,7 +86,7 @@ class GateFlow : public LevelProgression {
     auto& win = hud.AddComponent<CustomVoidSender>();
     win._eventName = GameFlowEvents::kWin;
     auto& closed = hud.AddComponent<CustomVoidSender>();
-    closed._eventName = "Gate_Closed";
+    closed._eventName = EventKey("Gate_Closed");
     auto& available = hud.AddComponent<BoolAction>();
     available._enabledAction = &win;
     available._disabledAction = &closed;
