@@ -99,12 +99,19 @@ bool Application::Start(std::string& error) {
     engine_.SetWallClock(std::make_unique<OffsetWallClock>(*options_.clockOffset));
     Log(fmt::format("the wall clock runs {:+g} s off the real one", *options_.clockOffset));
   }
+  if (headless()) {
+    // Headless runs compress time: the wall clock moves with the simulated seconds, so idle buildings
+    // produce during an autoplay session as they would while a person plays it.
+    const DateTicks start = engine_.wallClock().UtcNow();
+    const int localOffset = engine_.wallClock().LocalOffsetSeconds();
+    engine_.SetWallClock(std::make_unique<SimulatedWallClock>(start, engine_.time().unscaledTime, localOffset));
+  }
 
   // The player's data first: nothing else is worth starting without it.
-  DataFolderResult folder = DataFolder::Open(options_.dataDir);
+  DataFolderResult folder = DataFolder::Open(options_.dataDir, info_.folderName);
   if (!folder.ok()) return fail(fmt::format("data folder: {}", folder.error));
   dataFolder_ = std::make_unique<DataFolder>(*folder.folder);
-  DataFolderLock::Result lock = DataFolderLock::Acquire(dataFolder_->path());
+  DataFolderLock::Result lock = DataFolderLock::Acquire(dataFolder_->path(), info_.folderName + ".lock");
   if (lock.status == DataFolderLock::Status::InUse) return fail(lock.error);
   if (lock.status == DataFolderLock::Status::Unlocked) LogWarning(lock.error);
   folderLock_ = std::move(lock.lock);
@@ -742,14 +749,14 @@ int RunApplication(int argc, char** argv, GameModule& game) {
   const AppInfo info = game.Info();
   switch (line.action) {
     case CommandLineAction::Help:
-      std::fputs(UsageText(info.name).c_str(), stdout);
+      std::fputs(UsageText(info.name, info.folderName).c_str(), stdout);
       return 0;
     case CommandLineAction::Version:
       std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
       return 0;
     case CommandLineAction::Fail:
       std::fprintf(stderr, "%s: %s\n\n%s", info.name.c_str(), line.error.c_str(),
-                   UsageText(info.name).c_str());
+                   UsageText(info.name, info.folderName).c_str());
       return kUsageExitCode;
     case CommandLineAction::Run:
       break;
