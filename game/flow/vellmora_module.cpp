@@ -32,6 +32,7 @@
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/upgrade_stats.h"
 #include "game/vehicle/digging_stats.h"
 
 #ifndef VL_VERSION
@@ -191,6 +192,13 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("coins", sale.coins);
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
+
+  const UpgradeStats upgrades = CollectUpgradeStats();
+  vl::Report& levels = report.Object("upgrades");
+  for (const auto& [name, level] : StoredUpgradeLevels()) levels.Set(name, level);
+  report.Set("coinsSpent", upgrades.coinsSpent);  // the shop's share; zone purchases add theirs
+  report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
+  report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
 }
 
 }  // namespace game

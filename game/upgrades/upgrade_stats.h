@@ -1,0 +1,25 @@
+#pragma once
+// UpgradeStats: what the shop sold in this process, for the run report.
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace game {
+
+struct UpgradeStats {
+  int64_t coinsSpent = 0;          // coins paid for shop products
+  int64_t purchases = 0;           // products bought with coins
+  int64_t freePurchases = 0;       // products granted for an advertisement
+  int64_t firstUpgradeAtLoad = -1;  // selling runs done when the first product was bought; -1: none yet
+};
+
+UpgradeStats CollectUpgradeStats();
+void RecordUpgradePurchase(int coins);  // a product bought for its price
+void RecordFreeUpgrade();
+void ResetUpgradeStats();
+
+// The seven vehicle upgrade keys' postfixes ("player.speed", ...) with their stored levels, in a fixed order.
+std::vector<std::pair<std::string_view, int>> StoredUpgradeLevels();
+
+}  // namespace game
