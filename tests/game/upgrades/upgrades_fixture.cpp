@@ -5,6 +5,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/config_store.h"
+#include "engine/assets/template_cache.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "game/digging/tooth.h"
@@ -25,6 +26,7 @@ UpgradesFixture::UpgradesFixture() {
   const char* fixtures = std::getenv("VL_FIXTURES");
   vl::AssetDatabase::Global().SetRoot(std::filesystem::path(fixtures ? fixtures : "tests/fixtures") / "upgrades");
   vl::ConfigStore::Global().Clear();
+  vl::TemplateCache::Global().Clear();
   ObjectConfig::InstallInto(vl::ConfigStore::Global());
   CurrencyAssets::Clear();
   ResetUpgradeTablesCheckForTests();
@@ -39,6 +41,7 @@ UpgradesFixture::~UpgradesFixture() {
   config().Lifting.MaxCapacity = savedMaxCapacity_;
   CurrencyAssets::Clear();
   vl::ConfigStore::Global().Clear();
+  vl::TemplateCache::Global().Clear();
 }
 
 Currency& UpgradesFixture::coins() { return CurrencyAssets::Get("Coins"); }
