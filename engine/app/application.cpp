@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <random>
 
 #include "engine/app/imgui_layer.h"
@@ -26,6 +27,7 @@
 #include "engine/render/render_window.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/data_folder_lock.h"
 #include "engine/storage/preferences_store.h"
 #include "engine/ui/ui_context.h"
 #include "engine/ui/ui_system.h"
@@ -48,6 +50,11 @@ uint64_t FreshSeed() {
   return (static_cast<uint64_t>(device()) << 32) ^ device() ^
          static_cast<uint64_t>(Clock::now().time_since_epoch().count());
 }
+
+// The signal that asks a headless run to end (0: none). Set by the handler, read by the frame loop.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) { g_stopSignal = signal; }
 
 bool VideoDriverAskedFor(std::string_view driver) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -75,6 +82,8 @@ bool Application::Start(std::string& error) {
   if (started_) return true;
   started_ = true;
   if (options_.quiet) SetLogEchoToStderr(false);
+  verboseBefore_ = LogVerbose();
+  if (options_.verbose) SetLogVerbose(true);
   const auto fail = [&](std::string message) {
     error = std::move(message);
     LogError(error);
@@ -87,12 +96,30 @@ bool Application::Start(std::string& error) {
   DataFolderResult folder = DataFolder::Open(options_.dataDir);
   if (!folder.ok()) return fail(fmt::format("data folder: {}", folder.error));
   dataFolder_ = std::make_unique<DataFolder>(*folder.folder);
-  PreferencesOpenResult prefs = PreferencesStore::Open(dataFolder_->File(PreferencesStore::kFileName));
+  DataFolderLock::Result lock = DataFolderLock::Acquire(dataFolder_->path());
+  if (lock.status == DataFolderLock::Status::InUse) return fail(lock.error);
+  if (lock.status == DataFolderLock::Status::Unlocked) LogWarning(lock.error);
+  folderLock_ = std::move(lock.lock);
+  const std::filesystem::path prefsFile = dataFolder_->File(PreferencesStore::kFileName);
+  PreferencesOpenResult prefs = PreferencesStore::Open(prefsFile);
   if (prefs.ok()) {
     preferences_ = std::move(prefs.store);
   } else {
-    LogError(fmt::format("preferences: {}; this run keeps its preferences in memory only", prefs.error));
-    preferences_ = PreferencesStore::OpenInMemory();
+    // The player's progress is still worth showing when it cannot be written (a read-only folder): the
+    // game plays on it, and says that nothing of this run is kept.
+    std::error_code ec;
+    PreferencesOpenResult reader = std::filesystem::exists(prefsFile, ec)
+                                       ? PreferencesStore::Open(prefsFile, PreferencesStore::OpenMode::ReadOnly)
+                                       : PreferencesOpenResult{};
+    if (reader.ok()) {
+      LogWarning(fmt::format("preferences: {}; progress is read from it, but nothing this run does is saved",
+                             prefs.error));
+      preferences_ = std::move(reader.store);
+    } else {
+      LogError(fmt::format("preferences: {}; this run keeps its preferences in memory only", prefs.error));
+      preferences_ = PreferencesStore::OpenInMemory();
+    }
+    preferences_->KeepChangesInMemory();
   }
 
   // SDL: windowed runs use events, controllers and video; headless runs touch SDL only for a screenshot,
@@ -173,6 +200,8 @@ bool Application::Start(std::string& error) {
                   window_ ? fmt::format(" on {} ({})", window_->videoDriver(), window_->glVersion()) : "",
                   dataFolder_->path().string(), seed_));
 
+  if (headless()) InstallStopSignals();
+  gameRegistered_ = true;
   game_.RegisterScenes(*this);
   game_.OnStart(*this);
   if (options_.autoplay) game_.StartAutoplay(*this);
@@ -241,8 +270,13 @@ void Application::Frame() {
   }
   lastFrame_ = start;
   rendererFramesAtStart_ = renderer_->frameCount();
+  // A headless screenshot needs one drawn frame, the last: drawing every frame through the software GL
+  // would make the run many times slower and its frame times a measure of drawing.
+  drawThisFrame_ = !headless() || options_.screenshotFile.empty() || IsLastPlannedFrame();
+  loop_.drawing = drawThisFrame_;
 
   loop_.Tick(frameSeconds_);
+  if (drawThisFrame_) drawnFrame_ = engine_.time().frameCount;
 
   const double unscaled = engine_.time().unscaledDeltaTime;
   preferences_->Tick(unscaled);
@@ -264,7 +298,54 @@ void Application::Frame() {
   }
 }
 
+void Application::InstallStopSignals() {
+  // SIGTERM and SIGINT end a headless run as a quit does: the frame ends, then the final save and the
+  // report. A second signal is not caught (SA_RESETHAND): it ends a run stuck in its shutdown.
+  g_stopSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  signalsInstalled_ = sigaction(SIGTERM, &action, &previousTerm_) == 0;
+  signalsInstalled_ = sigaction(SIGINT, &action, &previousInt_) == 0 && signalsInstalled_;
+}
+
+void Application::RestoreStopSignals() {
+  if (!signalsInstalled_) return;
+  sigaction(SIGTERM, &previousTerm_, nullptr);
+  sigaction(SIGINT, &previousInt_, nullptr);
+  signalsInstalled_ = false;
+}
+
+bool Application::IsLastPlannedFrame() const {
+  const Time& t = engine_.time();
+  if (options_.frames && t.frameCount + 1 >= *options_.frames) return true;
+  const double after = t.unscaledTime + std::min(frameSeconds_, t.maximumDeltaTime) + 1e-9;
+  if (options_.seconds && after >= *options_.seconds) return true;
+  return !options_.frames && !options_.seconds && after >= kHeadlessSafetyLimitSeconds;
+}
+
+void Application::DrawFinalFrame() {
+  // The run ended on a frame that was not drawn (the game quit, a failure): draw the state it ended in.
+  if (!renderer_ || !window_ || drawnFrame_ == engine_.time().frameCount) return;
+  rendererFramesAtStart_ = renderer_->frameCount();
+  drawThisFrame_ = true;
+  if (imgui_ && !imgui_->inFrame()) imgui_->NewFrame(frameSeconds_);
+  ui_->SetDrawing(imgui_ && imgui_->inFrame());
+  if (Scene* scene = engine_.activeScene()) {
+    InstallSystems(*scene);
+    scene->RunRender(engine_.time());
+  }
+  RenderFrame();
+  drawnFrame_ = engine_.time().frameCount;
+}
+
 bool Application::ShouldStop() {
+  if (const int signal = g_stopSignal; signal != 0 && signalsInstalled_) {
+    g_stopSignal = 0;
+    Log(fmt::format("{}: ending the run", signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+    RequestQuit(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+  }
   if (engine_.quitRequested()) {
     if (exitReason_.empty()) exitReason_ = "quit";
     return true;
@@ -310,7 +391,7 @@ void Application::PollInput() {
   }
 
   if (window_) ui_->SetWindowSize(window_->windowSize());
-  if (imgui_) imgui_->NewFrame(frameSeconds_);
+  if (imgui_ && drawThisFrame_) imgui_->NewFrame(frameSeconds_);
   ui_->SetDrawing(imgui_ && imgui_->inFrame());
 
   UiPointer pointer{input_->MousePosition(), input_->MouseDown(), input_->MouseUp(), input_->MouseHeld()};
@@ -437,11 +518,29 @@ void Application::Fail(const std::string& reason) {
   if (exitReason_.empty()) exitReason_ = "error";
 }
 
+void Application::FatalStop(const std::string& message) {
+  LogError(message);
+  Fail(message);
+  ShowFatal(message);
+  RequestQuit("error");
+}
+
 void Application::ShowFatal(const std::string& message) {
-  // A player in front of a window deserves more than a line on a terminal they may not see.
-  if (!headless() && window_ && !options_.quiet)
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, info_.title.c_str(), message.c_str(),
-                             window_->sdlWindow());
+  // A player in front of a window deserves more than a line on a terminal they may not see. The one button
+  // says what happens next: the game cannot go on.
+  if (headless() || !window_ || options_.quiet) return;
+  const SDL_MessageBoxButtonData exitButton{
+      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Exit"};
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_ERROR;
+  box.window = window_->sdlWindow();
+  box.title = info_.title.c_str();
+  box.message = message.c_str();
+  box.numbuttons = 1;
+  box.buttons = &exitButton;
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0)
+    LogWarning(fmt::format("cannot show the error in a window: {}", SDL_GetError()));
 }
 
 // =============================================== The end ===================================================
@@ -462,7 +561,9 @@ int Application::Finish() {
   Report report;
   const bool wantReport = !options_.reportFile.empty();
   try {
-    if (started_) game_.OnShutdown(*this);
+    // The game hears of the end only if it heard of the start: a run refused early (a data folder in use)
+    // has no services for it to reach.
+    if (gameRegistered_) game_.OnShutdown(*this);
     if (wantReport) {
       const Time& t = engine_.time();
       report.Set("frames", t.frameCount);
@@ -492,7 +593,7 @@ int Application::Finish() {
         alloc.Set("p50", a.p50);
         alloc.Set("max", a.max);
       }
-      if (started_) game_.WriteReport(report);
+      if (gameRegistered_) game_.WriteReport(report);
     }
   } catch (const std::exception& e) {
     const std::string message = fmt::format("while ending the run: {}", e.what());
@@ -500,6 +601,14 @@ int Application::Finish() {
     Fail(message);
   }
 
+  if (!options_.screenshotFile.empty() && gameRegistered_) {
+    try {
+      DrawFinalFrame();
+    } catch (const std::exception& e) {
+      LogError(fmt::format("while drawing the last frame: {}", e.what()));
+      Fail(e.what());
+    }
+  }
   if (!options_.screenshotFile.empty() && renderer_) {
     if (!renderer_->SaveScreenshot(options_.screenshotFile)) Fail("the screenshot could not be written");
   } else if (!options_.screenshotFile.empty()) {
@@ -515,6 +624,14 @@ int Application::Finish() {
     Fail(e.what());
   }
   CommitPreferences();
+  if (preferences_ && preferences_->pendingChanges() > 0) {
+    const std::string lost =
+        fmt::format("{} changes to the preferences were not saved{}: this run's progress is lost",
+                    preferences_->pendingChanges(),
+                    preferences_->file().empty() ? "" : " to " + preferences_->file().string());
+    LogError(lost);
+    if (headless()) Fail(lost);  // a player at a window has seen the notice; a script has only the status
+  }
 
   if (wantReport) {
     report.Set("exitReason", exitReason_.empty() ? "finished" : exitReason_);
@@ -523,20 +640,17 @@ int Application::Finish() {
     if (!WriteReportFile(report)) exitStatus_ = 1;
   }
   ReleaseServices();
+  RestoreStopSignals();
   if (options_.quiet)
     SetLogEchoToStderr(true);  // --quiet belongs to this run (tests make many in one process)
+  if (started_) SetLogVerbose(verboseBefore_);
   if (failed_) exitStatus_ = 1;
   return exitStatus_;
 }
 
 bool Application::WriteReportFile(const Report& report) {
   const std::filesystem::path file(options_.reportFile);
-  if (file.has_parent_path()) {
-    if (FileStatus s = EnsureFolder(file.parent_path()); !s) {
-      LogError(fmt::format("report: {}", s.error));
-      return false;
-    }
-  }
+  // The folder was checked with the command line and is not made here: see ParseCommandLine.
   if (FileStatus s = AtomicWriteFile(file, report.ToJson()); !s) {
     LogError(fmt::format("report: {}", s.error));
     return false;
@@ -566,6 +680,7 @@ void Application::ReleaseServices() {
   input_.reset();  // closes controllers: before SDL_Quit
   ui_.reset();
   preferences_.reset();  // commits anything still pending
+  folderLock_.reset();   // last: the folder is free once nothing of this run writes to it
   if (sdlSubsystems_ || sdlEvents_) SDL_Quit();
   sdlSubsystems_ = 0;
   sdlEvents_ = pollEvents_ = false;

@@ -7,7 +7,8 @@
 // the UI and the input module. Window focus and minimising reach the scene as OnApplicationFocus and
 // OnApplicationPause; losing focus, pausing and quitting commit the preferences store.
 // Headless: no window, no audio device (a silent mixer), the null renderer, and frames of a fixed
-// kHeadlessFrameSeconds as fast as possible; SDL is not started at all unless a screenshot is asked for,
+// kHeadlessFrameSeconds as fast as possible; SIGTERM and SIGINT end the run as a quit does (final save,
+// report); SDL is not started at all unless a screenshot is asked for,
 // which renders into a hidden window on SDL's offscreen driver.
 //
 // Services provided to the engine (Engine::Get<T>()): Application, PreferencesStore, DataFolder, Input,
@@ -16,6 +17,7 @@
 // activation for scenes registered with RegisterScene, which then run the game's per-scene setups, else at
 // the start of their first frame).
 #include <SDL2/SDL_events.h>
+#include <signal.h>
 
 #include <array>
 #include <chrono>
@@ -37,6 +39,7 @@ namespace vl {
 
 class AudioMixer;
 class DataFolder;
+class DataFolderLock;
 class DesktopHaptics;
 class Haptics;
 class ImGuiLayer;
@@ -89,6 +92,10 @@ class Application {
   void SetHeadlessFrameSeconds(double seconds);
   // Marks the run failed (exit status 1) with a reason for the report; does not stop it.
   void Fail(const std::string& reason);
+  // A failure the game cannot run past, met where no exception reaches Run (a routine, a callback): logs
+  // it as an error, marks the run failed, shows it to a windowed player with an Exit button, and ends the
+  // run after this frame.
+  void FatalStop(const std::string& message);
 
   Engine& engine() { return engine_; }
   const AppOptions& options() const { return options_; }
@@ -113,8 +120,12 @@ class Application {
 
  private:
   void InstallSystems(Scene& scene);
+  void InstallStopSignals();  // headless runs: SIGTERM and SIGINT quit cleanly
+  void RestoreStopSignals();
   void PollInput();
   void RenderFrame();
+  bool IsLastPlannedFrame() const;  // the frame about to run is the last of --frames or --seconds
+  void DrawFinalFrame();
   void SetFocus(bool focused);
   void SetPaused(bool paused);
   void CommitPreferences();
@@ -131,6 +142,7 @@ class Application {
   uint64_t seed_ = 0;
 
   std::unique_ptr<DataFolder> dataFolder_;
+  std::unique_ptr<DataFolderLock> folderLock_;  // one running game per data folder
   std::unique_ptr<PreferencesStore> preferences_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<DesktopHaptics> haptics_;
@@ -143,6 +155,7 @@ class Application {
   std::vector<std::function<void(Scene&)>> sceneSetups_;
 
   bool started_ = false;
+  bool gameRegistered_ = false;  // Start reached the game's RegisterScenes
   bool finished_ = false;
   bool sdlEvents_ = false;   // SDL's event queue runs (windowed, or headless with a video subsystem)
   bool pollEvents_ = false;  // the frame reads it (windowed only: headless runs stay deterministic)
@@ -150,6 +163,10 @@ class Application {
   bool focused_ = true;
   bool paused_ = false;
   bool failed_ = false;
+  bool verboseBefore_ = false;
+  bool signalsInstalled_ = false;
+  struct sigaction previousTerm_ {};
+  struct sigaction previousInt_ {};  // the log's verbosity before this run set its own
   int exitStatus_ = 0;
   std::string exitReason_;
   std::string failure_;
@@ -160,6 +177,8 @@ class Application {
   double headlessFrameSeconds_ = kHeadlessFrameSeconds;
   double frameSeconds_ = kHeadlessFrameSeconds;  // real seconds of the frame being run
   uint64_t rendererFramesAtStart_ = 0;
+  bool drawThisFrame_ = true;
+  int64_t drawnFrame_ = -1;  // the last frame whose render phase ran
 
   // Allocation counts after each of the last frames, to report a steady-state allocations-per-frame figure.
   RunFrameStats frameStats_;

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <filesystem>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +23,7 @@ constexpr OptionSpec kOptions[] = {
     {"--help", Kind::Flag},       {"--version", Kind::Flag},    {"--frames", Kind::Frames},
     {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},       {"--data-dir", Kind::Text},
     {"--report", Kind::Text},     {"--screenshot", Kind::Text}, {"--level", Kind::Text},
+    {"--verbose", Kind::Flag},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -82,6 +85,7 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
   if (name == "--headless") o.headless = true;
   if (name == "--autoplay") o.autoplay = true;
   if (name == "--quiet") o.quiet = true;
+  if (name == "--verbose") o.verbose = true;
   if (name == "--help") result.action = CommandLineAction::Help;
   if (name == "--version" && result.action != CommandLineAction::Help)
     result.action = CommandLineAction::Version;
@@ -116,6 +120,18 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (std::string error = Apply(*option, value, result); !error.empty()) return fail(std::move(error));
   }
+  // Checked once all are read, so a later repetition of the option is what counts. The folder is not made:
+  // a mistyped folder would otherwise leave files where nobody looks for them.
+  for (const auto& [option, file] : {std::pair{"--report", &result.options.reportFile},
+                                     std::pair{"--screenshot", &result.options.screenshotFile}}) {
+    if (file->empty()) continue;
+    const std::filesystem::path parent = std::filesystem::path(*file).parent_path();
+    std::error_code ec;
+    if (parent.empty() || std::filesystem::is_directory(parent, ec)) continue;
+    const bool exists = std::filesystem::exists(parent, ec);
+    return fail(exists ? fmt::format("{} {}: {} is not a folder", option, *file, parent.string())
+                       : fmt::format("{} {}: the folder {} does not exist", option, *file, parent.string()));
+  }
   return result;
 }
 
@@ -133,13 +149,14 @@ std::string UsageText(std::string_view program) {
       "                     seconds at the latest.\n"
       "  --data-dir DIR     keep the player's data in DIR (default: $XDG_DATA_HOME/vellmora, else\n"
       "                     ~/.local/share/vellmora)\n"
-      "  --report FILE      write a JSON summary of the run to FILE at exit\n"
-      "  --screenshot FILE  write the last rendered frame to FILE as a PNG at exit (headless runs render\n"
-      "                     offscreen for it)\n"
+      "  --report FILE      write a JSON summary of the run to FILE at exit (its folder must exist)\n"
+      "  --screenshot FILE  write the last frame to FILE as a PNG at exit (its folder must exist; headless\n"
+      "                     runs render that one frame offscreen)\n"
       "  --autoplay         let the built-in player play\n"
       "  --seed N           seed for the game's random choices (default: chosen at start, see the report)\n"
       "  --level NAME       development: open the level NAME directly\n"
       "  --quiet            write no log lines to stderr\n"
+      "  --verbose          write info and debug lines to stderr too (else only warnings and errors)\n"
       "  --help             show this text\n"
       "  --version          show the version\n"
       "\n"

@@ -19,6 +19,7 @@ struct AppOptions {
   std::optional<uint64_t> seed;   // the game's random seed; empty: chosen at start and reported
   std::string level;              // development: the level to open directly (the game interprets it)
   bool quiet = false;             // no log lines on stderr
+  bool verbose = false;           // info and debug lines on stderr too (else warnings and errors only)
 };
 
 enum class CommandLineAction {
@@ -37,7 +38,8 @@ struct CommandLine {
 inline constexpr int kUsageExitCode = 2;
 inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;  // a headless run without --frames/--seconds
 
-// Parses the arguments after the program name. Options take their value as the next argument or after
+// Parses the arguments after the program name. Paths are taken as written; a --report or --screenshot whose
+// folder does not exist is refused here (the folder is never created for it). Options take their value as the next argument or after
 // '=' ("--frames 10", "--frames=10"); a later repetition wins.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 

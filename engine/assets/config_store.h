@@ -40,6 +40,11 @@ class ConfigStore {
     wrongKindMessage_ = std::move(message);
   }
 
+  // Runs on every asset as it is read, before it is cached: the game checks its values there (clamping what
+  // cannot work, with a warning naming the file, or failing). A throw makes the load fail.
+  using CheckHook = std::function<void(const RecordInfo& record, void* object, const std::string& file)>;
+  void SetCheck(CheckHook check) { check_ = std::move(check); }
+
   // The cached instance of the registered class T, loaded on first use.
   template <class T>
   T& Load() {
@@ -75,6 +80,7 @@ class ConfigStore {
   const AssetDatabase& database_;
   std::optional<std::type_index> configBase_;
   std::function<std::string(const std::string&)> wrongKindMessage_;
+  CheckHook check_;
   std::unordered_map<std::string, Entry> cache_;  // main thread only
 };
 

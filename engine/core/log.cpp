@@ -6,9 +6,11 @@ namespace vl {
 namespace {
 LogCapture* g_innermost = nullptr;  // captures form a stack; the log is main-thread only
 bool g_echo = true;
+bool g_verbose = false;
 
 const char* Prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug: ";
     case LogLevel::Info: return "";
     case LogLevel::Warning: return "warning: ";
     case LogLevel::Error: return "error: ";
@@ -19,13 +21,17 @@ const char* Prefix(LogLevel level) {
 
 void LogAt(LogLevel level, std::string_view text) {
   for (LogCapture* c = g_innermost; c; c = c->outer_) c->entries_.push_back({level, std::string(text)});
-  if (g_echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  const bool shown = g_verbose || level == LogLevel::Warning || level == LogLevel::Error;
+  if (g_echo && shown) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
 }
 
+void LogDebug(std::string_view text) { LogAt(LogLevel::Debug, text); }
 void Log(std::string_view text) { LogAt(LogLevel::Info, text); }
 void LogWarning(std::string_view text) { LogAt(LogLevel::Warning, text); }
 void LogError(std::string_view text) { LogAt(LogLevel::Error, text); }
 void SetLogEchoToStderr(bool echo) { g_echo = echo; }
+void SetLogVerbose(bool verbose) { g_verbose = verbose; }
+bool LogVerbose() { return g_verbose; }
 
 LogCapture::LogCapture() : outer_(g_innermost) { g_innermost = this; }
 LogCapture::~LogCapture() { g_innermost = outer_; }

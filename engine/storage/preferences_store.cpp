@@ -167,15 +167,19 @@ struct PreferencesOpener {
   static Outcome Load(PreferencesStore& store, Problem* problem) {
     sqlite3* db = store.db_;
     {
-      Statement check(db, "PRAGMA quick_check(1)");
-      if (!check.prepared() || sqlite3_step(check.get()) != SQLITE_ROW) {
-        *problem = SqlProblem(db, "cannot check the file");
-        return FailureOf(*problem);
-      }
-      const std::string_view verdict = ColumnText(check.get(), 0);
-      if (verdict != "ok") {
+      // A row breaking the table's CHECK (a kind this game does not know) is not damage: the row loader
+      // skips it alone. Anything else the check finds is. The first hundred findings are enough to tell.
+      Statement check(db, "PRAGMA quick_check(100)");
+      int rc = SQLITE_ERROR;
+      while (check.prepared() && (rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+        const std::string_view verdict = ColumnText(check.get(), 0);
+        if (verdict == "ok" || verdict.starts_with("CHECK constraint failed in preferences")) continue;
         *problem = {true, fmt::format("failed its integrity check ({})", verdict)};
         return Outcome::Damaged;
+      }
+      if (rc != SQLITE_DONE) {
+        *problem = SqlProblem(db, "cannot check the file");
+        return FailureOf(*problem);
       }
     }
     long long version = 0, objects = 0;
@@ -242,9 +246,9 @@ struct PreferencesOpener {
       }
       if (sqlite3_column_type(row, 0) != SQLITE_TEXT || !value) {
         // One bad row (an edit by hand, a newer game's kind) costs only that key; it stays in the file
-        // untouched unless the game sets or deletes the same key.
-        LogError(fmt::format(
-            "{}: key \"{}\": kind '{}' with a value of SQLite type {} is not a preference; ignored",
+        // untouched unless the game sets or deletes the same key. Every other key is kept.
+        LogWarning(fmt::format(
+            "{}: key \"{}\": kind '{}' with a value of SQLite type {} is not a preference; skipped",
             store.Label(), key, kind, type));
         continue;
       }
@@ -390,7 +394,7 @@ PreferencesStore::PreferencesStore(sqlite3* db, std::filesystem::path file, bool
     : db_(db), file_(std::move(file)), readOnly_(readOnly) {}
 
 PreferencesStore::~PreferencesStore() {
-  if (!readOnly_ && pendingChanges() > 0) Commit(true);
+  if (!readOnly_ && !memoryOnly_ && pendingChanges() > 0) Commit(true);
   sqlite3_finalize(upsert_);
   sqlite3_finalize(remove_);
   sqlite3_close(db_);  // the last connection checkpoints the WAL into the main file and removes it
@@ -449,8 +453,10 @@ std::optional<PreferenceKind> PreferencesStore::KindOfKey(std::string_view key) 
   return slot ? std::optional(KindOf(slot->value)) : std::nullopt;
 }
 
+void PreferencesStore::KeepChangesInMemory() { memoryOnly_ = true; }
+
 PreferencesStore::Slot& PreferencesStore::SlotForWrite(std::string_view key) {
-  assert(!readOnly_ && "a read-only preferences store cannot be changed");
+  assert((!readOnly_ || memoryOnly_) && "a read-only preferences store cannot be changed");
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.try_emplace(std::string(key)).first;
   if (!it->second.live) {
@@ -480,7 +486,7 @@ void PreferencesStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PreferencesStore::DeleteKey(std::string_view key) {
-  assert(!readOnly_ && "a read-only preferences store cannot be changed");
+  assert((!readOnly_ || memoryOnly_) && "a read-only preferences store cannot be changed");
   const auto it = values_.find(key);
   if (it == values_.end() || !it->second.live) return;
   it->second.live = false;
@@ -490,7 +496,7 @@ void PreferencesStore::DeleteKey(std::string_view key) {
 }
 
 void PreferencesStore::DeleteAll() {
-  assert(!readOnly_ && "a read-only preferences store cannot be changed");
+  assert((!readOnly_ || memoryOnly_) && "a read-only preferences store cannot be changed");
   dirty_.clear();
   values_.clear();
   liveCount_ = 0;
@@ -511,8 +517,9 @@ std::vector<PreferenceEntry> PreferencesStore::Entries() const {
 // ---------------------------------------------------------------------------------------------------------------------
 
 bool PreferencesStore::Save() {
-  assert(!readOnly_ && "a read-only preferences store cannot be saved");
+  assert((!readOnly_ || memoryOnly_) && "a read-only preferences store cannot be saved");
   pendingFor_ = 0.0;
+  if (memoryOnly_) return pendingChanges() == 0;
   if (pendingChanges() > 0) return Commit(true);
   if (unsyncedCommits_) {
     // Nothing new to write, but auto-saves since the last Save have not reached the disk: a checkpoint syncs
@@ -525,6 +532,7 @@ bool PreferencesStore::Save() {
 
 void PreferencesStore::Tick(double unscaledSeconds) {
   assert(unscaledSeconds >= 0.0);
+  if (memoryOnly_) return;
   if (pendingChanges() == 0) {
     pendingFor_ = 0.0;
     return;

@@ -99,6 +99,16 @@ class PreferencesStore {
   // Changes not yet committed: keys set or deleted since the last commit, plus one for a pending DeleteAll.
   std::size_t pendingChanges() const { return dirty_.size() + (deleteAllPending_ ? 1 : 0); }
 
+  // A read-only store (or an in-memory one standing in for a store that cannot be opened) that the game
+  // plays with: sets and deletes change memory as usual, but nothing is ever committed; Save returns false
+  // and the changes stay pending. For a data folder the game may read but not write.
+  void KeepChangesInMemory();
+  bool keepsChangesInMemory() const { return memoryOnly_; }
+  // The last commit failed (disk full, a read-only file, a lock): the changes are pending for the next try.
+  bool commitFailing() const { return commitFailing_; }
+  // Changes are being lost or held back from the file: a failing commit, or a store kept in memory.
+  bool savingFails() const { return commitFailing_ || memoryOnly_; }
+
   std::size_t size() const { return liveCount_; }  // number of keys
   std::vector<PreferenceEntry> Entries() const;    // every key with its value, sorted by key (bytewise)
   const std::filesystem::path& file() const { return file_; }  // empty for an in-memory store
@@ -143,6 +153,7 @@ class PreferencesStore {
   bool deleteAllPending_ = false;
   bool unsyncedCommits_ = false;  // committed by Tick without fsync since the last durable save
   bool commitFailing_ = false;    // the last commit failed and was logged: log again only after a success
+  bool memoryOnly_ = false;       // KeepChangesInMemory: changes are never committed
 
   double autoSaveInterval_ = kDefaultAutoSaveInterval;
   double pendingFor_ = 0.0;  // unscaled seconds since changes became pending (or since the last failed try)

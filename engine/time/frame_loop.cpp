@@ -9,6 +9,10 @@
 namespace vl {
 
 void FrameLoop::Draw(Scene* scene, const Time& t) {
+  if (!drawing) {
+    lastDrawSeconds_ = 0.0;
+    return;
+  }
   const auto start = std::chrono::steady_clock::now();
   if (scene) scene->RunRender(t);
   if (render) render();

@@ -27,6 +27,8 @@ class FrameLoop {
   std::function<void()> pollInput;  // start of the frame
   std::function<void()> render;     // after the scene's render systems (UI, swap)
   int maxFixedStepsPerFrame = 8;    // a slow machine slows the game down rather than spiralling
+  bool drawing = true;              // false: this frame skips the render phase (a headless run drawing
+                                    // only the frame it saves)
 
   // Real time the last frame spent drawing (the scene's render systems and `render`), so that measurements
   // can tell the game's logic and physics apart from the drawing. Seconds; 0 before the first frame.

@@ -43,6 +43,7 @@ vl::Collider* MeshParticles::collider() const { return Physics.Collider.Get(); }
 void MeshParticles::SetupByResourceType(ResourceType type, bool playAnimation) {
   resType = type;
   isJumping = false;  // a piece pooled in mid-throw comes back collectable
+  looseSeconds = 0.0f;
   gameObject().SetActive(true);
   if (playAnimation) PlayInitAnimations();
   ResourceManager::Add(this);

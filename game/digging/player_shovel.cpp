@@ -376,11 +376,13 @@ void PlayerShovel::FillBridges() {
 void PlayerShovel::AutoCollectAllSand() {
   CleaningTutorial::CollectAllResources();
   ResourceSaleHandle* sale = ResourceSaleHandle::Instance;
-  MeshParticleDummyPool* pool = MeshParticleDummyPool::Instance;
-  if (!sale || !pool) return;
-  std::vector<MeshParticleDummy*> group;
-  for (MeshParticleDummy* unit : pool->InPlay())
-    if (unit->gameObject().activeInHierarchy()) group.push_back(unit);
+  if (!sale) return;
+  // Only what this vehicle carries, each unit once: units of other storages (a sand cleaner's stock, a
+  // pile's drop in flight, units already flying to the booth) are not the vehicle's to sell.
+  std::vector<MeshParticleDummy*> group = GetResourcesFromCells(ResourcesInCellsCount());
+  std::sort(group.begin(), group.end());
+  group.erase(std::unique(group.begin(), group.end()), group.end());
+  std::erase_if(group, [](const MeshParticleDummy* unit) { return unit == nullptr; });
   sale->SaleGroup(group, static_cast<int>(group.size()));
 }
 

@@ -68,7 +68,7 @@ void PlayerShovelResourcesStorage::Start() {
   if (vl::GameObject* box = fullBoxVisualTrans.Get()) _fullBoxVisualInitScale = box->transform().localScale();
   if (const PlaneTransformsGridGenerator* grid = connectedGridGenerator.Get())
     _connectedGridGeneratorFloorDensity = grid->cellsDensityX * grid->cellsDensityZ;
-  if (_config && _config->Lifting.MaxCapacity <= 0 && _config->Lifting.Capacity.DefaultValue <= 0)
+  if (_config && _config->Lifting.MaxCapacity <= 0)
     vl::LogError(
         gameObject().name() +
         ": PlayerShovelResourcesStorage: PlayerConfig Lifting gives a capacity of 0, the load box takes "
@@ -105,7 +105,7 @@ void PlayerShovelResourcesStorage::OnAdded() {
   const ResourceTransporter* t = transporter.Get();
   if (t && !t->LastPlacementFilledBox()) return;
   if (!grid->GetIsFull()) return;
-  vl::Log("OnAdded");
+  vl::LogDebug("OnAdded");
   _wasFulled = true;
   PlayAnimatorState("FullStack");
   if (vl::GameObject* box = fullBoxVisualTrans.Get()) {

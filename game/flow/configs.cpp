@@ -1,6 +1,7 @@
 #include "game/flow/configs.h"
 
 #include "engine/core/registry.h"
+#include "game/flow/config_check.h"
 #include "game/flow/levels_config.h"
 #include "game/presentation/popups_config.h"
 
@@ -13,6 +14,22 @@ std::string ObjectConfig::WrongKindMessage(const std::string& className) {
 void ObjectConfig::InstallInto(vl::ConfigStore& store) {
   store.SetConfigBase(typeid(ObjectConfig));
   store.SetWrongKindMessage(&ObjectConfig::WrongKindMessage);
+  store.SetCheck([](const vl::RecordInfo& record, void* object, const std::string& file) {
+    auto* config = static_cast<ObjectConfig*>(vl::TypeRegistry::Get().Upcast(record, object, typeid(ObjectConfig)));
+    if (!config) return;
+    ConfigCheck check(file);
+    config->CheckValues(check);
+  });
+}
+
+void ApplicationConfig::CheckValues(ConfigCheck& check) {
+  // At or below 0 the window would spin unpaced; past a few hundred no display shows the frames.
+  check.Clamp("TargetFrameRate", TargetFrameRate, 10, 480);
+}
+
+void GameConfig::CheckValues(ConfigCheck& check) {
+  check.Clamp("Delays.AfterWin", Delays.AfterWin, 0.0f, 60.0f);
+  check.Clamp("Delays.AfterLose", Delays.AfterLose, 0.0f, 60.0f);
 }
 
 LevelsConfig& ConfigHandler::Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }

@@ -5,7 +5,8 @@
 namespace game {
 
 struct ApplicationConfig : ObjectConfig {
-  int TargetFrameRate = 60;  // frames per second the window aims for
+  int TargetFrameRate = 60;  // frames per second the window aims for, 10 to 480
+  void CheckValues(ConfigCheck& check) override;
 };
 
 struct GameLoopDelays {
@@ -25,8 +26,9 @@ struct VibrationParameters {
 };
 
 struct GameConfig : ObjectConfig {
-  GameLoopDelays Delays;
+  GameLoopDelays Delays;  // each 0 to 60 s
   VibrationParameters Vibration;
+  void CheckValues(ConfigCheck& check) override;
 };
 
 class LevelsConfig;

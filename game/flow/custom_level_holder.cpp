@@ -74,7 +74,7 @@ void CustomLevelHolder::AwakeAsync() {
   if (!adsInitialised_) {
     if (PublisherServices* publisher = PublisherServices::Instance()) {
       publisher->SetInterstitialInterval(interval);
-      vl::Log("Interstitial time setted to " + FormatTextNumber(static_cast<double>(interval)));
+      vl::LogDebug("Interstitial time setted to " + FormatTextNumber(static_cast<double>(interval)));
       publisher->InitializeInterstitialAds();
       adsInitialised_ = true;
     }

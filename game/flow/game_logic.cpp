@@ -75,7 +75,13 @@ void GameLogic::SetPause() {
   if (!Events) return;
   Events->IsPaused = !Events->IsPaused;
   if (Events->IsPaused && GameScreen::Instance)
-    GameScreen::Instance->OpenPopup("PausePopup", /*skipBlackButton=*/false, nullptr);
+    GameScreen::Instance->OpenPopup("PausePopup", /*skipBlackButton=*/false, [](Popup& popup) {
+      // However the popup goes (its resume button, a tap on the darkened background), the pause ends
+      // with it: a flag left set would make the next pause press resume a game nobody sees paused.
+      popup.onClose.AddListener([] {
+        if (Instance && Instance->Events) Instance->Events->IsPaused = false;
+      });
+    });
 }
 
 void GameLogic::SetPauseSettings() {
@@ -149,6 +155,8 @@ void GameLogic::Restart() {
   LevelProgressSaver::Save();
   std::vector<SaveableMono*> saveables;
   scene().FindObjectsOfType(saveables, true);
+  // Saved first, as next level does: loading what was saved last would throw away what changed since.
+  for (SaveableMono* s : saveables) s->Save();
   for (SaveableMono* s : saveables) s->Load();
   PrepareGame();
 }

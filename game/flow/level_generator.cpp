@@ -5,7 +5,9 @@
 #include "engine/core/pool_service.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/core/log.h"
 #include "game/flow/events/event_manager.h"
+#include "game/flow/fatal_stop.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/loader_canvas.h"
 #include "game/meta/daily_rewards_manager.h"
@@ -34,19 +36,29 @@ vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::func
   if (!handle.succeeded()) {
     vl::LogError("Level Load Failed!");
     vl::LogError(handle.error());
-    lastLoadFailed_ = true;
-    EventManager::Invoke("Level_Load_Failed");
+    Failed(handle.error());
     co_return;
   }
   lastLoadFailed_ = false;
   prevHandle_ = handle;
   vl::Transform* root = Root ? &Root->transform() : nullptr;
-  vl::GameObject* level = vl::Instantiate(*handle.result(), scene(), root);
-  CurrentLevel = level;
-  if (!level) {
-    EventManager::Invoke("Level_Load_Failed");
-    co_return;
+  vl::GameObject* level = nullptr;
+  {
+    vl::LogCapture log;  // the first error says which file and where
+    level = vl::Instantiate(*handle.result(), scene(), root);
+    if (!level) {
+      std::string error = "the level " + data.TemplateReference.path + " did not build";
+      for (const vl::LogEntry& e : log.Entries())
+        if (e.level == vl::LogLevel::Error) {
+          error = e.text + "; " + error;
+          break;
+        }
+      CurrentLevel = nullptr;
+      Failed(error);
+      co_return;
+    }
   }
+  CurrentLevel = level;
 
   std::vector<AsyncMono*> staged;
   scene().FindObjectsOfType(staged, false);
@@ -61,6 +73,14 @@ vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::func
   scene().FindObjectsOfType(staged, false);
   for (AsyncMono* s : staged) s->LateStartAsync();
   ++levelsBuilt_;
+}
+
+void SimpleLevelGenerator::Failed(const std::string& error) {
+  lastLoadFailed_ = true;
+  lastLoadError_ = error;
+  // Nobody can press Retry in a headless run: it ends, failed, naming the broken file.
+  if (StopWithFatalErrorIfHeadless("Level Load Failed! " + error)) return;
+  EventManager::Invoke("Level_Load_Failed");
 }
 
 void SimpleLevelGenerator::OnCleanUp() {

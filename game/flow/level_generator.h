@@ -58,6 +58,7 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   vl::Ref<vl::GameObject> CurrentLevel;
   int levelsBuilt() const { return levelsBuilt_; }
   bool lastLoadFailed() const { return lastLoadFailed_; }
+  const std::string& lastLoadError() const { return lastLoadError_; }  // names the file and the place
 
  protected:
   vl::Routine OnGenerated(TemplateLevelData& data, std::function<void()> onLoaded) override;
@@ -68,6 +69,8 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   uint64_t latestRequest_ = 0;  // a load that is no longer the latest is released, never built
   int levelsBuilt_ = 0;
   bool lastLoadFailed_ = false;
+  std::string lastLoadError_;
+  void Failed(const std::string& error);
 };
 
 }  // namespace game

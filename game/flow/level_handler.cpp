@@ -72,7 +72,7 @@ vl::Routine LevelHandler::FindZoneLockers() {
     zone->CheckIsLocked(true);
     zone->SetupBuildingsVisual();
   }
-  vl::Log("founded " + std::to_string(ZonesLockers.size()) + " zones on level");
+  vl::LogDebug("founded " + std::to_string(ZonesLockers.size()) + " zones on level");
   vl::Log("zones lockers size : " + std::to_string(ZonesLockers.size()));
 }
 

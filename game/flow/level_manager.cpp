@@ -1,9 +1,12 @@
 #include "game/flow/level_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/assets/config_store.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/flow/fatal_stop.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/level_step_progression.h"
@@ -41,7 +44,20 @@ LevelsConfig& LevelManager::Config() {
 }
 
 int LevelManager::LevelIndex() {
-  if (!levelIndex_) levelIndex_ = Prefs().GetInt("LevelIndex", 0);
+  if (!levelIndex_) {
+    // A stored index outside the lists (a hand edit, an older game with more levels) would pick a level by
+    // accident: it is clamped into [0, tutorial + main levels - 1] and written back.
+    const int stored = Prefs().GetInt("LevelIndex", 0);
+    const LevelsConfig& c = Config();
+    const int count = static_cast<int>(c.Tutorial.size() + c.Main.size());
+    const int index = count > 0 ? std::clamp(stored, 0, count - 1) : std::max(stored, 0);
+    if (index != stored) {
+      vl::LogWarning("preference \"LevelIndex\" " + std::to_string(stored) + " is outside the " +
+                     std::to_string(count) + " levels; using " + std::to_string(index));
+      Prefs().SetInt("LevelIndex", index);
+    }
+    levelIndex_ = index;
+  }
   return *levelIndex_;
 }
 
@@ -50,7 +66,13 @@ void LevelManager::SetLevelIndex(int value) {
   Prefs().SetInt("LevelIndex", value);
 }
 
-int LevelManager::LastOpenedLevelIndex() { return Prefs().GetInt("RealLevelIndex", 0); }
+int LevelManager::LastOpenedLevelIndex() {
+  const int stored = Prefs().GetInt("RealLevelIndex", 0);
+  if (stored >= 0) return stored;
+  vl::LogWarning("preference \"RealLevelIndex\" " + std::to_string(stored) + " is negative; using 0");
+  Prefs().SetInt("RealLevelIndex", 0);
+  return 0;
+}
 void LevelManager::SetLastOpenedLevelIndex(int value) { Prefs().SetInt("RealLevelIndex", value); }
 
 LevelDataBase* LevelManager::DataAt(int index) {
@@ -109,7 +131,11 @@ void LevelManager::UnlockNextLevel() {
 
 void LevelManager::Generate(LevelDataBase* level) {
   if (!level) {
-    vl::LogError("LevelManager: no level data to build");
+    // Nothing to play is the end of the game before it starts.
+    const LevelsConfig& c = Config();
+    StopWithFatalError(vl::ConfigStore::AssetPathOf("LevelsConfig") + ": no level to build for level index " +
+                       std::to_string(LevelIndex()) + " (Tutorial: " + std::to_string(c.Tutorial.size()) +
+                       " levels, Main: " + std::to_string(c.Main.size()) + ")");
     return;
   }
   if (!Instance) {

@@ -1,12 +1,73 @@
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/flow/event_senders.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/level_step_progression.h"
 #include "game/toolkit/prefs.h"
+#include "game/vehicle/player.h"
+#include "game/vehicle/player_controller.h"
+#include "game/vehicle/player_logic.h"
 
 namespace game {
 
 LevelStepProgression* LevelStepProgression::Instance = nullptr;
 LevelProgressSaver* LevelProgressSaver::Instance = nullptr;
+
+// ========================================== LevelStepProgression ===========================================
+
+void LevelStepProgression::Awake() { Instance = this; }
+
+void LevelStepProgression::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void LevelStepProgression::LateUpdate() {
+  if (!GetIsReadyToUpdate()) return;
+  const PlayerLogic* logic = PlayerLogic::Instance;
+  const Player* player = logic ? logic->player() : nullptr;
+  if (!player) return;
+  if (_steps.empty() && !reportedNoSteps_) {
+    vl::LogError(gameObject().name() + ": LevelStepProgression has no _steps; the level measures no progress");
+    reportedNoSteps_ = true;
+  }
+  const PlayerController* controller = player->Controller.Get();
+  const bool counted = controller && controller->GetIsLevelProgressionEnabled();
+  UpdateProgress(counted ? player->CalculateClearProgress() : 0.0f);
+}
+
+void LevelStepProgression::UpdateProgress(float value) {
+  if (_steps.empty()) {
+    CurrentProgress = 0;
+    return;
+  }
+  const float last = _steps.back().TargetProgress;
+  CurrentProgress = last > 0 ? value / last : (value > 0 ? 1.0f : 0.0f);
+  for (int i = 0; i < static_cast<int>(_steps.size()); ++i)
+    if (value >= _steps[i].TargetProgress && value > 0) SetStage(i);
+}
+
+void LevelStepProgression::SetStage(int index) {
+  if (index < 0 || index >= static_cast<int>(_steps.size())) return;
+  LevelProgressStep& step = _steps[index];
+  if (step._isReached) return;
+  step._isReached = true;
+  vl::Log(gameObject().name() + ": progress step " + std::to_string(index + 1) + " reached");
+  if (IEventSender* action = AsEventSender(step._action.Get())) action->Send();
+}
+
+void LevelStepProgression::Clear() {
+  for (LevelProgressStep& step : _steps) step._isReached = false;
+  CurrentProgress = 0;
+}
+
+int LevelStepProgression::GetReachedProgressLevels() const {
+  int reached = 0;
+  for (const LevelProgressStep& step : _steps) reached += step._isReached ? 1 : 0;
+  return reached;
+}
+
+// ============================================ LevelProgressSaver ===========================================
 
 void LevelProgressSaver::Awake() {
   Instance = this;
@@ -28,7 +89,12 @@ void LevelProgressSaver::RestoreValue() {
 }
 
 VL_REGISTER(LevelProgress) {
-  vl::ComponentClass<LevelStepProgression>("LevelStepProgression").Base<AsyncMono>();
+  vl::Record<LevelProgressStep>("LevelProgressStep")
+      .Field("TargetProgress", &LevelProgressStep::TargetProgress)
+      .Field("_action", &LevelProgressStep::_action);
+  vl::ComponentClass<LevelStepProgression>("LevelStepProgression")
+      .Base<AsyncMono>()
+      .Field("_steps", &LevelStepProgression::_steps);
   vl::ComponentClass<LevelProgressSaver>("LevelProgressSaver").Base<AsyncMono>();
 }
 

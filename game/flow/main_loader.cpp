@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/flow/fatal_stop.h"
 #include "game/presentation/game_screen.h"
 #include "game/services/single_time_event.h"
 #include "game/toolkit/prefs.h"
@@ -30,11 +31,13 @@ void MainLoader::Start() {
   // Loading waits for the popup to close; it starts only once the terms were accepted, so a popup that is
   // missing or closed another way never loads the game without consent.
   screen->OpenPopup(
-      "LicensePopup", nullptr,
+      "LicensePopup", [](Popup&) { if (Instance) Instance->termsShown_ = true; },
       [] {
         if (!Instance) return;
         if (Prefs().GetInt("LicenseAccept", 0) != 0)
           Instance->StartLoading();
+        else if (!Instance->termsShown_)
+          Instance->TermsCannotBeShown();
         else
           vl::LogError("the terms were not accepted; the game does not load");
       },
@@ -44,10 +47,17 @@ void MainLoader::Start() {
 }
 
 vl::Routine MainLoader::Ticks() {
-  for (int n = 1;; ++n) {
+  for (int n = 1; n <= maxTickSeconds; ++n) {
     co_await vl::Seconds(1.0);
-    SingleTimeGameAnalyticsEvent::Mark("AppFirstOpen:loaderTick:" + std::to_string(n) + "sec");
+    if (!SingleTimeGameAnalyticsEvent::Mark("AppFirstOpen:loaderTick:" + std::to_string(n) + "sec")) co_return;
   }
+}
+
+void MainLoader::TermsCannotBeShown() {
+  const std::string message =
+      "The terms of use cannot be shown, so the game cannot start (no popup template \"LicensePopup\" in "
+      "Configs/PopupsConfig.json).";
+  StopWithFatalError(message);
 }
 
 void MainLoader::StartLoading() {
@@ -84,7 +94,8 @@ void MainLoader::OnDestroy() {
 VL_REGISTER(MainLoader) {
   vl::ComponentClass<MainLoader>("MainLoader")
       .Field("fillBar", &MainLoader::fillBar)
-      .Field("percents", &MainLoader::percents);
+      .Field("percents", &MainLoader::percents)
+      .Field("maxTickSeconds", &MainLoader::maxTickSeconds);
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #pragma once
 // MainLoader: the start-up loader of the first scene. Asks once for consent to the terms, then loads the game
 // scene asynchronously behind a progress bar, and marks the first-open analytics ticks each second.
+// The ticks belong to the first open: they stop at the first second already marked by an earlier launch,
+// and after maxTickSeconds, so a player who leaves the terms open adds no key per second for ever.
+// Terms that cannot be shown (no "LicensePopup" template) are a fatal error: consent is never assumed.
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@ class MainLoader : public vl::Component {
 
   vl::Ref<vl::UiImage> fillBar;           // fill amount follows the load, 0..1
   std::vector<vl::Ref<vl::UiText>> percents;  // "0%" .. "100%"
+  int maxTickSeconds = 60;                     // the last "AppFirstOpen:loaderTick:{n}sec" marked
 
   void Awake() override;
   void Start() override;
@@ -34,7 +38,10 @@ class MainLoader : public vl::Component {
   vl::Routine Load();
   void ShowProgress(float progress);
 
+  void TermsCannotBeShown();
+
   bool isFirstStart_ = false;
+  bool termsShown_ = false;
   std::shared_ptr<vl::AsyncOperation> operation_;
 };
 

@@ -8,9 +8,14 @@
 
 namespace game {
 
+class ConfigCheck;
+
 class ObjectConfig {
  public:
   virtual ~ObjectConfig() = default;
+
+  // Called once as the asset is read: clamps what cannot work, or refuses it (see ConfigCheck).
+  virtual void CheckValues(ConfigCheck& check) {}
 
   template <class T>
   static T& GetConfig() {

@@ -10,6 +10,11 @@ void BoolAction::Fire(bool flag) {
   if (IEventSender* action = AsEventSender((flag ? _enabledAction : _disabledAction).Get())) action->Send();
 }
 
+void SeriesAction::Fire() {
+  for (const vl::Ref<vl::Component>& action : _actions)
+    if (IEventSender* sender = AsEventSender(action.Get())) sender->Send();
+}
+
 void SetActiveAction::Fire() {
   if (vl::GameObject* object = _object.Get()) object->SetActive(_value);
 }
@@ -19,6 +24,7 @@ VL_REGISTER(TriggerActions) {
       .Field("_enabledAction", &BoolAction::_enabledAction)
       .Field("_disabledAction", &BoolAction::_disabledAction)
       .Field("LastFlag", &BoolAction::LastFlag);
+  vl::ComponentClass<SeriesAction>("SeriesAction").Field("_actions", &SeriesAction::_actions);
   vl::ComponentClass<SetActiveAction>("SetActiveAction")
       .Field("_object", &SetActiveAction::_object)
       .Field("_value", &SetActiveAction::_value);

@@ -1,7 +1,9 @@
 #pragma once
-// The least of the designer-wired actions: the two the next-level panel needs. The other actions, the
-// triggers and ActionBase come with the trigger toolkit; until then an action's inner actions are event
-// senders (IEventSender), which every sender and these actions are.
+// The least of the designer-wired actions: those the next-level gate and the tutorial need. The other
+// actions, the triggers and ActionBase come with the trigger toolkit; until then an action's inner actions
+// are event senders (IEventSender), which every sender and these actions are.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/flow/event_senders.h"
@@ -21,6 +23,15 @@ class BoolAction : public vl::Component, public IEventSender {
 
   void Fire(bool flag);
   void Send() override { Fire(true); }
+};
+
+// Fires each of its actions, in order.
+class SeriesAction : public vl::Component, public IEventSender {
+ public:
+  std::vector<vl::Ref<vl::Component>> _actions;  // event senders
+
+  void Fire();
+  void Send() override { Fire(); }
 };
 
 // Sets an object's active state.

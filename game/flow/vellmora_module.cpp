@@ -19,11 +19,13 @@
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
 #include "game/flow/configs.h"
+#include "game/flow/fatal_stop.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
 #include "game/economy/sale/sale_stats.h"
 #include "game/flow/levels_config.h"
+#include "game/flow/session_progress.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 #include "game/presentation/popups_config.h"
 #include "game/presentation/sound_config.h"
@@ -55,10 +57,21 @@ void LocateData() {
   if (!source.empty() && std::filesystem::is_directory(source / "Configs", ec)) db.SetRoot(source);
 }
 
+// A scene that does not build leaves nothing to play: the run ends, failed, with the first error met
+// (it names the file and the place) as its reason.
 vl::GameObject* BuildFromTemplate(vl::Scene& scene, const std::string& path) {
+  vl::LogCapture log;
   vl::GameObject* root = vl::Instantiate(vl::TemplateRef{path}, scene);
-  if (!root) vl::LogError("the scene template " + path + " did not build");
-  return root;
+  if (root) return root;
+  std::string reason;
+  for (const vl::LogEntry& e : log.Entries())
+    if (e.level == vl::LogLevel::Error) {
+      reason = e.text + "; ";
+      break;
+    }
+  reason += "the scene template " + path + " did not build";
+  StopWithFatalError(reason);
+  return nullptr;
 }
 
 // One preload step per file: parsing templates ahead keeps the activation frame short and makes the
@@ -90,8 +103,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   const PublisherConfig& publisher = ObjectConfig::GetConfig<PublisherConfig>();
   publisher_ = std::make_unique<DesktopPublisherServices>(app.dataFolder().File("publisher_reports.jsonl"),
                                                           Prefs().GetString("PublisherSampleGroup",
-                                                                            publisher.SampleGroup),
-                                                          publisher.AdSeconds);
+                                                                            publisher.SampleGroup));
   PublisherServices::SetInstance(publisher_.get());
 
   VibrationManager::Init();
@@ -136,7 +148,10 @@ void VellmoraModule::OpenLevelDirectly(const std::string& level) {
 void VellmoraModule::OnStart(vl::Application& app) {
   if (!app.options().level.empty()) {
     if (!vl::AssetDatabase::Global().Exists("Levels/" + app.options().level + ".json")) {
-      app.Fail("no level " + app.options().level + " in " + vl::AssetDatabase::Global().root().string() + "/Levels");
+      const std::string reason =
+          "no level " + app.options().level + " in " + vl::AssetDatabase::Global().root().string() + "/Levels";
+      vl::LogError(reason);
+      app.Fail(reason);
       app.RequestQuit("unknown level");
       return;
     }
@@ -153,6 +168,8 @@ void VellmoraModule::StartAutoplay(vl::Application& app) {
 void VellmoraModule::OnFrame(vl::Application& app) {
   if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
   if (autoplay_) autoplay_->Tick();
+  if (!session_) session_ = std::make_unique<SessionProgress>();
+  session_->Tick(app.engine().time().time);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -178,6 +195,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("gameStarted", GameStateHandler::Instance != nullptr && GameStateHandler::Instance->IsStarted);
   report.Set("level", LevelManager::CurrentLevelData ? LevelManager::CurrentLevelData->Name : std::string());
   if (autoplay_) report.Set("autoplayGamesStarted", autoplay_->gamesStarted());
+  if (publisher_) report.Set("interstitialsRequested", publisher_->interstitialsRequested());
 
   const DiggingStats dig = CollectDiggingStats();
   report.Set("initCells", dig.initCells);
@@ -199,6 +217,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("coinsSpent", upgrades.coinsSpent);  // the shop's share; zone purchases add theirs
   report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
+  if (session_) session_->Write(report);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@ namespace game {
 
 class AutoplayPlayer;
 class DesktopPublisherServices;
+class SessionProgress;
 class SoundLibrary;
 
 class VellmoraModule final : public vl::GameModule {
@@ -32,6 +33,7 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<DesktopPublisherServices> publisher_;
   std::unique_ptr<SoundLibrary> sounds_;
   std::unique_ptr<AutoplayPlayer> autoplay_;
+  std::unique_ptr<SessionProgress> session_;
   vl::Application* app_ = nullptr;
   bool playable_ = false;
 };

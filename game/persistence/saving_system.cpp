@@ -51,7 +51,11 @@ void SavingSystem::LateStartAsync() {
 
 void SavingSystem::OnLoadFailure() {
   ++loadFailures_;
-  vl::Log("Error on loading");
+  // No file is the normal state of a fresh install and of every level after the first: nothing failed.
+  if (SaveExists())
+    vl::Log("Error on loading");
+  else
+    vl::LogDebug("no scene snapshot to restore");
   EventManager::Invoke("Hide_Loader");
   EventManager::Invoke("Level_Prepared");
 }

@@ -1,7 +1,5 @@
 #include "game/presentation/ad_overlay_view.h"
 
-#include <cmath>
-
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "game/services/desktop_publisher_services.h"
@@ -13,7 +11,10 @@ DesktopPublisherServices* Desktop() { return dynamic_cast<DesktopPublisherServic
 
 void AdOverlayView::Awake() {
   if (skipButton) skipButton->onClick.AddListener([] {
-      if (auto* ads = Desktop()) ads->Skip();
+      if (auto* ads = Desktop()) ads->Decline();
+    });
+  if (takeButton) takeButton->onClick.AddListener([] {
+      if (auto* ads = Desktop()) ads->Take();
     });
   if (root) root->SetActive(false);
 }
@@ -22,25 +23,14 @@ void AdOverlayView::LateUpdate() {
   DesktopPublisherServices* ads = Desktop();
   const bool visible = ads && ads->overlay().visible;
   if (root && root->activeSelf() != visible) root->SetActive(visible);
-  if (!visible || !label) {
-    shownSeconds_ = -1;
-    return;
-  }
-  const AdOverlayState& s = ads->overlay();
-  const int seconds = static_cast<int>(std::ceil(std::max(0.0, s.remaining)));
-  const bool rewarded = s.kind == AdKind::Rewarded;
-  if (seconds == shownSeconds_ && rewarded == shownRewarded_) return;
-  shownSeconds_ = seconds;
-  shownRewarded_ = rewarded;
-  label->text = std::string(rewarded ? "Rewarded ad" : "Advertisement") + " - " +
-                std::to_string(seconds) + " s";
 }
 
 VL_REGISTER(AdOverlayView) {
   vl::ComponentClass<AdOverlayView>("AdOverlayView")
       .Field("root", &AdOverlayView::root)
       .Field("label", &AdOverlayView::label)
-      .Field("skipButton", &AdOverlayView::skipButton);
+      .Field("skipButton", &AdOverlayView::skipButton)
+      .Field("takeButton", &AdOverlayView::takeButton);
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop advertisement overlay: a full-screen panel with a countdown while the publisher stand-in runs
-// an ad, and a Skip button (a skipped rewarded ad grants nothing).
+// The desktop's offer of a rewarded bonus: a full-screen panel while the publisher stand-in waits for the
+// player's answer, with a button to take the bonus and one to decline it.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/ui_button.h"
@@ -10,16 +10,13 @@ namespace game {
 
 class AdOverlayView : public vl::Component {
  public:
-  vl::Ref<vl::GameObject> root;  // shown while an ad runs
+  vl::Ref<vl::GameObject> root;  // shown while an offer is open
   vl::Ref<vl::UiText> label;
-  vl::Ref<vl::UiButton> skipButton;
+  vl::Ref<vl::UiButton> skipButton;  // declines
+  vl::Ref<vl::UiButton> takeButton;  // takes the bonus
 
   void Awake() override;
   void LateUpdate() override;
-
- private:
-  int shownSeconds_ = -1;  // what the label says, so it is rewritten once a second rather than every frame
-  bool shownRewarded_ = false;
 };
 
 }  // namespace game

@@ -33,6 +33,9 @@ vl::Routine Fade(vl::Component& owner, vl::CanvasGroup* group, float from, float
 void Popup::Awake() {
   group_ = gameObject().GetComponent<vl::CanvasGroup>();
   if (!group_) group_ = &gameObject().AddComponent<vl::CanvasGroup>();
+  // Transparent from the first frame it exists: the fade in starts at Start, and a frame drawn in between
+  // would show the popup opaque for a moment.
+  if (!opened_) group_->alpha = 0.0f;
   OnAwake();
 }
 

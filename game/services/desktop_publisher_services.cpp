@@ -9,9 +9,8 @@
 
 namespace game {
 
-DesktopPublisherServices::DesktopPublisherServices(std::filesystem::path reportsFile, std::string sampleGroup,
-                                                   double adSeconds)
-    : reportsFile_(std::move(reportsFile)), sampleGroup_(std::move(sampleGroup)), adSeconds_(adSeconds) {}
+DesktopPublisherServices::DesktopPublisherServices(std::filesystem::path reportsFile, std::string sampleGroup)
+    : reportsFile_(std::move(reportsFile)), sampleGroup_(std::move(sampleGroup)) {}
 
 DesktopPublisherServices::~DesktopPublisherServices() = default;
 
@@ -47,13 +46,13 @@ void DesktopPublisherServices::ReportGameFinished(bool levelComplete, float scor
 }
 
 void DesktopPublisherServices::ShowRewardedAd(std::function<void(bool)> onResult) {
-  queue_.push_back({AdKind::Rewarded, std::move(onResult), nullptr, current_.visible});
+  queue_.push_back({std::move(onResult), nullptr, current_.visible});
   if (!current_.visible) ShowNext();
 }
 
 void DesktopPublisherServices::ShowInterstitialAd(std::function<void()> onClosed, float, bool) {
-  queue_.push_back({AdKind::Interstitial, nullptr, std::move(onClosed), current_.visible});
-  if (!current_.visible) ShowNext();
+  ++interstitialsRequested_;
+  queue_.push_back({nullptr, std::move(onClosed), true});
 }
 
 void DesktopPublisherServices::ShowSettings() { Append(R"({"event":"settings_shown"})"); }
@@ -61,7 +60,7 @@ void DesktopPublisherServices::ShowSettings() { Append(R"({"event":"settings_sho
 void DesktopPublisherServices::ShowNext() {
   for (const Request& r : queue_) {
     if (r.answerNow) continue;
-    current_ = {true, r.kind, adSeconds_, adSeconds_};
+    current_.visible = true;
     return;
   }
   current_ = {};
@@ -75,29 +74,25 @@ void DesktopPublisherServices::Answer(Request& r, bool watched) {
   if (onClosed) onClosed();
 }
 
-void DesktopPublisherServices::Tick(double unscaledSeconds) {
-  // Requests refused while another ad ran are answered first, each once.
-  for (size_t i = 0; i < queue_.size();) {
-    if (queue_[i].answerNow) {
-      Request r = std::move(queue_[i]);
-      queue_.erase(queue_.begin() + static_cast<long>(i));
-      Answer(r, false);
-    } else {
-      ++i;
-    }
-  }
-  if (!current_.visible) return;
-  current_.remaining -= unscaledSeconds;
-  if (current_.remaining <= 0.0) Finish();
+void DesktopPublisherServices::Tick(double) {
+  // Refused requests and interstitials are answered here, each once, a frame after they were made. They are
+  // taken out first: a callback may make a new request, which waits for the next frame.
+  const auto due = [](const Request& r) { return r.answerNow; };
+  if (std::none_of(queue_.begin(), queue_.end(), due)) return;
+  std::vector<Request> answering;
+  for (Request& r : queue_)
+    if (r.answerNow) answering.push_back(std::move(r));
+  std::erase_if(queue_, due);
+  for (Request& r : answering) Answer(r, false);
 }
 
-void DesktopPublisherServices::Finish() { EndShown(true); }
+void DesktopPublisherServices::Take() { EndShown(true); }
 
-void DesktopPublisherServices::Skip() { EndShown(false); }
+void DesktopPublisherServices::Decline() { EndShown(false); }
 
 void DesktopPublisherServices::EndShown(bool watched) {
   if (!current_.visible) return;
-  // The ad on screen is the first request that was not refused.
+  // The offer on screen is the first request that was not refused.
   auto it = std::find_if(queue_.begin(), queue_.end(), [](const Request& r) { return !r.answerNow; });
   if (it == queue_.end()) {
     current_ = {};

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop stand-in for the publisher: advertisements are an in-game overlay with a countdown that the
-// player watches to the end or skips; reports are appended as JSON lines to a file in the data folder; the
-// sample group comes from a setting.
+// The desktop stand-in for the publisher. The desktop has no advertisement network, so it shows none:
+// interstitials are only counted (interstitialsRequested) and closed in the next frame, and a rewarded
+// advertisement becomes a bonus the player chooses on an overlay — take it (the reward) or not. Reports are
+// appended as JSON lines to a file in the data folder; the sample group comes from a setting.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,28 +12,26 @@
 
 namespace game {
 
-enum class AdKind { Rewarded, Interstitial };
-
-// What the overlay shows while an advertisement runs.
+// What the overlay shows: the offer of a rewarded bonus while it waits for the player's answer.
 struct AdOverlayState {
   bool visible = false;
-  AdKind kind = AdKind::Rewarded;
-  double remaining = 0.0;  // seconds until it finishes by itself
-  double duration = 0.0;
 };
 
 class DesktopPublisherServices final : public PublisherServices {
  public:
-  // reportsFile: JSON lines, one per report ("" keeps no file). adSeconds: how long an ad runs (about 3 s).
-  DesktopPublisherServices(std::filesystem::path reportsFile, std::string sampleGroup, double adSeconds = 3.0);
+  // reportsFile: JSON lines, one per report ("" keeps no file).
+  DesktopPublisherServices(std::filesystem::path reportsFile, std::string sampleGroup);
   ~DesktopPublisherServices() override;
 
   void ReportGameStarted(int level) override;
   void ReportGameFinished(bool levelComplete, float score) override;
+  // Offers the bonus; onResult gets the player's answer. A request while an offer is open is refused
+  // (false, in the next frame).
   void ShowRewardedAd(std::function<void(bool)> onResult) override;
   void SetInterstitialInterval(float seconds) override { interstitialInterval_ = seconds; }
   void InitializeInterstitialAds() override { interstitialsReady_ = true; }
   bool IsAdVisible() const override { return current_.visible; }
+  // Shows nothing: counts the request and runs onClosed in the next frame.
   void ShowInterstitialAd(std::function<void()> onClosed, float delay, bool force) override;
   bool IsInSampleGroup(std::string_view group) const override { return group == sampleGroup_; }
   void ShowSettings() override;
@@ -40,18 +39,18 @@ class DesktopPublisherServices final : public PublisherServices {
   void CancelPending() override;
 
   const AdOverlayState& overlay() const { return current_; }
-  // The player's answer on the overlay: Finish() counts as watched, Skip() as not.
-  void Finish();
-  void Skip();
+  // The player's answer to the open offer: Take() grants the bonus, Decline() does not. No-ops without one.
+  void Take();
+  void Decline();
   float interstitialInterval() const { return interstitialInterval_; }
+  int interstitialsRequested() const { return interstitialsRequested_; }
   int reportsWritten() const { return reportsWritten_; }
 
  private:
   struct Request {
-    AdKind kind;
     std::function<void(bool)> onResult;
     std::function<void()> onClosed;
-    bool answerNow = false;  // refused (another ad runs): answered at the next tick without showing
+    bool answerNow = false;  // refused, or an interstitial: answered at the next tick without showing
   };
   void Append(const std::string& jsonLine);
   void Answer(Request& r, bool watched);
@@ -60,11 +59,11 @@ class DesktopPublisherServices final : public PublisherServices {
 
   std::filesystem::path reportsFile_;
   std::string sampleGroup_;
-  double adSeconds_;
   float interstitialInterval_ = 0.0f;
   bool interstitialsReady_ = false;
+  int interstitialsRequested_ = 0;
   AdOverlayState current_;
-  std::vector<Request> queue_;  // front is the one on screen while current_.visible
+  std::vector<Request> queue_;  // the first one not answerNow is the offer on screen while current_.visible
   int reportsWritten_ = 0;
   bool reportErrorLogged_ = false;
 };

@@ -7,8 +7,7 @@ namespace game {
 VL_REGISTER(PublisherConfig) {
   vl::Record<PublisherConfig>("PublisherConfig")
       .Base<ObjectConfig>()
-      .Field("SampleGroup", &PublisherConfig::SampleGroup)
-      .Field("AdSeconds", &PublisherConfig::AdSeconds);
+      .Field("SampleGroup", &PublisherConfig::SampleGroup);
 }
 
 }  // namespace game

@@ -1,8 +1,22 @@
 #include "game/upgrades/player_config.h"
 
 #include "engine/core/registry.h"
+#include "game/flow/config_check.h"
 
 namespace game {
+
+void PlayerConfig::CheckValues(ConfigCheck& check) {
+  // Negative speeds, widths and capacities have no meaning; the upper ends are far past any tuning.
+  check.Clamp("Speed.Levels.DefaultValue", Speed.Levels.DefaultValue, 0.0f, 100.0f);
+  check.Clamp("Speed.Levels.Increment", Speed.Levels.Increment, 0.0f, 100.0f);
+  check.Clamp("ShovelWidth.Levels.DefaultValue", ShovelWidth.Levels.DefaultValue, 0.0f, 20.0f);
+  check.Clamp("ShovelWidth.Levels.Increment", ShovelWidth.Levels.Increment, 0.0f, 20.0f);
+  check.Clamp("ShovelWidth.SpawnPoints.DefaultValue", ShovelWidth.SpawnPoints.DefaultValue, 0.0f, 256.0f);
+  check.Clamp("Lifting.Capacity.DefaultValue", Lifting.Capacity.DefaultValue, 0, 1000000);
+  check.Clamp("Lifting.Capacity.Increment", Lifting.Capacity.Increment, 0, 1000000);
+  check.Clamp("Lifting.MaxCapacity", Lifting.MaxCapacity, 0, 1000000);
+  check.Clamp("CuttingCapacity.DefaultPower", CuttingCapacity.DefaultPower, 0.0f, 1000000.0f);
+}
 
 VL_REGISTER(PlayerConfig) {
   vl::Record<FloatIncrementData>("FloatIncrementData")

@@ -58,6 +58,7 @@ struct PlayerConfig : ObjectConfig {
   PlayerSpeedLevels Speed;
   ShovelWidthLevels ShovelWidth;
   LiftingLevels Lifting;
+  void CheckValues(ConfigCheck& check) override;  // no negative or absurd speeds, widths or capacities
 };
 
 }  // namespace game

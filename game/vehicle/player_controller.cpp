@@ -22,6 +22,7 @@
 #include "game/vehicle/cut_sand_sound.h"
 #include "game/vehicle/cutting_effector.h"
 #include "game/vehicle/player_input.h"
+#include "game/vehicle/vehicle_obstacles.h"
 
 namespace game {
 
@@ -165,7 +166,9 @@ void PlayerController::FixedUpdate() {
     MeasureTurn(glm::vec3(vx, 0.0f, vz));
     TestDigWindow();
   }
-  if (body) body->SetVelocity(glm::vec3(vx, 0.0f, vz));
+  glm::vec3 velocity(vx, 0.0f, vz);
+  if (VehicleObstacles* obstacles = _obstacles.Get()) velocity = obstacles->Filter(velocity, dt);
+  if (body) body->SetVelocity(velocity);
 }
 
 void PlayerController::UpdateSpeed() {
@@ -262,6 +265,7 @@ VL_REGISTER(PlayerController) {
       .Field("_effector", &PlayerController::_effector)
       .Field("decalSpawnPosTrans", &PlayerController::decalSpawnPosTrans)
       .Field("meshParticlesMassHolderTrans", &PlayerController::meshParticlesMassHolderTrans)
+      .Field("_obstacles", &PlayerController::_obstacles)
       .Field("movementSpeed", &PlayerController::movementSpeed)
       .Field("bounceForceStrength", &PlayerController::bounceForceStrength)
       .Field("digForce", &PlayerController::digForce)

@@ -14,7 +14,9 @@
 #include "engine/input/scripted_input.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
+#include "game/economy/sale/next_level_handle.h"
 #include "game/economy/sale/resource_sale_handle.h"
+#include "game/flow/game_state_handler.h"
 #include "game/vehicle/dig_autoplay.h"
 #include "game/vehicle/player.h"
 #include "game/vehicle/player_controller.h"
@@ -73,6 +75,27 @@ void SellAutoplay::SetDigging(bool on) {
   if (DigAutoplay* digger = Digger()) digger->SetEnabled(on);
 }
 
+NextLevelHandle* SellAutoplay::OpenGate() {
+  if (!driveThroughGate) return nullptr;
+  NextLevelHandle* gate = gate_.Get();
+  if (!gate) {
+    // A walk over the scene: only every second, and only while no gate is known.
+    gateSearch_ -= static_cast<float>(engine().time().deltaTime);
+    if (gateSearch_ > 0.0f) return nullptr;
+    gateSearch_ = 1.0f;
+    gate = scene().FindObjectOfType<NextLevelHandle>(true);
+    gate_ = gate;
+    if (!gate) return nullptr;
+  }
+  return gate->isAvailable && gate->gameObject().activeInHierarchy() ? gate : nullptr;
+}
+
+void SellAutoplay::BeginDrive() {
+  bestDistance_ = std::numeric_limits<float>::max();
+  sinceProgress_ = 0.0f;
+  sidestepLeft_ = 0.0f;
+}
+
 void SellAutoplay::Update() {
   vl::ScriptedInput* script = Script();
   const ResourceSaleHandle* zone = ResourceSaleHandle::Instance;
@@ -84,6 +107,13 @@ void SellAutoplay::Update() {
 
   switch (phase_) {
     case Phase::Digging: {
+      if (Carried() == 0 && OpenGate()) {
+        SetDigging(false);
+        phase_ = Phase::ToGate;
+        Note("the gate is open, driving through it");
+        BeginDrive();
+        return;
+      }
       const DigAutoplay* digger = Digger();
       const bool sandGone = digger && digger->done() && !LoadIsFull();
       const bool ready = LoadIsFull() || (sellPartLoadWhenSandGone && sandGone && Carried() > 0);
@@ -92,9 +122,7 @@ void SellAutoplay::Update() {
       phase_ = Phase::ToSale;
       Note(LoadIsFull() ? "full load, driving to the sale zone"
                         : "no sand in reach, driving to sell the rest");
-      bestDistance_ = std::numeric_limits<float>::max();
-      sinceProgress_ = 0.0f;
-      sidestepLeft_ = 0.0f;
+      BeginDrive();
       [[fallthrough]];
     }
     case Phase::ToSale:
@@ -103,20 +131,48 @@ void SellAutoplay::Update() {
     case Phase::Selling:
       UpdateSelling(*script, *zone, dt);
       return;
+    case Phase::ToGate: {
+      const NextLevelHandle* gate = OpenGate();
+      if (!gate) {
+        phase_ = Phase::Digging;
+        SetDigging(true);
+        return;
+      }
+      if (DriveTowards(*script, position, gate->transform().position(), dt)) {
+        Steer(*script, glm::vec2(0.0f));
+        phase_ = Phase::AtGate;
+        atGate_ = 0.0f;
+        ++gateVisits_;
+      }
+      return;
+    }
+    case Phase::AtGate:
+      Steer(*script, glm::vec2(0.0f));
+      // The level ends from the gate; should it not (the game is not started), go on digging a while.
+      atGate_ += dt;
+      if (atGate_ < gateWaitSeconds || !GameStateHandler::Instance || !GameStateHandler::Instance->IsStarted)
+        return;
+      Note("the gate did not end the level, back to digging");
+      phase_ = Phase::Digging;
+      SetDigging(true);
+      return;
   }
 }
 
 void SellAutoplay::UpdateToSale(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone,
                                 float dt) {
+  if (!DriveTowards(script, position, zone, dt)) return;
+  Steer(script, glm::vec2(0.0f));
+  phase_ = Phase::Selling;
+  onZone_ = 0.0f;
+  settled_ = 0.0f;
+  ++trips_;
+}
+
+bool SellAutoplay::DriveTowards(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone,
+                                float dt) {
   const float distance = HorizontalDistance(position, zone);
-  if (distance <= arriveDistance) {
-    Steer(script, glm::vec2(0.0f));
-    phase_ = Phase::Selling;
-    onZone_ = 0.0f;
-    settled_ = 0.0f;
-    ++trips_;
-    return;
-  }
+  if (distance <= arriveDistance) return true;
   glm::vec2 axes = DigAutoplay::SteerAxes(position, zone);
   if (sidestepLeft_ > 0.0f) {
     sidestepLeft_ -= dt;
@@ -132,6 +188,7 @@ void SellAutoplay::UpdateToSale(vl::ScriptedInput& script, const glm::vec3& posi
     ++sidesteps_;
   }
   Steer(script, axes);
+  return false;
 }
 
 void SellAutoplay::UpdateSelling(vl::ScriptedInput& script, const ResourceSaleHandle& zone, float dt) {
@@ -154,7 +211,9 @@ VL_REGISTER(SellAutoplay) {
       .Field("sidestepSeconds", &SellAutoplay::sidestepSeconds)
       .Field("settleSeconds", &SellAutoplay::settleSeconds)
       .Field("sellTimeoutSeconds", &SellAutoplay::sellTimeoutSeconds)
-      .Field("sellPartLoadWhenSandGone", &SellAutoplay::sellPartLoadWhenSandGone);
+      .Field("sellPartLoadWhenSandGone", &SellAutoplay::sellPartLoadWhenSandGone)
+      .Field("driveThroughGate", &SellAutoplay::driveThroughGate)
+      .Field("gateWaitSeconds", &SellAutoplay::gateWaitSeconds);
 }
 
 }  // namespace game

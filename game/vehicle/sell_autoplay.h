@@ -7,6 +7,11 @@
 //
 //   Digging --(full, or no sand left and something carried)--> ToSale --(on the zone)--> Selling
 //   Selling --(nothing carried, no run active, settleSeconds later)--> Digging
+//   Digging --(nothing carried and the level's next-level gate open)--> ToGate --(on it)--> AtGate
+//   AtGate --(gateWaitSeconds and the level still going)--> Digging
+//
+// The gate (NextLevelHandle) opens once the level's first step is reached; driving onto it ends the level
+// (the win popup, whose Next the autoplay player presses). A load in hand is sold first.
 //
 // While it drives or waits, the DigAutoplay is disabled so the two never steer at once. A drive that makes
 // no headway for stuckSeconds sidesteps for sidestepSeconds (to the right of the heading, then to the left
@@ -18,6 +23,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 namespace vl {
 class ScriptedInput;
@@ -26,12 +32,13 @@ class ScriptedInput;
 namespace game {
 
 class DigAutoplay;
+class NextLevelHandle;
 class PlayerController;
 class ResourceSaleHandle;
 
 class SellAutoplay : public vl::Component {
  public:
-  enum class Phase { Digging, ToSale, Selling };
+  enum class Phase { Digging, ToSale, Selling, ToGate, AtGate };
 
   // Authored.
   float arriveDistance = 1.2f;           // metres from the zone's centre that count as on it
@@ -40,11 +47,14 @@ class SellAutoplay : public vl::Component {
   float settleSeconds = 0.4f;            // seconds to wait after the run ended before driving off
   float sellTimeoutSeconds = 25.0f;      // seconds on the zone before the sale is given up
   bool sellPartLoadWhenSandGone = true;  // no sand left: sell what is carried
+  bool driveThroughGate = true;          // leave the level through its gate once it opens
+  float gateWaitSeconds = 8.0f;          // seconds on the gate before going back to digging
 
   Phase phase() const { return phase_; }
   int salesTrips() const { return trips_; }          // drives that reached the zone
   int abandonedSales() const { return abandoned_; }  // sales left at the timeout
   int sidesteps() const { return sidesteps_; }
+  int gateVisits() const { return gateVisits_; }  // drives that reached an open gate
 
   void Start() override;
   void Update() override;
@@ -61,6 +71,10 @@ class SellAutoplay : public vl::Component {
   void SetDigging(bool on);
   void UpdateToSale(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone, float dt);
   void UpdateSelling(vl::ScriptedInput& script, const ResourceSaleHandle& zone, float dt);
+  // Drives towards `target`, sidestepping when it makes no headway; true once within arriveDistance.
+  bool DriveTowards(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& target, float dt);
+  void BeginDrive();
+  NextLevelHandle* OpenGate();  // the level's gate when it is active and open
 
   DigAutoplay* digger_ = nullptr;
   bool diggerLooked_ = false;
@@ -74,6 +88,10 @@ class SellAutoplay : public vl::Component {
   int trips_ = 0;
   int abandoned_ = 0;
   int sidesteps_ = 0;
+  int gateVisits_ = 0;
+  float atGate_ = 0.0f;        // seconds on the gate this visit
+  float gateSearch_ = 0.0f;    // seconds to the next search for the gate
+  vl::Ref<NextLevelHandle> gate_;
 };
 
 }  // namespace game

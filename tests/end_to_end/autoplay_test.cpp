@@ -26,6 +26,7 @@ struct GameRun {
 // Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
 GameRun RunGame(const std::string& args, const fs::path& dataDir) {
   const fs::path report = dataDir / "report.json";
+  fs::create_directories(dataDir);  // the report's folder must exist
   fs::remove(report);
   const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
                               dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
@@ -124,6 +125,26 @@ TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) 
   const int saved = StoredInt(prefs, "Currency.Coins") + StoredInt(prefs, "Income.PendingCoins");
   EXPECT_EQ(saved, run.report["coins"].get<int>()) << "the saved coins are what the sold units were worth";
   EXPECT_GE(saved, soldUnits) << "every unit is worth at least a coin";
+}
+
+// The game goes on: the built-in player finishes the tutorial's task, drives through the gate it opens,
+// presses Next on the win popup and plays the first main level.
+TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesTheFirstMainLevel) {
+  const GameRun run = RunGame("--autoplay --seed 11 --seconds 240", dir / "win");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(run.report.is_object()) << run.output;
+  EXPECT_GE(run.report["levelsCompleted"].get<int>(), 1) << run.output;
+  EXPECT_GE(run.report["realLevelIndex"].get<int>(), 1);
+  ASSERT_TRUE(run.report["wins"].is_array());
+  ASSERT_FALSE(run.report["wins"].empty());
+  EXPECT_EQ(run.report["wins"][0]["level"], "Tutorial Island");
+  const nlohmann::json& visited = run.report["levelsVisited"];
+  ASSERT_GE(visited.size(), 2u) << visited.dump();
+  EXPECT_EQ(visited[0], "Tutorial Island");
+  EXPECT_EQ(visited[1], "Sunny Shore");
+  const nlohmann::json prefs = StoredPreferences(dir / "win");
+  EXPECT_EQ(StoredInt(prefs, "tutorial.State"), 1) << "the tutorial is stored as completed";
+  EXPECT_GE(StoredInt(prefs, "LevelIndex"), 1);
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {

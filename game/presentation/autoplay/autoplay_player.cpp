@@ -5,10 +5,12 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/flow/game_state_handler.h"
+#include "game/flow/level_generator.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/flow_popups.h"
 #include "game/presentation/popups/license_popup.h"
 #include "game/presentation/start_game_control.h"
+#include "game/services/desktop_publisher_services.h"
 
 namespace game {
 namespace {
@@ -39,6 +41,14 @@ void AutoplayPlayer::Tick() {
   ++framesSinceAction_;
   vl::Scene* scene = engine_.activeScene();
   if (!scene) return;
+  // An offered bonus is a choice a player makes after reading it; this one takes it.
+  auto* ads = dynamic_cast<DesktopPublisherServices*>(PublisherServices::Instance());
+  if (ads && ads->overlay().visible) {
+    if (framesSinceAction_ < kReadingFrames) return;
+    ads->Take();
+    Note("took an offered bonus");
+    return;
+  }
   GameScreen* screen = GameScreen::Instance;
   Popup* top = screen ? screen->TopPopup() : nullptr;
   if (top && (!top->isOpened() || top->isClosed() || framesSinceAction_ < kReadingFrames)) return;
@@ -81,9 +91,14 @@ void AutoplayPlayer::Tick() {
   }
   // Searching the scene is a walk over every object: only worth it while no game runs.
   if (GameStateHandler::Instance && GameStateHandler::Instance->IsStarted) return;
+  // One game per level build: after a win or a fail the result popup leads on, not Play.
+  const SimpleLevelGenerator* generator = scene->FindObjectOfType<SimpleLevelGenerator>();
+  const int build = generator ? generator->levelsBuilt() : 0;
+  if (build == playedBuild_) return;
   StartGameControl* start = scene->FindObjectOfType<StartGameControl>();
   if (start && start->CanStart() && start->button && start->button->Click()) {
     ++gamesStarted_;
+    playedBuild_ = build;
     Note("pressed Play");
   }
 }

@@ -36,6 +36,7 @@ class AutoplayPlayer {
   int gamesStarted_ = 0;
   int framesSinceAction_ = 0;
   int loadRetries_ = 0;
+  int playedBuild_ = -1;  // the level build a game was last started on
   std::string lastAction_;
 };
 

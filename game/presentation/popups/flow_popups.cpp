@@ -1,14 +1,20 @@
 #include "game/presentation/popups/flow_popups.h"
 
+#include "engine/app/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/flow/events/event_manager.h"
+#include "game/flow/game_events_holder.h"
 #include "game/flow/game_logic.h"
+#include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/player_stats.h"
 #include "game/presentation/sound_player.h"
 #include "game/economy/coins.h"
+#include "game/economy/currency.h"
+#include "game/economy/currency_assets.h"
 #include "game/toolkit/prefs.h"
 #include "game/toolkit/text_number.h"
 
@@ -33,12 +39,17 @@ void PausePopup::OnAwake() {
 
 void PausePopup::OnStart() {
   SoundPlayer::PlayOneShot("Click");
-  if (CoinsC) CoinsC->text = FormatTextNumber(static_cast<int64_t>(Coins::CoinsCount()));
+  // The coins the HUD counts: the coin currency (the old text counter is no longer earned into).
+  if (!CoinsC) return;
+  const Currency* coins = CurrencyAssets::Find("Coins");
+  CoinsC->text = FormatTextNumber(static_cast<int64_t>(coins ? coins->Count() : Coins::CoinsCount()));
 }
 
 void PausePopup::Resume() {
   SoundPlayer::PlayOneShot("Click");
-  if (GameLogic::Instance) GameLogic::Instance->SetPause();
+  // Only a pause is left: toggling an already cleared flag would pause again and open a new popup.
+  GameLogic* logic = GameLogic::Instance;
+  if (logic && logic->Events && logic->Events->IsPaused) logic->SetPause();
   Close();
 }
 
@@ -112,7 +123,13 @@ void LevelLoadFailedPopup::Retry() {
   LevelManager::Restart();
 }
 
-void LevelLoadFailedPopup::Quit() { engine().RequestQuit(); }
+void LevelLoadFailedPopup::Quit() {
+  // Leaving because the level cannot be built is a failed run, and its reason names the file.
+  auto* generator = scene().FindObjectOfType<SimpleLevelGenerator>(true);
+  const std::string error = generator ? generator->lastLoadError() : std::string();
+  if (auto* app = engine().Get<vl::Application>()) app->Fail("Level Load Failed! " + error);
+  engine().RequestQuit();
+}
 
 VL_REGISTER(FlowPopups) {
   vl::ComponentClass<PausePopup>("PausePopup")

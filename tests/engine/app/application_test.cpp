@@ -35,9 +35,9 @@ TEST(Application, HeadlessRunWritesItsReport) {
   TempDir dir;
   TinyGame game;
   const int status = RunWith(game, {"--headless", "--frames", "30", "--data-dir", dir / "data", "--report",
-                                    dir / "out/report.json", "--seed", "42", "--quiet"});
+                                    dir / "report.json", "--seed", "42", "--quiet"});
   EXPECT_EQ(status, 0);
-  const nlohmann::json r = ReadJson(dir / "out/report.json");
+  const nlohmann::json r = ReadJson(dir / "report.json");
   EXPECT_EQ(r["frames"], 30);
   EXPECT_NEAR(r["simulatedSeconds"].get<double>(), 0.5, 1e-9);
   EXPECT_EQ(r["sceneBuildIndex"], 0);
@@ -157,11 +157,11 @@ TEST(Application, AnUnusableDataFolderIsAClearError) {
 
 TEST(Application, AReportThatCannotBeWrittenFailsTheRun) {
   TempDir dir;
-  { std::ofstream(dir / "file") << "in the way"; }
+  std::filesystem::create_directory(dir / "taken");  // a folder where the report's file should go
   TinyGame game;
   LogCapture log;
   EXPECT_EQ(RunWith(game, {"--headless", "--quiet", "--frames", "2", "--data-dir", dir / "d", "--report",
-                           dir / "file/r.json"}),
+                           dir / "taken"}),
             1);
   EXPECT_TRUE(log.ContainsSubstring("report: "));
 }

@@ -34,15 +34,16 @@ TEST(CommandLine, ValidOptionsAreRead) {
       {{"--seed", "18446744073709551615"},
        [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
       {{"--seed=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
-      {{"--data-dir", "/tmp/x y", "--report", "out/r.json", "--screenshot=s.png", "--level", "Island2",
-        "--autoplay", "--quiet"},
+      {{"--data-dir", "/tmp/x y", "--report", "/tmp/r.json", "--screenshot=s.png", "--level", "Island2",
+        "--autoplay", "--quiet", "--verbose"},
        [](const AppOptions& o) {
          EXPECT_EQ(o.dataDir, "/tmp/x y");
-         EXPECT_EQ(o.reportFile, "out/r.json");
+         EXPECT_EQ(o.reportFile, "/tmp/r.json");
          EXPECT_EQ(o.screenshotFile, "s.png");
          EXPECT_EQ(o.level, "Island2");
          EXPECT_TRUE(o.autoplay);
          EXPECT_TRUE(o.quiet);
+         EXPECT_TRUE(o.verbose);
        }},
       {{"--frames", "5", "--frames", "7"},
        [](const AppOptions& o) { EXPECT_EQ(o.frames, 7) << "the last wins"; }},
@@ -87,6 +88,13 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--report="}, "--report needs a path"},
       {{"--level="}, "--level needs a level name"},
+      {{"--report", "/no/such/folder/r.json"},
+       "--report /no/such/folder/r.json: the folder /no/such/folder does not exist"},
+      {{"--screenshot=/no/such/folder/s.png", "--headless"},
+       "--screenshot /no/such/folder/s.png: the folder /no/such/folder does not exist"},
+      {{"--report", "/dev/null/r.json"}, "--report /dev/null/r.json: /dev/null is not a folder"},
+      {{"--report", "/tmp/r.json", "--report", "/tmp/no-such-folder-vl/r.json"},
+       "--report /tmp/no-such-folder-vl/r.json: the folder /tmp/no-such-folder-vl does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -99,7 +107,7 @@ TEST(CommandLine, MistakesAreNamed) {
 TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   const std::string usage = UsageText("vellmora");
   for (const char* option : {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot",
-                             "--autoplay", "--seed", "--level", "--quiet", "--help", "--version"})
+                             "--autoplay", "--seed", "--level", "--quiet", "--verbose", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
   EXPECT_NE(usage.find("600 simulated"), std::string::npos);

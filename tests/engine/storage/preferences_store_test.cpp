@@ -499,20 +499,24 @@ TEST_F(PreferencesFile, BadRowsAreSkippedAndKeptInTheFile) {
       "INSERT INTO preferences VALUES "
       "('textInInt', 'int', 'abc'), ('bigInt', 'int', 3000000000), ('intInString', 'string', 12), "
       "('textInFloat', 'float', 'x'), ('blobString', 'string', X'00ff'), ('intAsFloat', 'float', 3)");
+  // A kind this game does not know (as a newer game might write): past the table's own check.
+  RawSql("PRAGMA ignore_check_constraints = ON; INSERT INTO preferences VALUES ('unknownKind', 'bool', 1)");
   LogCapture log;
   {
     PreferencesOpenResult r = PreferencesStore::Open(file());
     ASSERT_EQ(r.status, PreferencesOpenStatus::Opened) << r.error;
     EXPECT_EQ(r.store->GetInt("good"), 5);
     EXPECT_EQ(r.store->GetFloat("intAsFloat"), 3.0f);  // a whole number typed by hand into a float row
-    for (const char* bad : {"textInInt", "bigInt", "intInString", "textInFloat", "blobString"}) {
+    for (const char* bad : {"textInInt", "bigInt", "intInString", "textInFloat", "blobString", "unknownKind"}) {
       SCOPED_TRACE(bad);
       EXPECT_FALSE(r.store->HasKey(bad));
       EXPECT_TRUE(log.ContainsSubstring(file().string() + ": key \"" + bad + "\"")) << bad;
     }
+    for (const LogEntry& e : log.Entries()) EXPECT_EQ(e.level, LogLevel::Warning) << e.text;
+    EXPECT_TRUE(r.store->HasKey("good")) << "one bad row costs only its own key";
     r.store->SetInt("other", 1);
   }
-  EXPECT_EQ(RawCount("preferences"), 8);  // nothing the game could not read was dropped
+  EXPECT_EQ(RawCount("preferences"), 9);  // nothing the game could not read was dropped
 }
 
 TEST_F(PreferencesFile, ReadOnlyOpenLeavesNoTrace) {
@@ -533,6 +537,26 @@ TEST_F(PreferencesFile, ReadOnlyOpenLeavesNoTrace) {
   }
   EXPECT_EQ(dir_.Names(), names);  // no -wal or -shm left behind
   EXPECT_TRUE(ReadAll(file()) == bytes) << "a read-only open changed the file";
+}
+
+TEST_F(PreferencesFile, AReadOnlyStoreKeptInMemoryPlaysButWritesNothing) {
+  OpenStore()->SetInt("coins", 40);
+  const std::string bytes = ReadAll(file());
+  {
+    PreferencesOpenResult r = PreferencesStore::Open(file(), PreferencesStore::OpenMode::ReadOnly);
+    ASSERT_EQ(r.status, PreferencesOpenStatus::Opened) << r.error;
+    r.store->KeepChangesInMemory();
+    EXPECT_EQ(r.store->GetInt("coins"), 40) << "progress is loaded";
+    r.store->SetInt("coins", 55);
+    r.store->DeleteKey("nothing");
+    r.store->Tick(10.0);
+    EXPECT_FALSE(r.store->Save()) << "a save that writes nothing is no success";
+    EXPECT_EQ(r.store->GetInt("coins"), 55);
+    EXPECT_EQ(r.store->pendingChanges(), 1u) << "kept, for whoever asks what was lost";
+    EXPECT_TRUE(r.store->savingFails());
+  }
+  EXPECT_TRUE(ReadAll(file()) == bytes) << "nothing reached the file, not even at close";
+  EXPECT_EQ(OpenReader()->GetInt("coins"), 40);
 }
 
 TEST_F(PreferencesFile, OpenFailsWithoutMovingAnythingWhenThePathIsAFolder) {

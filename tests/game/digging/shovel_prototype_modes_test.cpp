@@ -128,5 +128,22 @@ TEST_F(PrototypeModesTest, CollectingAllSellsEveryUnitAtRestAndSendsTheLoosePiec
   EXPECT_EQ(box.transporter->FlyingCount(), 2);
 }
 
+TEST_F(PrototypeModesTest, CollectingAllSellsOnlyWhatTheVehicleCarriesEachUnitOnce) {
+  scene().BeginConstruction();
+  auto& sale = scene().CreateGameObject("SaleZone").AddComponent<ResourceSaleHandle>();
+  scene().EndConstruction();
+  LoadBox box = MakeLoadBox();
+  PlayerShovel& shovel = MakeShovel(box);
+  Step();
+  FillBox(box, 2);                          // 2 BLUE units in the box: 12 coins
+  MeshParticleDummy& elsewhere = MakeUnit(glm::vec3(9.0f, 0.0f, 9.0f));  // a unit of some other storage
+  shovel.AutoCollectAllSand();
+  EXPECT_EQ(sale._currencyGain, 12) << "the unit outside the load box is not the vehicle's to sell";
+  EXPECT_TRUE(elsewhere.gameObject().activeSelf());
+  EXPECT_EQ(box.storage->GetFilledCellsCount(), 0);
+  shovel.AutoCollectAllSand();
+  EXPECT_EQ(sale._currencyGain, 12) << "nothing is sold twice";
+}
+
 }  // namespace
 }  // namespace game::testing

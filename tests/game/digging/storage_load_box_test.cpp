@@ -3,6 +3,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "game/digging/inner_cell.h"
 #include "game/digging/mesh_particle_dummy.h"
 #include "game/digging/mesh_particles.h"
@@ -234,8 +235,13 @@ TEST_F(LoadBoxTest, TheCollectSoundPlaysOncePerFrameHoweverManyUnitsAreSeated) {
 
 TEST_F(LoadBoxTest, ABoxWithoutCellsReceivesNothingAndCountsAsFull) {
   config().Lifting.MaxCapacity = 0;
+  const int savedDefault = config().Lifting.Capacity.DefaultValue;
+  config().Lifting.Capacity.DefaultValue = 40;  // a default elsewhere does not make the box take anything
+  vl::LogCapture log;
   LoadBox box = MakeLoadBox(2, 2, 1);
   Step();
+  config().Lifting.Capacity.DefaultValue = savedDefault;
+  EXPECT_TRUE(log.ContainsSubstring("gives a capacity of 0, the load box takes nothing"));
   EXPECT_TRUE(box.storage->GetIsFull());
   EXPECT_EQ(box.storage->GetCellsCount(), 0);
   MeshParticleDummy& unit = MakeUnit();

@@ -112,7 +112,7 @@ TEST_F(GameFlow, NextLevelSavesEverySaveableAdvancesAndRebuilds) {
   EXPECT_EQ(busLog, (Journal{"EndGame", "OnWin", "EndGame", "OnWin", "Restart"}))
       << "next level ends and wins again, as documented";
   EXPECT_EQ(publisher.finished.size(), 2u);
-  EXPECT_EQ(Keeper::saves, 2) << "inactive saveables are saved too";
+  EXPECT_EQ(Keeper::saves, 4) << "inactive saveables are saved too, by next level and again by its restart";
   EXPECT_EQ(Keeper::loads, 2) << "Restart loads them back";
   EXPECT_TRUE(log.Contains("2 saveableMonos length"));
   EXPECT_TRUE(log.Contains("Wins count : 1"));
@@ -123,6 +123,33 @@ TEST_F(GameFlow, NextLevelSavesEverySaveableAdvancesAndRebuilds) {
   ASSERT_TRUE(StepUntilBuilt(2));
   EXPECT_EQ(LevelManager::CurrentLevelData->Name, "T1");
   EXPECT_EQ(LevelManager::CurrentLevelIndex, 1);
+}
+
+// Keeps a number the way a building keeps its state: Save stores it, Load takes the stored one back.
+class Counter : public SaveableMono {
+ public:
+  int value = 0;
+  void Save() override { store().SetInt("counter", value); }
+  void Load() override { value = store().GetInt("counter", -1); }
+
+ private:
+  vl::PreferencesStore& store() { return *engine().Get<vl::PreferencesStore>(); }
+};
+
+TEST_F(GameFlow, RestartKeepsWhatChangedSinceTheLastSave) {
+  for (const bool viaBus : {false, true}) {
+    SCOPED_TRACE(viaBus ? "the Restart event" : "Restart()");
+    auto& keeper = scene().CreateGameObject("Keeper").AddComponent<Counter>();
+    keeper.value = 7;  // earned in play, never saved
+    if (viaBus)
+      EventManager::Invoke("Restart");
+    else
+      logic->Restart();
+    EXPECT_EQ(keeper.value, 7) << "loading without saving first would throw the change away";
+    EXPECT_EQ(store->GetInt("counter", -1), 7);
+    scene().Destroy(keeper.gameObject());
+    Step();
+  }
 }
 
 TEST_F(GameFlow, CalculateTimeCountsWholeSecondsFromCreationAcrossRestarts) {

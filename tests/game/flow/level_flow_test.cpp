@@ -28,6 +28,36 @@ TEST_F(FlowFixture, LevelChoiceRunsTutorialsOnceThenCyclesTheMainLevels) {
   EXPECT_EQ(store->GetInt("RealLevelIndex"), 9);
 }
 
+TEST_F(FlowFixture, StoredIndicesOutsideTheListsAreClampedWhenRead) {
+  // 7 levels in all: 2 tutorial, 5 main.
+  struct Case {
+    int levelIndex, realLevelIndex;
+    int expectLevelIndex, expectRealLevelIndex;
+    const char* expectLevel;
+    bool warned;
+  } const cases[] = {
+      {3, 8, 3, 8, "M1", false},
+      {-4, 0, 0, 0, "T0", true},
+      {7, 12, 6, 12, "M4", true},
+      {2147483647, -1, 6, 0, "M4", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levelIndex);
+    LevelManager::ResetStatics();
+    store->SetInt("LevelIndex", c.levelIndex);
+    store->SetInt("RealLevelIndex", c.realLevelIndex);
+    vl::LogCapture log;
+    EXPECT_EQ(LevelManager::LastLevelData()->Name, c.expectLevel);
+    EXPECT_EQ(LevelManager::LevelIndex(), c.expectLevelIndex);
+    EXPECT_EQ(LevelManager::LastOpenedLevelIndex(), c.expectRealLevelIndex);
+    EXPECT_EQ(store->GetInt("LevelIndex"), c.expectLevelIndex) << "written back";
+    EXPECT_EQ(store->GetInt("RealLevelIndex"), c.expectRealLevelIndex);
+    bool warning = false;
+    for (const vl::LogEntry& e : log.Entries()) warning |= e.level == vl::LogLevel::Warning;
+    EXPECT_EQ(warning, c.warned);
+  }
+}
+
 TEST_F(FlowFixture, NeighbourLevelDataRefusesNegativeIndices) {
   vl::LogCapture log;
   EXPECT_EQ(LevelManager::PreviewLevelData(0), nullptr);

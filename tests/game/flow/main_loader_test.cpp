@@ -85,9 +85,37 @@ TEST_F(Loader, AMissingConsentPopupNeverLoadsTheGame) {
   BuildLoaderScene();
   Step(30);
   EXPECT_TRUE(log.Contains("Popup not found LicensePopup"));
-  EXPECT_TRUE(log.Contains("the terms were not accepted; the game does not load"));
+  EXPECT_TRUE(log.ContainsSubstring("The terms of use cannot be shown, so the game cannot start"))
+      << "a fatal error, not a loader waiting for ever";
+  EXPECT_FALSE(log.Contains("the terms were not accepted; the game does not load"));
   EXPECT_FALSE(loader->loading());
+  EXPECT_FALSE(store->HasKey("LicenseAccept")) << "consent is never assumed";
   EXPECT_FALSE(InGameScene());
+}
+
+TEST_F(Loader, TickMarkersAreWrittenOnceAndStop) {
+  struct Case {
+    const char* what;
+    int alreadyMarked;  // seconds marked by an earlier launch
+    int maxTicks;
+    int lastMarked;     // the last "{n}sec" key expected after a long wait
+  } const cases[] = {
+      {"first open, capped", 0, 5, 5},
+      {"a later launch adds no new keys", 3, 60, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->DeleteAll();
+    for (int n = 1; n <= c.alreadyMarked; ++n) store->SetInt("AppFirstOpen:loaderTick:" + std::to_string(n) + "sec", 1);
+    BuildLoaderScene();
+    loader->maxTickSeconds = c.maxTicks;
+    Step(50 * 12);  // twelve seconds on the terms
+    for (int n = 1; n <= 12; ++n)
+      EXPECT_EQ(store->HasKey("AppFirstOpen:loaderTick:" + std::to_string(n) + "sec"), n <= c.lastMarked) << n;
+    scene().Destroy(screen->gameObject());
+    scene().Destroy(loader->gameObject());
+    Step();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// Encoder and strict decoder of MS-NRBF streams (the .NET binary formatter format) for the graphs of value.h.
+//
+// The encoder lays the graph out as the .NET Framework writer does (record kinds, id order, metadata reuse,
+// one library record, Dictionary and List internals), so a standard reader reads our files and the bytes of
+// a graph built the same way on both sides are equal.
+//
+// The decoder is strict in the manner of the safe modern readers of this format: it builds only the known
+// library types and the schema's classes, checks every member list against the expected one, bounds counts,
+// lengths and nesting, allocates nothing from a declared size before the bytes are there, and decodes each
+// object once (a second reference to the same object is an error, except for strings, the shared comparer and
+// shared empty arrays). Damaged input is an error value, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/nrbf/value.h"
+
+namespace vl::nrbf {
+
+struct EncodeStatus {
+  std::string error;  // empty on success; else what in the graph did not fit its shape
+  bool ok() const { return error.empty(); }
+};
+
+// Appends the stream for root to out (which is cleared first; its capacity is reused). root is usually a
+// Dictionary; any reference value (Dictionary, List, Object of a class) can be a root. Every Object must
+// have its shape's field count with values of the declared kinds, and every shape must be in the schema.
+[[nodiscard]] EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out);
+
+struct DecodeLimits {
+  std::size_t maxDepth = 32;                  // nesting of objects inside objects
+  std::size_t maxMembers = 64;                // members of one class record
+  std::size_t maxArrayLength = 1u << 24;      // declared length of one array
+  std::size_t maxStringBytes = 1u << 20;      // one string
+  std::size_t maxTotalStringBytes = 64u << 20;  // strings materialised in all (shared strings count each time)
+};
+
+struct DecodeResult {
+  Value value;        // the root; null on error
+  std::string error;  // empty on success; else e.g. "byte 1234: unknown record kind 0x12"
+  bool ok() const { return error.empty(); }
+};
+
+[[nodiscard]] DecodeResult Decode(std::span<const std::uint8_t> bytes, const Schema& schema,
+                                  const DecodeLimits& limits = {});
+
+}  // namespace vl::nrbf

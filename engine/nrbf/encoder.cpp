@@ -1,0 +1,567 @@
+// The writer follows the .NET Framework formatter's choices: one id counter shared by objects, inline structs
+// (negated) and the library; every lookup of a reference value advances it, even for an object already
+// known, unless it is the object of the immediately previous lookup; reference values are queued and written
+// breadth-first after the object that names them; the first record of each type carries the full metadata and
+// later ones point back at it; the library record comes right before the first record that needs it.
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "engine/nrbf/codec.h"
+#include "engine/nrbf/detail/format.h"
+
+namespace vl::nrbf {
+namespace {
+
+using namespace detail;
+
+// The primes the .NET dictionary sizes its buckets with (HashHelpers.primes), then the rule it uses past them.
+constexpr std::int32_t kPrimes[] = {3,       7,       11,      17,      23,      29,      37,      47,      59,
+                                    71,      89,      107,     131,     163,     197,     239,     293,     353,
+                                    431,     521,     631,     761,     919,     1103,    1327,    1597,    1931,
+                                    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
+                                    12143,   14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,
+                                    62851,   75431,   90523,   108631,  130363,  156437,  187751,  225307,  270371,
+                                    324449,  389357,  467237,  560689,  672827,  807403,  968897,  1162687, 1395263,
+                                    1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+
+bool IsPrime(std::int64_t n) {
+  if (n < 2) return false;
+  if (n % 2 == 0) return n == 2;
+  for (std::int64_t d = 3; d * d <= n; d += 2) {
+    if (n % d == 0) return false;
+  }
+  return true;
+}
+
+std::int32_t GetPrime(std::int64_t min) {
+  for (std::int32_t p : kPrimes) {
+    if (p >= min) return p;
+  }
+  for (std::int64_t i = min | 1; i < INT32_MAX; i += 2) {
+    if (IsPrime(i) && (i - 1) % 101 != 0) return static_cast<std::int32_t>(i);
+  }
+  return static_cast<std::int32_t>(min);
+}
+
+}  // namespace
+
+namespace detail {
+
+// Bucket count of a Dictionary after count Adds from empty: 0 when never used, then 3, 7, 17, 37, 89 ...
+std::int32_t DictionaryHashSize(std::size_t count) {
+  if (count == 0) return 0;
+  std::int32_t size = GetPrime(0);
+  while (static_cast<std::size_t>(size) < count) size = GetPrime(std::int64_t{2} * size);
+  return size;
+}
+
+// Capacity of a List after count Adds from empty: 0, then 4, 8, 16 ...
+std::int32_t ListCapacity(std::size_t count) {
+  if (count == 0) return 0;
+  std::size_t capacity = 4;
+  while (capacity < count) capacity *= 2;
+  return static_cast<std::int32_t>(capacity);
+}
+
+}  // namespace detail
+
+namespace {
+
+// Keys of the metadata that later records of the same type point back at.
+enum class MetaKind : std::uint8_t { Dictionary, EmptyDictionary, Comparer, Pair, List, Class };
+
+struct MetaKey {
+  MetaKind kind;
+  const ClassShape* shape;
+  std::int32_t id;
+};
+
+enum class Pending : std::uint8_t { Dictionary, PairArray, Comparer, List, Items, EmptyItems, Object };
+
+struct Queued {
+  Pending kind;
+  const void* node;
+  std::int32_t id;
+};
+
+// Identity tokens of the objects the writer shares: the one comparer and one empty item array per type.
+const char kComparerToken = 0;
+
+class Writer {
+ public:
+  Writer(const Schema& schema, std::vector<std::uint8_t>& out) : schema_(schema), out_(out) {}
+
+  EncodeStatus Run(const Value& root) {
+    out_.clear();
+    Byte(kHeader);
+    Int(1);
+    Int(-1);
+    Int(1);
+    Int(0);
+    const std::int32_t id = Lookup(RootNode(root));
+    if (!error_.empty()) return {error_};
+    if (!Enqueue(root, id)) return {error_.empty() ? "the root is not a dictionary, list or class" : error_};
+    while (next_ < queue_.size() && error_.empty()) {
+      const Queued item = queue_[next_++];
+      WriteQueued(item);
+    }
+    Byte(kMessageEnd);
+    return {error_};
+  }
+
+ private:
+  // ---- bytes
+  void Byte(std::uint8_t b) { out_.push_back(b); }
+  void Int(std::int32_t v) {
+    std::uint8_t raw[4];
+    std::memcpy(raw, &v, 4);
+    out_.insert(out_.end(), raw, raw + 4);
+  }
+  void Float(float v) {
+    std::uint8_t raw[4];
+    std::memcpy(raw, &v, 4);
+    out_.insert(out_.end(), raw, raw + 4);
+  }
+  void Text(std::string_view s) {
+    std::size_t n = s.size();
+    do {
+      std::uint8_t b = n & 0x7F;
+      n >>= 7;
+      if (n) b |= 0x80;
+      Byte(b);
+    } while (n);
+    out_.insert(out_.end(), s.begin(), s.end());
+  }
+
+  // ---- ids
+  const void* RootNode(const Value& v) const {
+    if (const auto* d = v.As<Dictionary>()) return d;
+    if (const auto* l = v.As<List>()) return l;
+    if (const auto* o = v.As<Object>()) return o;
+    return &v;
+  }
+
+  // The id of a reference value at the slot being written: knownId for an object already written, else a new
+  // one. Either way the counter advances, unless it is the object of the previous lookup.
+  std::int32_t Lookup(const void* node, std::int32_t knownId = 0) {
+    if (node == last_ && node) return lastId_;
+    ++counter_;
+    last_ = node;
+    lastId_ = knownId ? knownId : counter_;
+    return lastId_;
+  }
+  std::int32_t InlineId() {
+    ++counter_;
+    last_ = nullptr;
+    return -counter_;
+  }
+  // The comparer and the empty item arrays: one object each, however many refer to it.
+  std::int32_t SharedLookup(const void* token, bool* isNew) {
+    for (const auto& [shared, id] : shared_) {
+      if (shared == token) {
+        *isNew = false;
+        return Lookup(token, id);
+      }
+    }
+    *isNew = true;
+    const std::int32_t id = Lookup(token);
+    shared_.emplace_back(token, id);
+    return id;
+  }
+  const void* EmptyItemsToken(const ClassShape* element) {
+    // Any address unique per element type: the shape's own name member.
+    return &element->fields;
+  }
+
+  std::int32_t* FindMeta(MetaKind kind, const ClassShape* shape) {
+    for (MetaKey& key : metas_) {
+      if (key.kind == kind && key.shape == shape) return &key.id;
+    }
+    return nullptr;
+  }
+
+  void EnsureLibrary() {
+    if (libraryId_ != 0) return;
+    libraryId_ = ++counter_;
+    Byte(kBinaryLibrary);
+    Int(libraryId_);
+    Text(schema_.library);
+  }
+
+  bool CheckShape(const ClassShape* shape) {
+    if (!shape) return Fail("a class value has no shape");
+    for (const ClassShape* known : schema_.classes) {
+      if (known == shape) return true;
+    }
+    return Fail("class '" + shape->name + "' is not in the schema");
+  }
+  bool Fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+    return false;
+  }
+
+  // Queues a reference value, returning false for values that are not references.
+  bool Enqueue(const Value& v, std::int32_t id) {
+    if (const auto* d = v.As<Dictionary>()) {
+      queue_.push_back({Pending::Dictionary, d, id});
+    } else if (const auto* l = v.As<List>()) {
+      if (!CheckShape(l->element)) return false;
+      queue_.push_back({Pending::List, l, id});
+    } else if (const auto* o = v.As<Object>()) {
+      if (!CheckShape(o->shape)) return false;
+      queue_.push_back({Pending::Object, o, id});
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // A reference value at a slot: 09 and the object queued, or null.
+  void ReferenceSlot(const Value& v) {
+    if (v.IsNull()) {
+      Byte(kObjectNull);
+      return;
+    }
+    const std::int32_t id = Lookup(RootNode(v));
+    Byte(kMemberReference);
+    Int(id);
+    if (!Enqueue(v, id)) Fail("a value of the wrong kind where a reference belongs");
+  }
+
+  // Equal strings are written once and referenced after, as the .NET writer does for one string instance:
+  // there the saver keys are the interned names of their types, so every entity shares them.
+  void StringSlot(const std::string& s) {
+    auto it = strings_.find(std::string_view(s));
+    if (it != strings_.end()) {
+      const std::int32_t id = Lookup(it->second.first, it->second.second);
+      Byte(kMemberReference);
+      Int(id);
+      return;
+    }
+    const std::int32_t id = Lookup(&s);
+    strings_.emplace(std::string_view(s), std::pair<const void*, std::int32_t>(&s, id));
+    Byte(kBinaryObjectString);
+    Int(id);
+    Text(s);
+  }
+
+  // A slot declared as System.Object.
+  void ObjectSlot(const Value& v) {
+    if (v.IsNull()) {
+      Byte(kObjectNull);
+    } else if (const bool* b = v.As<bool>()) {
+      Byte(kMemberPrimitiveTyped);
+      Byte(kBoolean);
+      Byte(*b ? 1 : 0);
+    } else if (const std::int32_t* i = v.As<std::int32_t>()) {
+      Byte(kMemberPrimitiveTyped);
+      Byte(kInt32);
+      Int(*i);
+    } else if (const float* f = v.As<float>()) {
+      Byte(kMemberPrimitiveTyped);
+      Byte(kSingle);
+      Float(*f);
+    } else if (const std::string* s = v.As<std::string>()) {
+      StringSlot(*s);
+    } else {
+      ReferenceSlot(v);
+    }
+  }
+
+  bool NeedsLibrary(const Value& v) const {
+    const Object* o = v.As<Object>();
+    return o != nullptr;
+  }
+
+  void WriteQueued(const Queued& item) {
+    switch (item.kind) {
+      case Pending::Dictionary: WriteDictionary(*static_cast<const Dictionary*>(item.node), item.id); break;
+      case Pending::PairArray: WritePairs(*static_cast<const Dictionary*>(item.node), item.id); break;
+      case Pending::Comparer:
+        Byte(kSystemClassWithMembersAndTypes);
+        Int(item.id);
+        Text(kComparerName);
+        Int(0);
+        break;
+      case Pending::List: WriteList(*static_cast<const List*>(item.node), item.id); break;
+      case Pending::Items: WriteItems(*static_cast<const List*>(item.node), item.id); break;
+      case Pending::EmptyItems: WriteArrayHeader(static_cast<const ClassShape*>(item.node), item.id, 0); break;
+      case Pending::Object: WriteObject(*static_cast<const Object*>(item.node), item.id); break;
+    }
+  }
+
+  void WriteDictionary(const Dictionary& d, std::int32_t id) {
+    const bool empty = d.entries.empty();
+    const MetaKind kind = empty ? MetaKind::EmptyDictionary : MetaKind::Dictionary;
+    if (std::int32_t* meta = FindMeta(kind, nullptr)) {
+      Byte(kClassWithId);
+      Int(id);
+      Int(*meta);
+    } else {
+      metas_.push_back({kind, nullptr, id});
+      Byte(kSystemClassWithMembersAndTypes);
+      Int(id);
+      Text(kDictionaryName);
+      Int(empty ? 3 : 4);
+      Text("Version");
+      Text("Comparer");
+      Text("HashSize");
+      if (!empty) Text("KeyValuePairs");
+      Byte(kTypePrimitive);
+      Byte(kTypeSystemClass);
+      Byte(kTypePrimitive);
+      if (!empty) Byte(kTypeSystemClass);
+      Byte(kInt32);
+      Text(kComparerName);
+      Byte(kInt32);
+      if (!empty) Text(kPairArrayName);
+    }
+    Int(static_cast<std::int32_t>(d.entries.size()));  // Version: one modification per Add
+    bool isNew = false;
+    const std::int32_t comparer = SharedLookup(&kComparerToken, &isNew);
+    Byte(kMemberReference);
+    Int(comparer);
+    if (isNew) queue_.push_back({Pending::Comparer, &kComparerToken, comparer});
+    Int(DictionaryHashSize(d.entries.size()));
+    if (!empty) {
+      const std::int32_t pairs = Lookup(&d.entries);
+      Byte(kMemberReference);
+      Int(pairs);
+      queue_.push_back({Pending::PairArray, &d, pairs});
+    }
+  }
+
+  void WritePairs(const Dictionary& d, std::int32_t id) {
+    Byte(kBinaryArray);
+    Int(id);
+    Byte(0);  // single-dimensional
+    Int(1);
+    Int(static_cast<std::int32_t>(d.entries.size()));
+    Byte(kTypeSystemClass);
+    Text(kPairName);
+    for (const auto& [key, value] : d.entries) {
+      const std::int32_t pairId = InlineId();
+      if (NeedsLibrary(value)) EnsureLibrary();
+      if (std::int32_t* meta = FindMeta(MetaKind::Pair, nullptr)) {
+        Byte(kClassWithId);
+        Int(pairId);
+        Int(*meta);
+      } else {
+        metas_.push_back({MetaKind::Pair, nullptr, pairId});
+        Byte(kSystemClassWithMembersAndTypes);
+        Int(pairId);
+        Text(kPairName);
+        Int(2);
+        Text("key");
+        Text("value");
+        Byte(kTypeString);
+        Byte(kTypeObject);
+      }
+      StringSlot(key);
+      ObjectSlot(value);
+    }
+  }
+
+  void WriteList(const List& l, std::int32_t id) {
+    if (std::int32_t* meta = FindMeta(MetaKind::List, l.element)) {
+      Byte(kClassWithId);
+      Int(id);
+      Int(*meta);
+    } else {
+      EnsureLibrary();
+      metas_.push_back({MetaKind::List, l.element, id});
+      Byte(kSystemClassWithMembersAndTypes);
+      Int(id);
+      Text(ListName(l.element->name, schema_.library));
+      Int(3);
+      Text("_items");
+      Text("_size");
+      Text("_version");
+      Byte(kTypeClass);
+      Byte(kTypePrimitive);
+      Byte(kTypePrimitive);
+      Text(l.element->name + "[]");
+      Int(libraryId_);
+      Byte(kInt32);
+      Byte(kInt32);
+    }
+    const std::int32_t count = static_cast<std::int32_t>(l.items.size());
+    if (count == 0) {
+      bool isNew = false;
+      const void* token = EmptyItemsToken(l.element);
+      const std::int32_t items = SharedLookup(token, &isNew);
+      Byte(kMemberReference);
+      Int(items);
+      if (isNew) queue_.push_back({Pending::EmptyItems, l.element, items});
+    } else {
+      const std::int32_t items = Lookup(&l.items);
+      Byte(kMemberReference);
+      Int(items);
+      queue_.push_back({Pending::Items, &l, items});
+    }
+    Int(count);
+    Int(count);  // _version: one per Add
+  }
+
+  void WriteArrayHeader(const ClassShape* element, std::int32_t id, std::int32_t length) {
+    EnsureLibrary();
+    Byte(kBinaryArray);
+    Int(id);
+    Byte(0);
+    Int(1);
+    Int(length);
+    Byte(kTypeClass);
+    Text(element->name);
+    Int(libraryId_);
+  }
+
+  void WriteItems(const List& l, std::int32_t id) {
+    const std::int32_t capacity = ListCapacity(l.items.size());
+    WriteArrayHeader(l.element, id, capacity);
+    for (const Value& item : l.items) {
+      const Object* o = item.As<Object>();
+      if (!o || o->shape != l.element) {
+        Fail("an item of a List<" + l.element->name + "> is not a " + l.element->name);
+        return;
+      }
+      if (l.element->valueType) {
+        WriteObject(*o, InlineId());
+      } else {
+        ReferenceSlot(item);
+      }
+    }
+    const std::int32_t nulls = capacity - static_cast<std::int32_t>(l.items.size());
+    if (nulls == 1) {
+      Byte(kObjectNull);
+    } else if (nulls >= 256) {
+      Byte(kObjectNullMultiple);
+      Int(nulls);
+    } else if (nulls > 1) {
+      Byte(kObjectNullMultiple256);
+      Byte(static_cast<std::uint8_t>(nulls));
+    }
+  }
+
+  void WriteObject(const Object& o, std::int32_t id) {
+    const ClassShape& shape = *o.shape;
+    if (o.fields.size() != shape.fields.size()) {
+      Fail("an object of '" + shape.name + "' has " + std::to_string(o.fields.size()) + " fields, not " +
+           std::to_string(shape.fields.size()));
+      return;
+    }
+    EnsureLibrary();
+    if (std::int32_t* meta = FindMeta(MetaKind::Class, &shape)) {
+      Byte(kClassWithId);
+      Int(id);
+      Int(*meta);
+    } else {
+      metas_.push_back({MetaKind::Class, &shape, id});
+      Byte(kClassWithMembersAndTypes);
+      Int(id);
+      Text(shape.name);
+      Int(static_cast<std::int32_t>(shape.fields.size()));
+      for (const Field& f : shape.fields) Text(f.name);
+      for (const Field& f : shape.fields) Byte(TypeCode(f.type.kind));
+      for (const Field& f : shape.fields) TypeInfo(f.type);
+      Int(libraryId_);
+    }
+    for (std::size_t i = 0; i < shape.fields.size() && error_.empty(); ++i) {
+      WriteField(shape.fields[i], o.fields[i]);
+    }
+  }
+
+  static std::uint8_t TypeCode(FieldKind kind) {
+    switch (kind) {
+      case FieldKind::Bool:
+      case FieldKind::Int32:
+      case FieldKind::Float: return kTypePrimitive;
+      case FieldKind::String: return kTypeString;
+      case FieldKind::Object: return kTypeObject;
+      case FieldKind::Class: return kTypeClass;
+      case FieldKind::List:
+      case FieldKind::Dictionary: return kTypeSystemClass;
+    }
+    return kTypeObject;
+  }
+
+  void TypeInfo(const FieldType& type) {
+    switch (type.kind) {
+      case FieldKind::Bool: Byte(kBoolean); break;
+      case FieldKind::Int32: Byte(kInt32); break;
+      case FieldKind::Float: Byte(kSingle); break;
+      case FieldKind::String:
+      case FieldKind::Object: break;
+      case FieldKind::Class:
+        Text(type.shape->name);
+        Int(libraryId_);
+        break;
+      case FieldKind::List: Text(ListName(type.shape->name, schema_.library)); break;
+      case FieldKind::Dictionary: Text(kDictionaryName); break;
+    }
+  }
+
+  void WriteField(const Field& field, const Value& v) {
+    const auto wrong = [&] { Fail("field '" + field.name + "' holds a value of another kind"); };
+    switch (field.type.kind) {
+      case FieldKind::Bool:
+        if (const bool* b = v.As<bool>()) Byte(*b ? 1 : 0); else wrong();
+        break;
+      case FieldKind::Int32:
+        if (const std::int32_t* i = v.As<std::int32_t>()) Int(*i); else wrong();
+        break;
+      case FieldKind::Float:
+        if (const float* f = v.As<float>()) Float(*f); else wrong();
+        break;
+      case FieldKind::String:
+        if (v.IsNull()) Byte(kObjectNull);
+        else if (const std::string* s = v.As<std::string>()) StringSlot(*s);
+        else wrong();
+        break;
+      case FieldKind::Object: ObjectSlot(v); break;
+      case FieldKind::Class: {
+        const Object* o = v.As<Object>();
+        if (!o && v.IsNull() && !field.type.shape->valueType) {
+          Byte(kObjectNull);
+        } else if (!o || o->shape != field.type.shape) {
+          wrong();
+        } else if (o->shape->valueType) {
+          WriteObject(*o, InlineId());
+        } else {
+          ReferenceSlot(v);
+        }
+        break;
+      }
+      case FieldKind::List: {
+        const List* l = v.As<List>();
+        if (v.IsNull() || (l && l->element == field.type.shape)) ReferenceSlot(v); else wrong();
+        break;
+      }
+      case FieldKind::Dictionary:
+        if (v.IsNull() || v.As<Dictionary>()) ReferenceSlot(v); else wrong();
+        break;
+    }
+  }
+
+  const Schema& schema_;
+  std::vector<std::uint8_t>& out_;
+  std::int32_t counter_ = 0;
+  std::int32_t libraryId_ = 0;
+  const void* last_ = nullptr;
+  std::int32_t lastId_ = 0;
+  std::vector<std::pair<const void*, std::int32_t>> shared_;
+  std::vector<MetaKey> metas_;
+  std::unordered_map<std::string_view, std::pair<const void*, std::int32_t>> strings_;
+  std::vector<Queued> queue_;
+  std::size_t next_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out) {
+  Writer writer(schema, out);
+  return writer.Run(root);
+}
+
+}  // namespace vl::nrbf

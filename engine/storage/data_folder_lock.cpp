@@ -1,0 +1,66 @@
+#include "engine/storage/data_folder_lock.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vl {
+namespace {
+
+// The process id written by the owner, or "" when the file holds none.
+std::string OwnerOf(int fd) {
+  char text[32] = {};
+  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+  if (n <= 0) return {};
+  std::string owner(text, static_cast<size_t>(n));
+  while (!owner.empty() && (owner.back() == '\n' || owner.back() == ' ')) owner.pop_back();
+  return owner;
+}
+
+}  // namespace
+
+DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& folder) {
+  Result result;
+  const std::filesystem::path file = folder / kFileName;
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    result.status = Status::Unlocked;
+    result.error = fmt::format("cannot make the lock file {}: {}", file.string(), std::strerror(err));
+    return result;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    const std::string owner = OwnerOf(fd);
+    close(fd);
+    result.status = Status::InUse;
+    result.error = err == EWOULDBLOCK
+                       ? fmt::format("the data folder {} is in use by another running game{}; close it "
+                                     "first, or give this one another --data-dir",
+                                     folder.string(), owner.empty() ? "" : " (process " + owner + ")")
+                       : fmt::format("cannot lock the data folder {}: {}", folder.string(), std::strerror(err));
+    return result;
+  }
+  // Ours now, whoever wrote the file before (a stale lock of a game that crashed).
+  const std::string pid = fmt::format("{}\n", static_cast<long>(getpid()));
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    // The lock holds without the id; only the message of a second game is poorer for it.
+  }
+  result.status = Status::Locked;
+  result.lock.reset(new DataFolderLock(fd, file));
+  return result;
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ < 0) return;
+  // Removed while still locked, so a game starting now either sees our lock or no file at all.
+  unlink(file_.c_str());
+  flock(fd_, LOCK_UN);
+  close(fd_);
+}
+
+}  // namespace vl

@@ -1,0 +1,45 @@
+#pragma once
+// DataFolderLock: one running game per data folder. Two games writing one preferences store would each
+// overwrite the other's progress, so the second one is told the folder is in use and does not start.
+//
+// The lock is the file "vellmora.lock" in the folder, holding the owner's process id as text, with an
+// exclusive flock on it for as long as the owner lives. The kernel drops the flock when the owner dies, so
+// a lock file left by a crash (a stale lock) is simply taken over. A folder where the file cannot be made
+// (a read-only folder) is used without a lock: nothing is written there anyway.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vl {
+
+class DataFolderLock {
+ public:
+  static constexpr std::string_view kFileName = "vellmora.lock";
+
+  enum class Status {
+    Locked,    // this process owns the folder now
+    InUse,     // another live process owns it; error names it
+    Unlocked,  // the lock file cannot be made (read-only folder): the folder is used without a lock
+  };
+  struct Result {
+    Status status = Status::InUse;
+    std::unique_ptr<DataFolderLock> lock;  // set for Locked
+    std::string error;                     // InUse and Unlocked: why, naming the folder
+  };
+
+  static Result Acquire(const std::filesystem::path& folder);
+
+  ~DataFolderLock();  // releases the lock and removes the file
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  DataFolderLock(int fd, std::filesystem::path file) : fd_(fd), file_(std::move(file)) {}
+  int fd_ = -1;
+  std::filesystem::path file_;
+};
+
+}  // namespace vl

@@ -1,0 +1,48 @@
+#include "game/flow/session_progress.h"
+
+#include <algorithm>
+
+#include "engine/app/report.h"
+#include "game/digging/resource_manager.h"
+#include "game/flow/level_data.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/player_stats.h"
+
+namespace game {
+
+SessionProgress::SessionProgress() {
+  EventManager::Add("OnWin", MakeCallback(this, &SessionProgress::OnWin)).AddTo(events_);
+}
+
+SessionProgress::~SessionProgress() { events_.Dispose(); }
+
+void SessionProgress::Tick(double simulatedSeconds) {
+  now_ = simulatedSeconds;
+  piecesLiveMax_ = std::max(piecesLiveMax_, static_cast<int>(ResourceManager::Get().size()));
+  const LevelDataBase* level = LevelManager::CurrentLevelData;
+  if (level == lastLevel_) return;
+  lastLevel_ = level;
+  if (level) visited_.push_back(level->Name);
+}
+
+void SessionProgress::OnWin() {
+  const LevelDataBase* level = LevelManager::CurrentLevelData;
+  // The next-level panel raises the win again on its way on: one entry per level.
+  if (!wins_.empty() && level && wins_.back().level == level->Name && now_ - wins_.back().seconds < 30) return;
+  wins_.push_back({level ? level->Name : std::string(), now_});
+}
+
+void SessionProgress::Write(vl::Report& report) const {
+  report.Set("levelsCompleted", PlayerStats::GetWinsCount());
+  vl::ReportArray& visited = report.Array("levelsVisited");
+  for (const std::string& name : visited_) visited.Add(name);
+  vl::ReportArray& wins = report.Array("wins");
+  for (const Win& win : wins_) {
+    vl::Report& entry = wins.AddObject();
+    entry.Set("level", win.level);
+    entry.Set("seconds", win.seconds);
+  }
+  report.Set("piecesLiveMax", piecesLiveMax_);
+}
+
+}  // namespace game

@@ -1,0 +1,244 @@
+// The program meets bad input and faults the way a player or a script would: broken data, bad command
+// lines, a second game on one data folder, a store that cannot be written, a stop signal. Each must end
+// with a status that says what happened and a reason that names the file and the place.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#ifndef VL_VELLMORA_BINARY
+#error "the test needs the path of the vellmora program"
+#endif
+#ifndef VL_SOURCE_DATA
+#error "the test needs the path of the shipped data folder"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string err;  // what it wrote to stderr
+  nlohmann::json report;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+int ExitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+
+class Robustness : public ::testing::Test {
+ protected:
+  Robustness() {
+    char tmpl[] = "/tmp/vl_robust_XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  ~Robustness() override { fs::remove_all(dir); }
+
+  // The command line of a headless run on `data` (a data folder under dir) with a report.
+  std::string Command(const std::string& args, const std::string& data, const fs::path& dataRoot = {}) {
+    std::string env = dataRoot.empty() ? "" : "VL_DATA_ROOT='" + dataRoot.string() + "' ";
+    return env + VL_VELLMORA_BINARY + " --headless --data-dir '" + (dir / data).string() + "' --report '" +
+           (dir / (data + ".json")).string() + "' " + args;
+  }
+  GameRun Start(const std::string& args, const std::string& data = "data", const fs::path& dataRoot = {}) {
+    fs::remove(dir / (data + ".json"));
+    const fs::path err = dir / (data + ".err");
+    GameRun run;
+    run.status = ExitStatus(std::system((Command(args, data, dataRoot) + " 2>'" + err.string() + "' >/dev/null").c_str()));
+    run.err = ReadFile(err);
+    std::ifstream in(dir / (data + ".json"));
+    if (in) run.report = nlohmann::json::parse(in, nullptr, false);
+    return run;
+  }
+  // A copy of the shipped data with one file changed by `edit`.
+  fs::path DataWith(const std::string& file, const std::function<std::string(std::string)>& edit) {
+    const fs::path copy = dir / "gamedata";
+    fs::remove_all(copy);
+    fs::copy(VL_SOURCE_DATA, copy, fs::copy_options::recursive);
+    WriteFile(copy / file, edit(ReadFile(copy / file)));
+    return copy;
+  }
+
+  fs::path dir;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "the data no longer holds: " << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST_F(Robustness, BadCommandLinesSayWhyOnStderrAndCreateNothing) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* says;
+  } const cases[] = {
+      {"--level NoSuch --frames 5", 1, "no level NoSuch in "},
+      {"--frames 5 --report /tmp/vl-no-such-folder/r.json", 2, "the folder /tmp/vl-no-such-folder does not exist"},
+      {"--frames 5 --screenshot /tmp/vl-no-such-folder/s.png", 2,
+       "the folder /tmp/vl-no-such-folder does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove_all("/tmp/vl-no-such-folder");
+    const GameRun run = Start(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists("/tmp/vl-no-such-folder")) << "a mistyped folder is not made";
+  }
+}
+
+TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<std::string(std::string)> edit;
+    const char* named;  // on stderr and in the report's error
+  } const cases[] = {
+      {"a broken currency asset", "Configs/Currencies/Coins.json",
+       [](std::string s) { return s.substr(0, s.size() / 2); }, "Coins.json"},
+      {"a truncated scene", "Scenes/Game.json", [](std::string s) { return s.substr(0, s.size() / 2); },
+       "Scenes/Game.json"},
+      {"an empty level list", "Configs/LevelsConfig.json",
+       [](std::string) { return std::string(R"({ "Tutorial": [], "Main": [] })"); }, "LevelsConfig.json"},
+      {"no terms popup", "Configs/PopupsConfig.json",
+       [](std::string s) { return Replace(s, "\"Templates/Popups/LicensePopup.json\",", ""); }, "LicensePopup"},
+      {"an unknown template in a level", "Levels/Tutorial.json",
+       [](std::string s) { return Replace(s, "\"Templates/Vehicle/Player.json\"", "\"Templates/NoSuch.json\""); },
+       "Levels/Tutorial.json"},
+      {"an unknown component in a level", "Levels/Tutorial.json",
+       [](std::string s) { return Replace(s, "\"type\": \"LevelHandler\"", "\"type\": \"NoSuchComponent\""); },
+       "Levels/Tutorial.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = DataWith(c.file, c.edit);
+    const GameRun run = Start("--autoplay --seconds 20", std::string("d") + std::to_string(&c - cases), data);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    ASSERT_TRUE(run.report.is_object()) << run.err;
+    ASSERT_TRUE(run.report.contains("error")) << run.report.dump();
+    EXPECT_NE(run.report["error"].get<std::string>().find(c.named), std::string::npos) << run.report["error"];
+  }
+}
+
+TEST_F(Robustness, ConfigValuesThatCannotWorkAreClampedWithOneWarning) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* warning;
+  } const cases[] = {
+      {"Configs/ApplicationConfig.json", "\"TargetFrameRate\": 60", "\"TargetFrameRate\": -5",
+       "ApplicationConfig.json: TargetFrameRate: -5 cannot work"},
+      {"Configs/GameConfig.json", "\"AfterWin\": 2.5", "\"AfterWin\": -1",
+       "GameConfig.json: Delays.AfterWin: -1 cannot work"},
+      {"Configs/PlayerConfig.json", "\"DefaultValue\": 6.5", "\"DefaultValue\": -6.5",
+       "PlayerConfig.json: Speed.Levels.DefaultValue: -6.5 cannot work"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path data = DataWith(c.file, [&](std::string s) { return Replace(s, c.from, c.to); });
+    const GameRun run = Start("--autoplay --seconds 12", std::string("c") + std::to_string(&c - cases), data);
+    EXPECT_EQ(run.status, 0) << run.err;
+    size_t count = 0;
+    for (size_t at = run.err.find(c.warning); at != std::string::npos; at = run.err.find(c.warning, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << run.err;
+    EXPECT_EQ(run.report["gameStarted"], true) << "the game plays on the clamped value";
+  }
+}
+
+TEST_F(Robustness, ASecondGameOnOneDataFolderIsRefusedAndAStopSignalEndsTheFirstCleanly) {
+  const std::string command = Command("--autoplay --seconds 100000", "shared");
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    execl("/bin/sh", "sh", "-c", ("exec " + command + " 2>/dev/null").c_str(), nullptr);
+    _exit(127);
+  }
+  const fs::path lock = dir / "shared" / "vellmora.lock";
+  for (int i = 0; i < 200 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(lock));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into its frames
+
+  const GameRun second = Start("--autoplay --seconds 5", "shared");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("is in use by another running game (process " + std::to_string(first) + ")"),
+            std::string::npos)
+      << second.err;
+
+  kill(first, SIGTERM);
+  int waitStatus = 0;
+  ASSERT_EQ(waitpid(first, &waitStatus, 0), first);
+  EXPECT_EQ(ExitStatus(waitStatus), 0) << "a stop signal is a clean end";
+  std::ifstream in(dir / "shared.json");
+  ASSERT_TRUE(in) << "the report is written on the way out";
+  const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_EQ(report["exitReason"], "SIGTERM");
+  EXPECT_EQ(report["licenseAccepted"], true);
+  EXPECT_FALSE(fs::exists(lock)) << "the lock goes with its owner";
+
+  // The first game's progress reached the store: the next run starts past the terms.
+  const GameRun next = Start("--seconds 3", "shared");
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.report["sceneBuildIndex"], 1);
+}
+
+TEST_F(Robustness, AStoreThatCannotBeWrittenWarnsAndFailsAHeadlessRun) {
+  ASSERT_EQ(Start("--autoplay --seconds 4", "locked").status, 0);  // makes the store
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "locked" / "preferences.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const GameRun run = Start("--autoplay --seconds 30", "locked");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot save preferences to"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("were not saved"), std::string::npos) << run.err;
+  EXPECT_NE(run.report["error"].get<std::string>().find("were not saved"), std::string::npos);
+}
+
+TEST_F(Robustness, APreferencesFileThatCannotBeOpenedStillPlaysAndSaysNothingIsKept) {
+  fs::create_directories(dir / "odd" / "preferences.db");  // a folder where the store should be
+  const GameRun run = Start("--autoplay --seconds 10", "odd");
+  EXPECT_EQ(run.status, 1) << "progress made and lost: " << run.err;
+  EXPECT_NE(run.err.find("in memory only"), std::string::npos) << run.err;
+  EXPECT_EQ(run.report["gameStarted"], true);
+}
+
+TEST_F(Robustness, AFreshInstallLogsNoErrorAndOnlyWarningsWithoutVerbose) {
+  const GameRun quiet = Start("--autoplay --seconds 20", "fresh");
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("Error on loading"), std::string::npos) << quiet.err;
+  std::istringstream lines(quiet.err);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.starts_with("warning: ") || line.starts_with("error: ")) << "an info line: " << line;
+  EXPECT_EQ(quiet.err.find("error: "), std::string::npos) << quiet.err;
+
+  const GameRun verbose = Start("--autoplay --seconds 5 --verbose", "fresh2");
+  EXPECT_NE(verbose.err.find("CallStartGameEvents"), std::string::npos) << "info lines with --verbose";
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "engine/storage/data_folder_lock.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace vl {
+namespace {
+
+using test::ReadAll;
+using test::TempDir;
+
+const std::string kOurPid = std::to_string(static_cast<long>(getpid()));
+
+TEST(DataFolderLock, ASecondOwnerIsRefusedWithTheFirstOnesProcessId) {
+  TempDir dir;
+  DataFolderLock::Result first = DataFolderLock::Acquire(dir.path());
+  ASSERT_EQ(first.status, DataFolderLock::Status::Locked) << first.error;
+  EXPECT_EQ(ReadAll(dir / DataFolderLock::kFileName), kOurPid + "\n");
+
+  // A second open of the file is a second owner to flock, as another game would be.
+  DataFolderLock::Result second = DataFolderLock::Acquire(dir.path());
+  EXPECT_EQ(second.status, DataFolderLock::Status::InUse);
+  EXPECT_EQ(second.lock, nullptr);
+  EXPECT_NE(second.error.find("is in use by another running game (process " + kOurPid + ")"), std::string::npos)
+      << second.error;
+  EXPECT_NE(second.error.find(dir.path().string()), std::string::npos) << second.error;
+
+  first.lock.reset();
+  EXPECT_FALSE(std::filesystem::exists(dir / DataFolderLock::kFileName)) << "released and removed";
+  EXPECT_EQ(DataFolderLock::Acquire(dir.path()).status, DataFolderLock::Status::Locked);
+}
+
+TEST(DataFolderLock, AStaleLockLeftByACrashIsTakenOver) {
+  TempDir dir;
+  std::ofstream(dir / DataFolderLock::kFileName) << "99999999\n";  // nobody holds it
+  DataFolderLock::Result r = DataFolderLock::Acquire(dir.path());
+  ASSERT_EQ(r.status, DataFolderLock::Status::Locked) << r.error;
+  EXPECT_EQ(ReadAll(dir / DataFolderLock::kFileName), kOurPid + "\n");
+}
+
+TEST(DataFolderLock, AFolderWhereNoFileCanBeMadeIsUsedUnlocked) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  DataFolderLock::Result r = DataFolderLock::Acquire(dir.path());
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(r.status, DataFolderLock::Status::Unlocked);
+  EXPECT_NE(r.error.find(DataFolderLock::kFileName), std::string::npos) << r.error;
+}
+
+}  // namespace
+}  // namespace vl

@@ -1,0 +1,207 @@
+// The level's steps (stars), the tutorial that ends the tutorial island, and the gate that ends a level.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/components/mesh_renderer.h"
+#include "game/digging/plane_transforms_grid_generator.h"
+#include "game/economy/sale/next_level_handle.h"
+#include "game/flow/event_senders.h"
+#include "game/flow/level_handler.h"
+#include "game/flow/level_step_progression.h"
+#include "game/flow/trigger_actions.h"
+#include "game/meta/cleaning_tutorial.h"
+#include "game/meta/tutorial.h"
+#include "flow_fixture.h"
+
+namespace game::testing {
+namespace {
+
+// Counts how often it was sent.
+class CountingSender : public vl::Component, public IEventSender {
+ public:
+  int sent = 0;
+  void Send() override { ++sent; }
+};
+
+class LevelProgression : public FlowFixture {
+ protected:
+  LevelStepProgression& MakeProgression(std::initializer_list<float> targets) {
+    scene().BeginConstruction();
+    vl::GameObject& level = scene().CreateGameObject("Level");
+    auto& progression = level.AddComponent<LevelStepProgression>();
+    for (float target : targets) {
+      auto& action = level.AddComponent<CountingSender>();
+      progression._steps.push_back({target, &action});
+      actions.push_back(&action);
+    }
+    scene().EndConstruction();
+    return progression;
+  }
+  std::vector<CountingSender*> actions;
+};
+
+TEST_F(LevelProgression, ReachesTheStepsTheClearedFractionHasMetAndFiresEachActionOnce) {
+  LevelStepProgression& progression = MakeProgression({0.3f, 0.6f, 1.0f});
+  for (int frame = 0; frame < 5; ++frame) progression.UpdateProgress(0.65f);
+  EXPECT_EQ(progression.GetReachedProgressLevels(), 2);
+  EXPECT_FLOAT_EQ(progression.CurrentProgress, 0.65f);
+  EXPECT_EQ(actions[0]->sent, 1) << "a step's action fires once, however often the measure runs";
+  EXPECT_EQ(actions[1]->sent, 1);
+  EXPECT_EQ(actions[2]->sent, 0);
+
+  progression.UpdateProgress(0.2f);
+  EXPECT_EQ(progression.GetReachedProgressLevels(), 2) << "a reached step stays reached while the level lives";
+  progression.Clear();
+  EXPECT_EQ(progression.GetReachedProgressLevels(), 0);
+  progression.UpdateProgress(1.0f);
+  EXPECT_EQ(progression.GetReachedProgressLevels(), 3);
+  EXPECT_EQ(actions[0]->sent, 2) << "after a clear (a new build) the step is reached anew";
+}
+
+TEST_F(LevelProgression, NothingIsReachedAtZeroEvenWithAZeroTarget) {
+  LevelStepProgression& progression = MakeProgression({0.0f, 0.5f});
+  progression.UpdateProgress(0.0f);
+  EXPECT_EQ(progression.GetReachedProgressLevels(), 0);
+  progression.UpdateProgress(0.5f);
+  EXPECT_EQ(progression.GetReachedProgressLevels(), 2);
+  EXPECT_FLOAT_EQ(progression.CurrentProgress, 1.0f);
+}
+
+TEST_F(LevelProgression, TheGateOpensOnceAStepIsReachedAndThenSendsTheWin) {
+  LevelStepProgression& progression = MakeProgression({0.3f});
+  progression.LateStartAsync();
+  scene().BeginConstruction();
+  vl::GameObject& gate = scene().CreateGameObject("Gate");
+  auto& handle = gate.AddComponent<NextLevelHandle>();
+  vl::GameObject& hud = scene().CreateGameObject("Hud");
+  auto& panel = hud.AddComponent<NextLevelPanel>();
+  vl::GameObject& root = scene().CreateGameObject("Panel", &hud.transform());
+  auto& win = hud.AddComponent<CustomVoidSender>();
+  win._eventName = "Win";
+  auto& available = hud.AddComponent<BoolAction>();
+  available._enabledAction = &win;
+  panel._root = &root;
+  panel._availableAction = &available;
+  scene().EndConstruction();
+  handle.LateStartAsync();
+  Bus({"Win"});
+
+  Step(2);
+  EXPECT_FALSE(handle.isAvailable);
+  progression.UpdateProgress(0.31f);
+  Step();
+  EXPECT_TRUE(handle.isAvailable);
+
+  // Driving onto the gate: the panel shows, the open flag sends the win.
+  handle.ShowPanel();
+  EXPECT_TRUE(root.activeSelf());
+  EXPECT_EQ(busLog, std::vector<std::string>{"Win"});
+}
+
+// ================================================= Tutorial ================================================
+
+class TutorialFlow : public FlowFixture {
+ protected:
+  // A tutorial level: two checkpoints, an arena locked from the start whose unlock is counted.
+  void MakeTutorialLevel(bool isTutorial) {
+    scene().BeginConstruction();
+    vl::GameObject& level = scene().CreateGameObject("Level");
+    level.AddComponent<LevelHandler>().isTutorial = isTutorial;
+    tutorial = &level.AddComponent<Tutorial>();
+    tutorial->delayBeforeShowBuildings = 0.1f;
+    tutorial->delayBeforeShowPopup = 0.1f;
+    for (int i = 0; i < 2; ++i) {
+      vl::GameObject& point = scene().CreateGameObject("Checkpoint", &level.transform());
+      checkpoints.push_back(&point.AddComponent<TutorialCheckpoint>());
+      tutorial->_checkpoints.push_back(checkpoints.back());
+    }
+    locker = &level.AddComponent<ArenaLocker>();
+    locker->_isLocked = true;
+    unlocked = &level.AddComponent<CountingSender>();
+    locker->unlocked.push_back(unlocked);
+    completed = &level.AddComponent<CountingSender>();
+    tutorial->_events.completed.push_back(completed);
+    tutorial->_locker = locker;
+    scene().EndConstruction();
+    tutorial->AwakeAsync();
+    tutorial->StartAsync();
+    tutorial->LateStartAsync();
+  }
+  Tutorial* tutorial = nullptr;
+  std::vector<TutorialCheckpoint*> checkpoints;
+  ArenaLocker* locker = nullptr;
+  CountingSender* unlocked = nullptr;
+  CountingSender* completed = nullptr;
+};
+
+TEST_F(TutorialFlow, CompletesWhenTheLastCheckpointIsReachedAndThenUnlocksTheArena) {
+  Tutorial::SetState(0);
+  MakeTutorialLevel(true);
+  EXPECT_TRUE(tutorial->begun());
+  checkpoints[1]->TryGet();
+  EXPECT_FALSE(Tutorial::Completed()) << "one checkpoint is still open";
+  checkpoints[1]->TryGet();
+  EXPECT_FALSE(Tutorial::Completed()) << "reaching a checkpoint twice counts once";
+  checkpoints[0]->Send();
+  EXPECT_TRUE(Tutorial::Completed());
+  EXPECT_EQ(completed->sent, 1);
+  EXPECT_EQ(unlocked->sent, 0) << "the arena opens at the end of the short end scene";
+  Step(15);
+  EXPECT_TRUE(tutorial->endRoutineDone());
+  EXPECT_EQ(unlocked->sent, 1);
+  EXPECT_FALSE(locker->_isLocked);
+}
+
+TEST_F(TutorialFlow, AnotherLevelOrACompletedTutorialCompletesQuietlyAndOpensTheArenaAtOnce) {
+  struct Case {
+    bool isTutorial;
+    int storedState;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(c.isTutorial ? "completed tutorial" : "main level");
+    checkpoints.clear();
+    Tutorial::SetState(c.storedState);
+    MakeTutorialLevel(c.isTutorial);
+    EXPECT_FALSE(tutorial->begun());
+    EXPECT_TRUE(Tutorial::Completed());
+    EXPECT_EQ(unlocked->sent, 1);
+    EXPECT_FALSE(tutorial->endRoutineDone()) << "no end scene";
+  }
+}
+
+TEST_F(TutorialFlow, TheCleaningTaskCompletesAtItsShareOfDugCellsAndReachesItsCheckpoint) {
+  Tutorial::SetState(0);
+  MakeTutorialLevel(true);
+  scene().BeginConstruction();
+  vl::GameObject& plane = scene().CreateGameObject("Field");
+  plane.transform().SetLocalScale(glm::vec3(10.0f, 1.0f, 10.0f));
+  auto& mesh = plane.AddComponent<vl::MeshRenderer>();
+  mesh.mesh = vl::MeshKind::Plane;
+  auto& grid = plane.AddComponent<PlaneTransformsGridGenerator>();
+  grid.targetPlaneTrans = &plane;
+  grid.targetPlaneMeshFilter = &mesh;
+  grid.targetPlaneMeshRenderer = &mesh;
+  grid.cellsDensityX = 10;
+  grid.cellsDensityZ = 10;
+  grid.minDensity = 1;
+  grid.GenerateGrid();
+  auto& task = plane.AddComponent<CleaningTutorial>();
+  task._generator = &grid;
+  task._checkpoint = checkpoints[0];
+  scene().EndConstruction();
+  ASSERT_EQ(grid.initCellsCount, 100);
+
+  for (int i = 0; i < 84; ++i) grid.RemoveCell(grid.innerCells.back());
+  Step();
+  EXPECT_FALSE(task.completed()) << "84 % is not yet 85 %";
+  grid.RemoveCell(grid.innerCells.back());
+  Step();
+  EXPECT_TRUE(task.completed());
+  EXPECT_TRUE(grid.innerCells.empty()) << "the rest of the task's sand goes with it";
+  EXPECT_TRUE(checkpoints[0]->IsReached);
+  EXPECT_FALSE(Tutorial::Completed()) << "the other checkpoint is still open";
+}
+
+}  // namespace
+}  // namespace game::testing
