@@ -6,11 +6,12 @@
 //   allocs_per_dispatch heap allocations per dispatch, counted by the engine's counting allocator;
 //                       must be 0 for the event bus
 //
-// Rows:
-//   EventBus/...        EventManager::Invoke by string key: name lookup + walk
-//   EventBusEnumKey/... the same through an enumeration key
-//   Signals2ByName/...  a signals2 signal found by name in a map with the same heterogeneous lookup
-//   Signals2Direct/...  a signals2 signal called directly, no lookup
+// Rows, each bus row beside its signals2 reference (the target: the bus at least 5x faster in every pair):
+//   EventBus_NoArg/N, EventBus_Int/N  EventManager::Invoke by an event key constant, as game code raises
+//   Signals2_NoArg/N, Signals2_Int/N  a boost::signals2 signal called directly, no lookup at all
+//   EventBusByName/N    the bus raised by the name as text (tools, tests): hashes the text per call
+//   EventBusEnumKey/N   the bus raised by an enumeration value
+//   Signals2ByName/N    a signals2 signal found by name in a map with heterogeneous lookup
 //   EventBusRegister/N  N registrations and their disposal, per iteration: the control row, where
 //                       allocations are expected (registration may allocate), showing the counter counts
 #include <benchmark/benchmark.h>
@@ -45,8 +46,10 @@ struct Sink {
   void OnValue(int value) { sum += value; }
 };
 
-constexpr std::string_view kNoArgKey = "StartGame";
-constexpr std::string_view kIntKey = "IncomeUpdated";
+constexpr std::string_view kNoArgName = "StartGame";
+constexpr std::string_view kIntName = "IncomeUpdated";
+constexpr game::EventKey kNoArgKey{"StartGame"};
+constexpr game::EventKey kIntKey{"IncomeUpdated"};
 
 // Runs `dispatch` in the timed loop and reports time per callback and allocations per dispatch.
 template <typename Dispatch>
@@ -71,8 +74,7 @@ void Measure(benchmark::State& state, Dispatch&& dispatch) {
 void BM_EventBus_NoArg(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
   game::EventDisposal bag;
-  for (Sink& sink : sinks)
-    game::EventManager::Add(kNoArgKey, game::MakeCallback(&sink, &Sink::OnEvent)).AddTo(bag);
+  for (Sink& sink : sinks) game::EventManager::Add(kNoArgKey, game::MakeCallback<&Sink::OnEvent>(&sink)).AddTo(bag);
   Measure(state, [] { game::EventManager::Invoke(kNoArgKey); });
 }
 
@@ -80,9 +82,17 @@ void BM_EventBus_Int(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
   game::EventDisposal bag;
   for (Sink& sink : sinks)
-    game::EventManager::Add<int>(kIntKey, game::MakeCallback(&sink, &Sink::OnValue)).AddTo(bag);
+    game::EventManager::Add<int>(kIntKey, game::MakeCallback<&Sink::OnValue>(&sink)).AddTo(bag);
   int value = 0;
   Measure(state, [&value] { game::EventManager::Invoke<int>(kIntKey, ++value); });
+}
+
+void BM_EventBusByName_NoArg(benchmark::State& state) {
+  std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
+  game::EventDisposal bag;
+  for (Sink& sink : sinks)
+    game::EventManager::Add(kNoArgName, game::MakeCallback(&sink, &Sink::OnEvent)).AddTo(bag);
+  Measure(state, [] { game::EventManager::Invoke(kNoArgName); });
 }
 
 void BM_EventBusEnumKey_NoArg(benchmark::State& state) {
@@ -118,10 +128,10 @@ using SignalsByName = std::unordered_map<std::string, Signal, NameHash, std::equ
 void BM_Signals2ByName_NoArg(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
   SignalsByName<boost::signals2::signal<void()>> signals;
-  auto& signal = signals[std::string(kNoArgKey)];
+  auto& signal = signals[std::string(kNoArgName)];
   for (Sink& sink : sinks) signal.connect([&sink] { sink.OnEvent(); });
   Measure(state, [&signals] {
-    auto it = signals.find(kNoArgKey);
+    auto it = signals.find(kNoArgName);
     if (it != signals.end()) it->second();
   });
 }
@@ -129,23 +139,23 @@ void BM_Signals2ByName_NoArg(benchmark::State& state) {
 void BM_Signals2ByName_Int(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
   SignalsByName<boost::signals2::signal<void(int)>> signals;
-  auto& signal = signals[std::string(kIntKey)];
+  auto& signal = signals[std::string(kIntName)];
   for (Sink& sink : sinks) signal.connect([&sink](int v) { sink.OnValue(v); });
   int value = 0;
   Measure(state, [&signals, &value] {
-    auto it = signals.find(kIntKey);
+    auto it = signals.find(kIntName);
     if (it != signals.end()) it->second(++value);
   });
 }
 
-void BM_Signals2Direct_NoArg(benchmark::State& state) {
+void BM_Signals2_NoArg(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
   boost::signals2::signal<void()> signal;
   for (Sink& sink : sinks) signal.connect([&sink] { sink.OnEvent(); });
   Measure(state, [&signal] { signal(); });
 }
 
-void BM_Signals2Direct_Int(benchmark::State& state) {
+void BM_Signals2_Int(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
   boost::signals2::signal<void(int)> signal;
   for (Sink& sink : sinks) signal.connect([&sink](int v) { sink.OnValue(v); });
@@ -155,14 +165,24 @@ void BM_Signals2Direct_Int(benchmark::State& state) {
 
 #define LISTENER_COUNTS ->Arg(1)->Arg(8)->Arg(64)
 
-BENCHMARK(BM_EventBus_NoArg) LISTENER_COUNTS;
-BENCHMARK(BM_EventBus_Int) LISTENER_COUNTS;
+// The six compared cases first, each bus row next to its reference.
+BENCHMARK(BM_EventBus_NoArg)->Arg(1);
+BENCHMARK(BM_Signals2_NoArg)->Arg(1);
+BENCHMARK(BM_EventBus_NoArg)->Arg(8);
+BENCHMARK(BM_Signals2_NoArg)->Arg(8);
+BENCHMARK(BM_EventBus_NoArg)->Arg(64);
+BENCHMARK(BM_Signals2_NoArg)->Arg(64);
+BENCHMARK(BM_EventBus_Int)->Arg(1);
+BENCHMARK(BM_Signals2_Int)->Arg(1);
+BENCHMARK(BM_EventBus_Int)->Arg(8);
+BENCHMARK(BM_Signals2_Int)->Arg(8);
+BENCHMARK(BM_EventBus_Int)->Arg(64);
+BENCHMARK(BM_Signals2_Int)->Arg(64);
+BENCHMARK(BM_EventBusByName_NoArg) LISTENER_COUNTS;
 BENCHMARK(BM_EventBusEnumKey_NoArg) LISTENER_COUNTS;
-BENCHMARK(BM_EventBusRegister) LISTENER_COUNTS;
 BENCHMARK(BM_Signals2ByName_NoArg) LISTENER_COUNTS;
 BENCHMARK(BM_Signals2ByName_Int) LISTENER_COUNTS;
-BENCHMARK(BM_Signals2Direct_NoArg) LISTENER_COUNTS;
-BENCHMARK(BM_Signals2Direct_Int) LISTENER_COUNTS;
+BENCHMARK(BM_EventBusRegister) LISTENER_COUNTS;
 
 }  // namespace
 

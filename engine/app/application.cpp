@@ -18,6 +18,7 @@
 #include "engine/core/alloc_counter.h"
 #include "engine/core/data_node.h"
 #include "engine/core/log.h"
+#include "engine/core/random_source.h"
 #include "engine/core/scene.h"
 #include "engine/input/desktop_haptics.h"
 #include "engine/input/input.h"
@@ -29,6 +30,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/data_folder_lock.h"
 #include "engine/storage/preferences_store.h"
+#include "engine/time/wall_clock.h"
 #include "engine/ui/ui_context.h"
 #include "engine/ui/ui_system.h"
 
@@ -91,6 +93,11 @@ bool Application::Start(std::string& error) {
     return false;
   };
   seed_ = options_.seed ? *options_.seed : FreshSeed();
+  RandomSource::Global().Seed(seed_);  // every random draw of the game follows the run's seed
+  if (options_.clockOffset) {
+    engine_.SetWallClock(std::make_unique<OffsetWallClock>(*options_.clockOffset));
+    Log(fmt::format("the wall clock runs {:+g} s off the real one", *options_.clockOffset));
+  }
 
   // The player's data first: nothing else is worth starting without it.
   DataFolderResult folder = DataFolder::Open(options_.dataDir);

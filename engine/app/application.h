@@ -65,9 +65,9 @@ class Application {
   // Start, frames until ShouldStop, Finish; a failure inside a frame (a fatal data error) is logged, shown,
   // and ends the run with status 1. Returns the exit status.
   int Run();
-  // Opens the data folder and the preferences, starts SDL, the window, renderer, ImGui, audio and input as
-  // the mode needs, then RegisterScenes, OnStart and (with --autoplay) StartAutoplay. False, with error set
-  // and logged, when the run cannot start.
+  // Seeds the process's RandomSource with the run's seed, opens the data folder and the preferences, starts
+  // SDL, the window, renderer, ImGui, audio and input as the mode needs, then RegisterScenes, OnStart and
+  // (with --autoplay) StartAutoplay. False, with error set and logged, when the run cannot start.
   bool Start(std::string& error);
   void Frame();       // one frame (and the pause after it in windowed mode)
   bool ShouldStop();  // the game or the window asked to quit, or --frames, --seconds or the safety limit

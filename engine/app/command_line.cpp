@@ -11,7 +11,7 @@
 namespace vl {
 namespace {
 
-enum class Kind { Flag, Text, Frames, Seconds, Seed };
+enum class Kind { Flag, Text, Frames, Seconds, Seed, Offset };
 
 struct OptionSpec {
   std::string_view name;
@@ -24,6 +24,7 @@ constexpr OptionSpec kOptions[] = {
     {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},       {"--data-dir", Kind::Text},
     {"--report", Kind::Text},     {"--screenshot", Kind::Text}, {"--level", Kind::Text},
     {"--verbose", Kind::Flag},
+    {"--clock-offset", Kind::Offset},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -71,6 +72,14 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
       if (!ParseSeconds(value, s) || !(s > 0.0))
         return fmt::format("--seconds needs a number of seconds above 0, not '{}'", value);
       o.seconds = s;
+      return "";
+    }
+    case Kind::Offset: {
+      double s = 0;
+      if (!ParseSeconds(value, s) || std::abs(s) > kMaxClockOffsetSeconds)
+        return fmt::format("--clock-offset needs a number of seconds from -{1:g} to {1:g}, not '{0}'", value,
+                           kMaxClockOffsetSeconds);
+      o.clockOffset = s;
       return "";
     }
     case Kind::Seed: {
@@ -155,6 +164,8 @@ std::string UsageText(std::string_view program) {
       "  --autoplay         let the built-in player play\n"
       "  --seed N           seed for the game's random choices (default: chosen at start, see the report)\n"
       "  --level NAME       development: open the level NAME directly\n"
+      "  --clock-offset S   development: the game's wall clock reads the real one plus S seconds (negative:\n"
+      "                     the past), to show what idle buildings make while the game is closed\n"
       "  --quiet            write no log lines to stderr\n"
       "  --verbose          write info and debug lines to stderr too (else only warnings and errors)\n"
       "  --help             show this text\n"

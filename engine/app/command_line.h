@@ -20,6 +20,7 @@ struct AppOptions {
   std::string level;              // development: the level to open directly (the game interprets it)
   bool quiet = false;             // no log lines on stderr
   bool verbose = false;           // info and debug lines on stderr too (else warnings and errors only)
+  std::optional<double> clockOffset;  // development: seconds added to the wall clock (negative: the past)
 };
 
 enum class CommandLineAction {
@@ -37,6 +38,7 @@ struct CommandLine {
 
 inline constexpr int kUsageExitCode = 2;
 inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;  // a headless run without --frames/--seconds
+inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years either way
 
 // Parses the arguments after the program name. Paths are taken as written; a --report or --screenshot whose
 // folder does not exist is refused here (the folder is never created for it). Options take their value as the next argument or after

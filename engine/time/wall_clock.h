@@ -25,6 +25,18 @@ class SystemWallClock final : public WallClock {
   int LocalOffsetSeconds() const override;
 };
 
+// The system clock shifted by a fixed number of seconds (development: --clock-offset; negative: the past).
+class OffsetWallClock final : public WallClock {
+ public:
+  explicit OffsetWallClock(double offsetSeconds) : offset_(static_cast<DateTicks>(offsetSeconds * kTicksPerSecond)) {}
+  DateTicks UtcNow() const override { return system_.UtcNow() + offset_; }
+  int LocalOffsetSeconds() const override { return system_.LocalOffsetSeconds(); }
+
+ private:
+  SystemWallClock system_;
+  DateTicks offset_;
+};
+
 // A clock that stands still until told to move.
 class ManualWallClock final : public WallClock {
  public:

@@ -1,13 +1,12 @@
 #include "game/digging/destroyable_objects.h"
 
-#include <random>
-
 #include "engine/assets/asset_database.h"
 #include "engine/assets/config_store.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/pool_service.h"
+#include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/render/components/mesh_renderer.h"
@@ -23,11 +22,7 @@
 namespace game {
 namespace {
 
-float Uniform(glm::vec2 range) {
-  static std::mt19937 rng(0xb4ea);  // fixed seed: headless runs repeat
-  if (!(range.x < range.y)) return range.x;
-  return std::uniform_real_distribution<float>(range.x, range.y)(rng);
-}
+float Uniform(vl::RandomStream& rng, glm::vec2 range) { return rng.Range(range.x, range.y); }
 
 }  // namespace
 
@@ -120,10 +115,10 @@ void DestroyableExploseAparts::DestroyAndExploseInnerParts() {
   partsCount_ = static_cast<int>(holder->transform().childCount());
   for (vl::Transform* part : holder->transform().children()) {
     const glm::vec3 from = part->position();
-    const glm::vec3 to{from.x + Uniform(landingPosRandLimits), from.y,
-                       from.z + Uniform(landingPosRandLimits)};
-    const float height = airJumpHeight + Uniform(airJumpRandHeightAddit);
-    const float duration = std::max(0.01f, airJumpDuration + Uniform(airJumpRandDurationAddit));
+    const glm::vec3 to{from.x + Uniform(rng_, landingPosRandLimits), from.y,
+                       from.z + Uniform(rng_, landingPosRandLimits)};
+    const float height = airJumpHeight + Uniform(rng_, airJumpRandHeightAddit);
+    const float duration = std::max(0.01f, airJumpDuration + Uniform(rng_, airJumpRandDurationAddit));
     vl::Transform* landed = part;
     tweens.Jump(*part, to, height, 1, duration).SetLink(*this).OnComplete([this, landed] {
       if (!isScaleOutWhenExplosed) {
@@ -143,6 +138,7 @@ void DestroyableExploseAparts::Update() {
 }
 
 void DestroyableExploseAparts::Awake() {
+  rng_ = vl::RandomSource::Global().Next("DestroyableExploseAparts");
   ComponentRegistry<DestroyableExploseAparts>::Register(gameObject(), this);
 }
 void DestroyableExploseAparts::OnDestroy() {

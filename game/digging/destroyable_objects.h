@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
 #include "game/flow/async_mono.h"
@@ -78,6 +79,7 @@ class DestroyableExploseAparts : public vl::Component {
  private:
   void PartDone() { ++destroyedPartsCount; }
   bool exploded_ = false;
+  vl::RandomStream rng_;  // the landing spreads; its own stream, taken at Awake
   int partsCount_ = 0;
 };
 

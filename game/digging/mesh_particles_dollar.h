@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 
 namespace game {
@@ -28,6 +29,11 @@ class MeshParticlesDollar : public vl::Component {
   // A jump to the bridge's point, offset by up to 0.8 m in x and z, 1.8 to 2.4 m high, lasting 0.3 to
   // 0.65 s. The bridge must outlive the coin's flight (bridges live with their level, as coins do).
   void ThrowToBridge(IBridgeCoinTarget& bridge);
+
+  void Awake() override;
+
+ private:
+  vl::RandomStream rng_;  // the landing spread; its own stream, taken at Awake
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
 #include "game/digging/mesh_particles.h"
@@ -61,7 +62,7 @@ bool Spreader::Spread(MeshParticles& piece, PlayerShovel* shovel) {
   int alive = 0;
   for (const auto& t : targets) alive += t ? 1 : 0;
   if (alive == 0) return false;
-  int pick = std::uniform_int_distribution<int>(0, alive - 1)(rng_);
+  int pick = rng_.Int(0, alive - 1);
   vl::GameObject* target = nullptr;
   for (const auto& t : targets)
     if (t && pick-- == 0) {
@@ -82,6 +83,8 @@ bool Spreader::Spread(MeshParticles& piece, PlayerShovel* shovel) {
   mover->StartMoveTo(target->transform(), kThrowSpeed, [thrown] { Land(*thrown); });
   return true;
 }
+
+void ShovelOverflowEffect::Awake() { _spreader.SetStream(vl::RandomSource::Global().Next("ShovelOverflowEffect")); }
 
 bool ShovelOverflowEffect::Offer(MeshParticles& piece, PlayerShovel* shovel) {
   if (!isActiveAndEnabled()) return false;

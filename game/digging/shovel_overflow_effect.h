@@ -3,10 +3,10 @@
 // onto the ground beside the vehicle, where it lies as loose sand.
 #include <cstdint>
 #include <glm/vec3.hpp>
-#include <random>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 
 namespace vl {
@@ -42,10 +42,11 @@ class Spreader {
   bool Spread(MeshParticles& piece, PlayerShovel* shovel);
   // The preset whose StartPoint is nearest (squared distance; ties go to the later one); -1 when none.
   int NearestPreset(const glm::vec3& position) const;
-  void SetSeed(uint32_t seed) { rng_.seed(seed); }
+  void SetSeed(uint32_t seed) { rng_ = vl::RandomStream(seed); }  // tests
+  void SetStream(const vl::RandomStream& stream) { rng_ = stream; }
 
  private:
-  std::mt19937 rng_{0x5eedu};
+  vl::RandomStream rng_;  // which target a thrown piece flies to
 };
 
 class ShovelOverflowEffect : public vl::Component {
@@ -54,6 +55,8 @@ class ShovelOverflowEffect : public vl::Component {
 
   // Offers a surplus piece to the spreader while this effect is enabled.
   bool Offer(MeshParticles& piece, PlayerShovel* shovel);
+
+  void Awake() override;  // the spreader's draws: a stream of the game's random source
 };
 
 }  // namespace game

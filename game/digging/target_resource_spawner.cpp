@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "game/digging/params.h"
 #include "game/digging/resource_manager.h"
@@ -17,20 +18,19 @@ void TargetResourceSpawner::Awake() {
     gameObject().GetComponentsInChildren(found, true);
     for (ResourceSpawnPoint* p : found) _points.emplace_back(p);
   }
-  rng_.seed(static_cast<uint32_t>(gameObject().instanceId() * 2654435761u));
+  rng_ = vl::RandomSource::Global().Next("TargetResourceSpawner");
 }
 
 int TargetResourceSpawner::SpawnResource(ResourceType type, const glm::vec3& cellPosition) {
   const Params* params = Params::Instance;
   if (!params || !params->isMeshParticlesSpawnEnabled) return 0;
-  std::uniform_int_distribution<int> percent(0, 99);
   int spawned = 0;
   for (const vl::Ref<ResourceSpawnPoint>& ref : _points) {
     ResourceSpawnPoint* point = ref.Get();
     if (!point) continue;
     // One draw per point, drawn whether or not the point is eligible, so the sequence of draws does not
     // depend on where the vehicle is.
-    const int r = percent(rng_);
+    const int r = rng_.Int(0, 99);
     if (!PassesChance(chance, r)) continue;
     if (!point->gameObject().activeInHierarchy()) continue;
     const glm::vec3 d = cellPosition - point->transform().position();

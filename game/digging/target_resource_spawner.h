@@ -3,10 +3,10 @@
 // cutting edge; each point near the dug cell makes one piece there, which then jumps into the shovel.
 #include <cstdint>
 #include <glm/vec3.hpp>
-#include <random>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 #include "game/digging/resource_type.h"
 
@@ -32,13 +32,13 @@ class TargetResourceSpawner : public vl::Component {
 
   // The chance rule on its own: a draw r in 0..99 spawns when r < chance.
   static bool PassesChance(int chance, int draw) { return draw < chance; }
-  // Seeds the draws (tests, replays); otherwise seeded from the object's id.
-  void SetSeed(uint32_t seed) { rng_.seed(seed); }
+  // Seeds the draws (tests); otherwise they come from the game's random source, taken at Awake.
+  void SetSeed(uint32_t seed) { rng_ = vl::RandomStream(seed); }
 
   void Awake() override;
 
  private:
-  std::mt19937 rng_;
+  vl::RandomStream rng_;
 };
 
 }  // namespace game

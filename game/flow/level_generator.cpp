@@ -3,6 +3,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/core/pool_service.h"
+#include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/core/log.h"
@@ -42,6 +43,8 @@ vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::func
   lastLoadFailed_ = false;
   prevHandle_ = handle;
   vl::Transform* root = Root ? &Root->transform() : nullptr;
+  // Every drawing site of the new level starts its streams over: a level built again draws the same.
+  vl::RandomSource::Global().Reset();
   vl::GameObject* level = nullptr;
   {
     vl::LogCapture log;  // the first error says which file and where

@@ -27,15 +27,18 @@
 #include "game/flow/levels_config.h"
 #include "game/flow/session_progress.h"
 #include "game/presentation/autoplay/autoplay_player.h"
+#include "game/presentation/autoplay/zone_autoplay.h"
 #include "game/presentation/popups_config.h"
 #include "game/presentation/sound_config.h"
 #include "game/presentation/sound_library.h"
 #include "game/presentation/vibration_manager.h"
 #include "game/services/desktop_publisher_services.h"
+#include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/vehicle/digging_stats.h"
+#include "game/zones/zone_report.h"
 
 #ifndef VL_VERSION
 #define VL_VERSION "0.0.0"
@@ -105,6 +108,9 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
                                                           Prefs().GetString("PublisherSampleGroup",
                                                                             publisher.SampleGroup));
   PublisherServices::SetInstance(publisher_.get());
+  notificationScheduler_ = std::make_unique<DesktopNotificationScheduler>(app.dataFolder().File("notifications.jsonl"));
+  notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
+  NotificationsManager::Instance = notifications_.get();
 
   VibrationManager::Init();
   sounds_ = std::make_unique<SoundLibrary>();
@@ -163,11 +169,13 @@ void VellmoraModule::OnStart(vl::Application& app) {
 
 void VellmoraModule::StartAutoplay(vl::Application& app) {
   autoplay_ = std::make_unique<AutoplayPlayer>(app.engine(), app.input());
+  zoneAutoplay_ = std::make_unique<ZoneAutoplay>(app.engine());
 }
 
 void VellmoraModule::OnFrame(vl::Application& app) {
   if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
   if (autoplay_) autoplay_->Tick();
+  if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
   session_->Tick(app.engine().time().time);
   if (!playable_) {
@@ -182,7 +190,9 @@ void VellmoraModule::OnFrame(vl::Application& app) {
 
 void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
+  zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
@@ -210,11 +220,11 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("coins", sale.coins);
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
+  WriteZonesReport(report, scene);
 
   const UpgradeStats upgrades = CollectUpgradeStats();
   vl::Report& levels = report.Object("upgrades");
   for (const auto& [name, level] : StoredUpgradeLevels()) levels.Set(name, level);
-  report.Set("coinsSpent", upgrades.coinsSpent);  // the shop's share; zone purchases add theirs
   report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   if (session_) session_->Write(report);

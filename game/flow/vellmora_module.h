@@ -8,9 +8,12 @@
 namespace game {
 
 class AutoplayPlayer;
+class DesktopNotificationScheduler;
 class DesktopPublisherServices;
+class NotificationsManager;
 class SessionProgress;
 class SoundLibrary;
+class ZoneAutoplay;
 
 class VellmoraModule final : public vl::GameModule {
  public:
@@ -33,6 +36,9 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<DesktopPublisherServices> publisher_;
   std::unique_ptr<SoundLibrary> sounds_;
   std::unique_ptr<AutoplayPlayer> autoplay_;
+  std::unique_ptr<ZoneAutoplay> zoneAutoplay_;
+  std::unique_ptr<DesktopNotificationScheduler> notificationScheduler_;
+  std::unique_ptr<NotificationsManager> notifications_;
   std::unique_ptr<SessionProgress> session_;
   vl::Application* app_ = nullptr;
   bool playable_ = false;

@@ -3,9 +3,15 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/flow/config_check.h"
 #include "game/presentation/sound_library.h"
 
 namespace game {
+
+void SoundConfig::CheckValues(ConfigCheck& check) {
+  for (size_t i = 0; i < Sounds.size(); ++i)
+    check.Clamp("Sounds[" + std::to_string(i) + "].Volume", Sounds[i].Volume, 0.0f, 1.0f);
+}
 
 void BuildSoundLibrary(const SoundConfig& config, vl::AudioMixer& mixer, SoundLibrary& library) {
   for (const SoundEntry& s : config.Sounds) {

@@ -18,6 +18,7 @@ struct SoundEntry {
 class SoundConfig : public ObjectConfig {
  public:
   std::vector<SoundEntry> Sounds;
+  void CheckValues(ConfigCheck& check) override;  // each Volume within 0..1
 };
 
 class SoundLibrary;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/economy/coins_spent.h"
 #include "game/economy/sale/sale_stats.h"
 #include "game/toolkit/prefs.h"
 
@@ -17,6 +18,7 @@ UpgradeStats CollectUpgradeStats() { return stats; }
 void RecordUpgradePurchase(int coins) {
   if (stats.purchases == 0 && stats.freePurchases == 0) stats.firstUpgradeAtLoad = CollectSaleStats().salesRuns;
   stats.coinsSpent += coins;
+  RecordCoinsSpent(coins);
   ++stats.purchases;
 }
 

@@ -8,7 +8,7 @@
 namespace game {
 
 struct UpgradeStats {
-  int64_t coinsSpent = 0;          // coins paid for shop products
+  int64_t coinsSpent = 0;          // coins paid for shop products (also in the game's CoinsSpent)
   int64_t purchases = 0;           // products bought with coins
   int64_t freePurchases = 0;       // products granted for an advertisement
   int64_t firstUpgradeAtLoad = -1;  // selling runs done when the first product was bought; -1: none yet

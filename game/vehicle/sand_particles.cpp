@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/render/components/mesh_renderer.h"
@@ -14,7 +15,7 @@
 namespace game {
 
 void SandParticles::Awake() {
-  rng_.seed(static_cast<uint32_t>(gameObject().instanceId() * 2654435761u + 1u));
+  rng_ = vl::RandomSource::Global().Next("SandParticles");
   const int n = std::clamp(capacity, 0, 512);
   grains_.resize(n);
   for (Grain& g : grains_) {
@@ -44,12 +45,11 @@ void SandParticles::Emit(int count) {
 }
 
 void SandParticles::Spawn(Grain& g) {
-  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  const float tilt = glm::radians(spreadAngle) * unit(rng_);
-  const float turn = glm::two_pi<float>() * unit(rng_);
+  const float tilt = glm::radians(spreadAngle) * rng_.Unit();
+  const float turn = glm::two_pi<float>() * rng_.Unit();
   const glm::vec3 local(std::sin(tilt) * std::cos(turn), std::cos(tilt), std::sin(tilt) * std::sin(turn));
   g.velocity =
-      transform().TransformDirection(local) * startSpeed * speedModifier * (0.7f + 0.6f * unit(rng_));
+      transform().TransformDirection(local) * startSpeed * speedModifier * (0.7f + 0.6f * rng_.Unit());
   if (g.age < 0.0f) ++alive_;
   g.age = 0.0f;
   g.position = transform().position();

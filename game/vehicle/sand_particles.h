@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <random>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random_stream.h"
 
 namespace vl {
 class MeshRenderer;
@@ -50,7 +50,7 @@ class SandParticles : public vl::Component {
   };
   void Spawn(Grain& g);
   std::vector<Grain> grains_;
-  std::minstd_rand rng_;
+  vl::RandomStream rng_;  // the grains' directions and speeds; a stream of the game's random source
   float emitCarry_ = 0.0f;
   int next_ = 0;
   int alive_ = 0;

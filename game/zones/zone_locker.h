@@ -1,30 +1,76 @@
 #pragma once
-// ZoneLocker: a zone plot of the level, locked until enough levels are completed and it is bought. The
-// level registry collects the level's lockers and, for each, checks the lock (with the camera show allowed)
-// and sets up the plot's look.
+// ZoneLocker: a zone plot of the level. A zone is locked until the player has completed unlockValue levels,
+// then offered for coins (its ZoneSaler), then bought; the plot shows the unbuilt placeholder, the shadow
+// of the building with its price bubble, or the real building. Buildings on the plot (generator, cleaner)
+// work only once it is bought. The level that first reaches unlockValue wins shows the unlock with a camera
+// visit of the plot, once per scene.
 //
-// This is the part the registry needs; the lock rules, the purchase and the plot looks come with the zones.
-// Until then a plot is as authored: CheckIsLocked keeps isLocked and only notes that it was asked.
+// The vehicle drives onto the plot through its trigger volume (scene actions call PlayerEnterZone and
+// PlayerLeaveZone): the zone panel then shows what is missing or offers the purchase. Of two overlapping
+// plots the first one entered keeps the vehicle's link until it is left.
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <string>
+
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace vl {
+class GameObject;
+class UiText;
+}  // namespace vl
 
 namespace game {
 
+class ZoneSaler;
+
+enum class UNLOCK_TYPE : int32_t { STARS = 0, COMPLETED_LEVELS = 1 };
+
 class ZoneLocker : public vl::Component {
  public:
-  bool isLocked = true;  // authored starting state
+  // ---- Authored -------------------------------------------------------------------------------------------
+  std::string zoneHeader = "Unknown Zone";  // the zone's title in the panel
+  UNLOCK_TYPE unlockType = UNLOCK_TYPE::COMPLETED_LEVELS;
+  int32_t unlockValue = 3;  // completed levels needed
+  vl::Ref<ZoneSaler> zoneSaler;
+  vl::Ref<vl::GameObject> buildedParticleSystem;  // effect shown when the zone unlocks in view
+  vl::Ref<vl::GameObject> notBuildedBuildingTrans;  // look while locked
+  vl::Ref<vl::GameObject> visualBuildingTrans;      // look once bought
+  vl::Ref<vl::GameObject> shadowBuildingTrans;      // look while offered
+  vl::Ref<vl::UiText> lockedHeaderLabel;            // "LEVEL n" over the plot
+  float cameraLookDuration = 1.0f;                  // kept for data
+  glm::vec3 cameraLookOffset{0.0f, 9.0f, -6.5f};    // the camera visit's point, relative to the zone
+  std::string lockerId = "Null";                    // the zone's persistent identity
+  std::string prefsLockerSuffix;                    // kept for data
+  float uiDelayTime = 0.5f;                         // kept for data
 
+  // ---- State ----------------------------------------------------------------------------------------------
+  int32_t currentValue = 0;  // progress at the last check
+  bool isLocked = true;
+  bool isCameraAlreadyReplaced = false;
+  bool isPlayerInside = false;
+
+  // Measures progress and locks or unlocks the zone (a bought zone is unlocked); the level that reaches
+  // unlockValue unlocks after a camera visit when withCameraReplace allows it and none was played yet.
   void CheckIsLocked(bool withCameraReplace);
-  void SetupBuildingsVisual();
+  void SetupBuildingsVisual();  // the plot's look for locked / offered / bought
+  int32_t GetCurrentValue() const { return currentValue; }
   bool GetIsLocked() const { return isLocked; }
+  bool GetIsBought() const;
+  void SetIsPlayerInside(bool inside) { isPlayerInside = inside; }
+  bool GetIsPlayerInside() const { return isPlayerInside; }
+  std::string GetPrefsKey() const { return lockerId + "_key"; }  // 1 once bought
+  bool IsCameraShowPending() const { return cameraShowPending_; }
 
-  int checkCount() const { return checkCount_; }
-  bool lastCameraShowAllowed() const { return lastCameraShowAllowed_; }
-  int visualSetups() const { return visualSetups_; }
+  void PlayerEnterZone();  // only when the vehicle is on no other plot
+  void PlayerLeaveZone();  // clears the vehicle's link only when it points here
+
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
-  int checkCount_ = 0;
-  bool lastCameraShowAllowed_ = false;
-  int visualSetups_ = 0;
+  void OnCameraVisitDone();
+  bool cameraShowPending_ = false;
 };
 
 }  // namespace game

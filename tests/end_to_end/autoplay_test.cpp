@@ -111,6 +111,18 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
   EXPECT_EQ(a.report, b.report);
 }
 
+// The seed reaches the game's draws (which spawn points make pieces, where surplus lands): another seed digs
+// and sells differently.
+TEST_F(EndToEnd, AnotherSeedPlaysAnotherSession) {
+  GameRun a = RunGame("--autoplay --seed 1 --seconds 50", dir / "a");
+  GameRun b = RunGame("--autoplay --seed 2 --seconds 50", dir / "b");
+  ASSERT_EQ(a.status, 0) << a.output;
+  ASSERT_EQ(b.status, 0) << b.output;
+  for (auto* r : {&a.report, &b.report})
+    for (const char* ignored : {"seed", "startupMs", "frameMs", "allocationsPerFrame"}) r->erase(ignored);
+  EXPECT_NE(a.report, b.report);
+}
+
 // The tutorial island, the smallest level, stands in for a fixture level: the built-in player digs until the
 // load box is full, sells it, and goes on. What the sale zone paid out must be in the saved coins (or still
 // pending, to be credited at the next start): nothing credited twice, nothing lost.

@@ -170,7 +170,7 @@ TEST_F(Robustness, ConfigValuesThatCannotWorkAreClampedWithOneWarning) {
   }
 }
 
-TEST_F(Robustness, ASecondGameOnOneDataFolderIsRefusedAndAStopSignalEndsTheFirstCleanly) {
+TEST_F(Robustness, ASecondGameOnOneDataFolderIsRefusedWhileTheFirstRuns) {
   const std::string command = Command("--autoplay --seconds 100000", "shared");
   const pid_t first = fork();
   ASSERT_GE(first, 0);
@@ -206,6 +206,33 @@ TEST_F(Robustness, ASecondGameOnOneDataFolderIsRefusedAndAStopSignalEndsTheFirst
   EXPECT_EQ(next.report["sceneBuildIndex"], 1);
 }
 
+TEST_F(Robustness, StopSignalsEndAHeadlessRunWithTheFinalSaveAndReport) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+    SCOPED_TRACE(name);
+    const std::string command = Command("--autoplay --seconds 100000", name);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+      execl("/bin/sh", "sh", "-c", ("exec " + command + " 2>/dev/null").c_str(), nullptr);
+      _exit(127);
+    }
+    const fs::path lock = dir / name / "vellmora.lock";
+    for (int i = 0; i < 200 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // past the terms, which autoplay accepts
+    kill(game, signal);
+    int waitStatus = 0;
+    ASSERT_EQ(waitpid(game, &waitStatus, 0), game);
+    EXPECT_EQ(ExitStatus(waitStatus), 0);
+    std::ifstream in(dir / (name + ".json"));
+    ASSERT_TRUE(in) << "the report is written on the way out";
+    const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(report["exitReason"], name);
+    const GameRun next = Start("--seconds 2", name);
+    EXPECT_EQ(next.report["sceneBuildIndex"], 1) << "the consent reached the store: no terms again";
+  }
+}
+
 TEST_F(Robustness, AStoreThatCannotBeWrittenWarnsAndFailsAHeadlessRun) {
   ASSERT_EQ(Start("--autoplay --seconds 4", "locked").status, 0);  // makes the store
   sqlite3* other = nullptr;
@@ -226,6 +253,22 @@ TEST_F(Robustness, APreferencesFileThatCannotBeOpenedStillPlaysAndSaysNothingIsK
   EXPECT_EQ(run.status, 1) << "progress made and lost: " << run.err;
   EXPECT_NE(run.err.find("in memory only"), std::string::npos) << run.err;
   EXPECT_EQ(run.report["gameStarted"], true);
+}
+
+TEST_F(Robustness, AReadOnlyDataFolderLoadsTheProgressAndWritesNothing) {
+  ASSERT_EQ(Start("--autoplay --seconds 4", "ro").status, 0);  // consent given, progress made
+  const fs::path folder = dir / "ro", store = folder / "preferences.db";
+  const std::string before = ReadFile(store);
+  // Read-only for root too: an immutable folder and file (where the file system allows the flag).
+  const std::string flag = "chattr +i '" + store.string() + "' '" + folder.string() + "' 2>/dev/null";
+  if (std::system(flag.c_str()) != 0) GTEST_SKIP() << "cannot make a folder read-only here";
+  const GameRun run = Start("--seconds 4", "ro");
+  std::system(("chattr -i '" + folder.string() + "' '" + store.string() + "'").c_str());
+  EXPECT_EQ(run.status, 1) << "what the run changed is lost: " << run.err;
+  EXPECT_NE(run.err.find("progress is read from it, but nothing this run does is saved"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.report["sceneBuildIndex"], 1) << "the consent was read: no terms again";
+  EXPECT_TRUE(ReadFile(store) == before) << "nothing was written";
 }
 
 TEST_F(Robustness, AFreshInstallLogsNoErrorAndOnlyWarningsWithoutVerbose) {

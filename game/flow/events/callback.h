@@ -3,9 +3,11 @@
 //
 // A callback is one of three kinds, and its kind decides what "equal" means (removal by a freshly made
 // callback relies on it):
-//   member function  Callback<void()>::Bind<&Class::Method>(obj), Bind(obj, &Class::Method) or
-//                    MakeCallback(obj, &Class::Method): equal to every callback of the same receiver object
-//                    and the same method, however it was made.
+//   member function  MakeCallback<&Class::Method>(obj) or Callback<void()>::Bind<&Class::Method>(obj), the
+//                    method fixed at compile time and called directly; or MakeCallback(obj, &Class::Method)
+//                    and Bind(obj, &Class::Method), the method called through its pointer (a little slower).
+//                    Equal to every callback of the same receiver object and the same method, however it
+//                    was made.
 //   free function    Callback<void(int)>(&Function) or MakeCallback(&Function): equal to every callback of
 //                    the same function.
 //   callable object  Callback<void()>([this] { ... }): the lambda (or other functor) is copied to the heap
@@ -13,7 +15,8 @@
 //                    is that copy: it equals only itself and its copies, never a new callback made from the
 //                    same lambda expression. Keep the registration's handle to remove it.
 //
-// Calling never allocates: one indirect call, plus the member-pointer call for member functions. Copying a
+// Calling never allocates: one indirect call, plus the member-pointer call for member functions bound at run
+// time. Copying a
 // callable-object callback touches a reference count (a registration does it once; a dispatch never copies).
 #include <cassert>
 #include <cstddef>
@@ -47,6 +50,15 @@ struct PlainSignature<R(A...) const noexcept> {
   using type = R(A...);
 };
 
+// The class and the member type of a pointer to member function.
+template <typename M>
+struct MemberOf;
+template <typename C, typename M>
+struct MemberOf<M C::*> {
+  using Class = C;
+  using Member = M;
+};
+
 }  // namespace detail
 
 template <typename Signature>
@@ -60,7 +72,7 @@ class Callback<R(Args...)> {
   Callback() = default;  // empty: tests false, must not be called
 
   // A free function or a static member function.
-  Callback(FunctionPointer function) : thunk_(&CallFunction) {
+  Callback(FunctionPointer function) : thunk_(&CallFunction), kind_(Kind::Function) {
     assert(function != nullptr && "a callback needs a function");
     std::memcpy(target_, &function, sizeof function);
   }
@@ -71,14 +83,19 @@ class Callback<R(Args...)> {
            !std::is_member_pointer_v<std::decay_t<F>> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
       Callback(F&& callable)
       : thunk_(&CallObject<std::decay_t<F>>),
+        kind_(Kind::Object),
         closure_(std::make_shared<std::decay_t<F>>(std::forward<F>(callable))) {
     receiver_ = closure_.get();
   }
 
-  // `Method` called on `receiver`; the receiver must outlive the callback's registrations.
+  // `Method` called on `receiver`, directly; the receiver must outlive the callback's registrations.
   template <auto Method, typename Receiver>
   static Callback Bind(Receiver* receiver) {
-    return Bind(receiver, Method);
+    using Class = typename detail::MemberOf<decltype(Method)>::Class;
+    using Object = std::conditional_t<std::is_const_v<Receiver>, const Class, Class>;
+    Callback callback = Bind(receiver, Method);
+    callback.thunk_ = &CallBoundMember<Object, Method>;
+    return callback;
   }
 
   // The same with the method given at run time; equal to the Bind<&Class::Method> form.
@@ -95,6 +112,7 @@ class Callback<R(Args...)> {
     Object* object = receiver;  // the Class subobject: its address is what identifies the receiver
     Callback callback;
     callback.thunk_ = &CallMember<Object, Member Class::*>;
+    callback.kind_ = Kind::Member;
     callback.receiver_ = const_cast<void*>(static_cast<const void*>(object));
     std::memcpy(callback.target_, &method, sizeof method);
     return callback;
@@ -108,7 +126,7 @@ class Callback<R(Args...)> {
   explicit operator bool() const { return thunk_ != nullptr; }
 
   friend bool operator==(const Callback& a, const Callback& b) {
-    return a.thunk_ == b.thunk_ && a.receiver_ == b.receiver_ &&
+    return a.kind_ == b.kind_ && a.receiver_ == b.receiver_ &&
            std::memcmp(a.target_, b.target_, sizeof a.target_) == 0;
   }
 
@@ -144,15 +162,33 @@ class Callback<R(Args...)> {
     Object* object = static_cast<Object*>(self.receiver_);
     return (object->*method)(std::forward<Args>(args)...);
   }
+  template <typename Object, auto Method>
+  static R CallBoundMember(const Callback& self, Args... args) {
+    Object* object = static_cast<Object*>(self.receiver_);
+    return (object->*Method)(std::forward<Args>(args)...);
+  }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
+  // What identifies the target, with receiver_ and target_: the two member forms compare equal.
+  enum class Kind : unsigned char { Empty, Function, Member, Object };
+
   Thunk thunk_ = nullptr;
+  Kind kind_ = Kind::Empty;
   void* receiver_ = nullptr;  // member: the object; callable object: its heap copy
   alignas(void*) unsigned char target_[2 * sizeof(void*)]{};  // the function or member function pointer
   std::shared_ptr<void> closure_;                             // owns a callable object; empty otherwise
 };
+
+// A callback of `Method` on `receiver`, called directly, its signature taken from the method:
+//   MakeCallback<&GameLogic::NextLevel>(this)
+template <auto Method, typename Receiver>
+requires std::is_member_function_pointer_v<decltype(Method)>
+auto MakeCallback(Receiver* receiver) {
+  using Member = typename detail::MemberOf<decltype(Method)>::Member;
+  return Callback<typename detail::PlainSignature<Member>::type>::template Bind<Method>(receiver);
+}
 
 // A callback of `method` on `receiver`, its signature taken from the method.
 template <typename Receiver, typename Class, typename Member>

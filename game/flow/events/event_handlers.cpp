@@ -22,14 +22,9 @@ class NeverDestroyed {
   alignas(T) unsigned char storage_[sizeof(T)];
 };
 
-SingleEvent* g_singleStore = nullptr;
-
 SingleEvent& SingleStore() {
-  if (g_singleStore == nullptr) {
-    static NeverDestroyed<SingleEvent> store;
-    g_singleStore = &store.Get();
-  }
-  return *g_singleStore;
+  static NeverDestroyed<SingleEvent> store;
+  return store.Get();
 }
 
 using TypeMap = std::unordered_map<std::type_index, std::unique_ptr<EventBase>>;
@@ -41,21 +36,17 @@ TypeMap& Types() {
 
 }  // namespace
 
-DisposeContainer SingleEventHandler::Add(std::string_view key, Callback<void()> callback) {
-  SingleStore().Add(key, callback);
-  return DisposeContainer::FromAction(
-      [key = std::string(key), callback = std::move(callback)] { Remove(key, callback); });
+SingleEvent* SingleEventHandler::store_ = nullptr;
+
+DisposeContainer SingleEventHandler::Add(EventKey key, Callback<void()> callback) {
+  if (store_ == nullptr) store_ = &SingleStore();
+  store_->Add(key, callback);
+  return DisposeContainer::FromAction([key, callback = std::move(callback)] { Remove(key, callback); });
 }
 
-void SingleEventHandler::Remove(std::string_view key, const Callback<void()>& callback) {
-  if (g_singleStore != nullptr) g_singleStore->Remove(key, callback);
+void SingleEventHandler::Remove(EventKey key, const Callback<void()>& callback) {
+  if (store_ != nullptr) store_->Remove(key, callback);
 }
-
-void SingleEventHandler::Invoke(std::string_view key) {
-  if (g_singleStore != nullptr) g_singleStore->Invoke(key);
-}
-
-SingleEvent* SingleEventHandler::Store() { return g_singleStore; }
 
 std::size_t GenericEventHandler::StoreCount() { return Types().size(); }
 

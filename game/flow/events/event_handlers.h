@@ -3,13 +3,12 @@
 // registration and never destroyed: loading another scene or level does not clear them, and a bag disposed
 // by a static destructor at exit still finds them.
 #include <memory>
-#include <string>
-#include <string_view>
 #include <typeindex>
 #include <utility>
 
 #include "game/flow/events/callback.h"
 #include "game/flow/events/dispose.h"
+#include "game/flow/events/event_key.h"
 #include "game/flow/events/event_store.h"
 
 namespace game {
@@ -19,10 +18,15 @@ class SingleEventHandler {
  public:
   SingleEventHandler() = delete;
 
-  static DisposeContainer Add(std::string_view key, Callback<void()> callback);  // may allocate
-  static void Remove(std::string_view key, const Callback<void()>& callback);
-  static void Invoke(std::string_view key);  // allocation-free
-  static SingleEvent* Store();               // null until the first registration
+  static DisposeContainer Add(EventKey key, Callback<void()> callback);  // may allocate
+  static void Remove(EventKey key, const Callback<void()>& callback);
+  static void Invoke(EventKey key) {  // allocation-free
+    if (SingleEvent* store = Store()) store->Invoke(key);
+  }
+  static SingleEvent* Store() { return store_; }  // null until the first registration
+
+ private:
+  static SingleEvent* store_;
 };
 
 // Events with one argument, one store per declared argument type T.
@@ -31,7 +35,7 @@ class GenericEventHandler {
   GenericEventHandler() = delete;
 
   template <typename T>
-  static DisposeContainer Add(std::string_view key, Callback<void(T)> callback) {
+  static DisposeContainer Add(EventKey key, Callback<void(T)> callback) {
     GenericEvent<T>*& store = Slot<T>();
     if (store == nullptr) {
       auto created = std::make_unique<GenericEvent<T>>();
@@ -39,18 +43,17 @@ class GenericEventHandler {
       Enter(typeid(GenericEvent<T>), std::move(created));
     }
     store->Add(key, callback);
-    return DisposeContainer::FromAction(
-        [key = std::string(key), callback = std::move(callback)] { Remove<T>(key, callback); });
+    return DisposeContainer::FromAction([key, callback = std::move(callback)] { Remove<T>(key, callback); });
   }
 
   template <typename T>
-  static void Remove(std::string_view key, const Callback<void(T)>& callback) {
+  static void Remove(EventKey key, const Callback<void(T)>& callback) {
     if (GenericEvent<T>* store = Slot<T>()) store->Remove(key, callback);
   }
 
   // Allocation-free; reaches the callbacks registered for exactly this T.
   template <typename T>
-  static void Invoke(std::string_view key, T value) {
+  static void Invoke(EventKey key, T value) {
     if (GenericEvent<T>* store = Slot<T>()) store->Invoke(key, value);
   }
 

@@ -1,15 +1,17 @@
 #pragma once
-// Enumerations whose value names are event names. An enum-keyed EventManager call uses EventName(value), so
+// Enumerations whose value names are event names. An enum-keyed EventManager call uses EventKeyOf(value), so
 // EventManager::Invoke(GameStatesEM::StartGame) and EventManager::Invoke("StartGame") meet in the same list.
 //
-// Another enumeration becomes an event key by declaring `constexpr std::string_view EventName(E)` beside it
-// (found by argument-dependent lookup); see the EventEnum concept.
+// Another enumeration becomes an event key by declaring `constexpr EventKey EventKeyOf(E)` beside it (found
+// by argument-dependent lookup); see the EventEnum concept.
 #include <array>
 #include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
+
+#include "game/flow/events/event_key.h"
 
 namespace game {
 
@@ -37,53 +39,59 @@ enum class CameraEM { StopShake = 0, StartShake = 1 };
 
 namespace detail {
 
-inline constexpr std::array<std::string_view, 11> kMainEnumEventNames{
-    "NextLevel",    "Restart",       "Win",         "Fail",           "Pause",         "Clear",
-    "PrepareLevel", "PreparePlayer", "PrepareGame", "GeneratePlayer", "SetFinishPoint"};
-inline constexpr std::array<std::string_view, 5> kGameStatesEMNames{"Paused", "EndGame", "StartGame", "OnWin",
-                                                                    "OnFail"};
-inline constexpr std::array<std::string_view, 3> kPopupsEnumNames{"OpenStartGame", "OpenLosePopup",
-                                                                  "OpenWinPopup"};
-inline constexpr std::array<std::string_view, 3> kGenerateEnumEMNames{"Generate", "Update", "SetPlayer"};
-inline constexpr std::array<std::string_view, 2> kCameraEMNames{"StopShake", "StartShake"};
+inline constexpr std::array<EventKey, 11> kMainEnumEventKeys{
+    EventKey("NextLevel"),     EventKey("Restart"),     EventKey("Win"),           EventKey("Fail"),
+    EventKey("Pause"),         EventKey("Clear"),       EventKey("PrepareLevel"),  EventKey("PreparePlayer"),
+    EventKey("PrepareGame"),   EventKey("GeneratePlayer"), EventKey("SetFinishPoint")};
+inline constexpr std::array<EventKey, 5> kGameStatesEMKeys{EventKey("Paused"), EventKey("EndGame"),
+                                                           EventKey("StartGame"), EventKey("OnWin"),
+                                                           EventKey("OnFail")};
+inline constexpr std::array<EventKey, 3> kPopupsEnumKeys{EventKey("OpenStartGame"), EventKey("OpenLosePopup"),
+                                                         EventKey("OpenWinPopup")};
+inline constexpr std::array<EventKey, 3> kGenerateEnumEMKeys{EventKey("Generate"), EventKey("Update"),
+                                                             EventKey("SetPlayer")};
+inline constexpr std::array<EventKey, 2> kCameraEMKeys{EventKey("StopShake"), EventKey("StartShake")};
 
-// A value outside the enumeration (a bad cast) is a programming error; release builds get an empty name,
+// A value outside the enumeration (a bad cast) is a programming error; release builds get the "" event,
 // which no listener uses.
 template <typename E, std::size_t N>
-constexpr std::string_view NameOf(const std::array<std::string_view, N>& names, E value) {
+constexpr EventKey KeyIn(const std::array<EventKey, N>& keys, E value) {
   const auto index = static_cast<std::size_t>(static_cast<std::underlying_type_t<E>>(value));
   assert(index < N && "not a value of the enumeration");
-  return index < N ? names[index] : std::string_view{};
+  return index < N ? keys[index] : EventKey();
 }
 
 }  // namespace detail
 
-constexpr std::string_view EventName(MainEnumEvent value) {
-  return detail::NameOf(detail::kMainEnumEventNames, value);
+constexpr EventKey EventKeyOf(MainEnumEvent value) { return detail::KeyIn(detail::kMainEnumEventKeys, value); }
+constexpr EventKey EventKeyOf(GameStatesEM value) { return detail::KeyIn(detail::kGameStatesEMKeys, value); }
+constexpr EventKey EventKeyOf(PopupsEnum value) { return detail::KeyIn(detail::kPopupsEnumKeys, value); }
+constexpr EventKey EventKeyOf(GenerateEnumEM value) {
+  return detail::KeyIn(detail::kGenerateEnumEMKeys, value);
 }
-constexpr std::string_view EventName(GameStatesEM value) {
-  return detail::NameOf(detail::kGameStatesEMNames, value);
+constexpr EventKey EventKeyOf(CameraEM value) { return detail::KeyIn(detail::kCameraEMKeys, value); }
+
+// The value's name: EventName(GameStatesEM::StartGame) is "StartGame".
+template <typename E>
+requires std::is_enum_v<E> && requires(E value) {
+  { EventKeyOf(value) } -> std::same_as<EventKey>;
 }
-constexpr std::string_view EventName(PopupsEnum value) {
-  return detail::NameOf(detail::kPopupsEnumNames, value);
+constexpr std::string_view EventName(E value) {
+  return EventKeyOf(value).name();
 }
-constexpr std::string_view EventName(GenerateEnumEM value) {
-  return detail::NameOf(detail::kGenerateEnumEMNames, value);
-}
-constexpr std::string_view EventName(CameraEM value) { return detail::NameOf(detail::kCameraEMNames, value); }
 
 // Each table covers its enumeration: values are 0..last, in order.
-static_assert(static_cast<std::size_t>(MainEnumEvent::SetFinishPoint) + 1 ==
-              detail::kMainEnumEventNames.size());
-static_assert(static_cast<std::size_t>(GameStatesEM::OnFail) + 1 == detail::kGameStatesEMNames.size());
-static_assert(static_cast<std::size_t>(PopupsEnum::OpenWinPopup) + 1 == detail::kPopupsEnumNames.size());
-static_assert(static_cast<std::size_t>(GenerateEnumEM::SetPlayer) + 1 == detail::kGenerateEnumEMNames.size());
-static_assert(static_cast<std::size_t>(CameraEM::StartShake) + 1 == detail::kCameraEMNames.size());
+static_assert(static_cast<std::size_t>(MainEnumEvent::SetFinishPoint) + 1 == detail::kMainEnumEventKeys.size());
+static_assert(static_cast<std::size_t>(GameStatesEM::OnFail) + 1 == detail::kGameStatesEMKeys.size());
+static_assert(static_cast<std::size_t>(PopupsEnum::OpenWinPopup) + 1 == detail::kPopupsEnumKeys.size());
+static_assert(static_cast<std::size_t>(GenerateEnumEM::SetPlayer) + 1 == detail::kGenerateEnumEMKeys.size());
+static_assert(static_cast<std::size_t>(CameraEM::StartShake) + 1 == detail::kCameraEMKeys.size());
+static_assert(EventName(GameStatesEM::StartGame) == "StartGame");
 
 // An enumeration usable as an event key.
 template <typename E>
 concept EventEnum = std::is_enum_v<E> && requires(E value) {
-  { EventName(value) } -> std::same_as<std::string_view>;
+  { EventKeyOf(value) } -> std::same_as<EventKey>;
 };
 
 }  // namespace game

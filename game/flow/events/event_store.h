@@ -1,13 +1,18 @@
 #pragma once
-// The stores behind the event bus: one map from event name to CallbackList per callback shape.
-// An event name in one store has nothing to do with the same name in another.
+// The stores behind the event bus: event key -> CallbackList, one store per callback shape. An event name
+// in one store has nothing to do with the same name in another.
+//
+// The lists are found through an open-addressing table indexed by the key's hash: a dispatch costs one
+// masked index and, rarely, a probe or two; no text is hashed or compared.
 #include <cstddef>
-#include <functional>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "game/flow/events/callback_list.h"
+#include "game/flow/events/event_key.h"
 
 namespace game {
 
@@ -17,50 +22,77 @@ class EventBase {
   virtual ~EventBase() = default;
 };
 
-// Event name -> ordered registrations of callbacks taking Args. A list, once created for a name, stays even
-// when it becomes empty, so a running dispatch never loses its list.
+// Event key -> ordered registrations of callbacks taking Args. A list, once created for a key, stays even
+// when it becomes empty, and it never moves: a running dispatch keeps its list while listeners register
+// under new keys and the table grows.
 template <typename... Args>
 class EventStore : public EventBase {
  public:
   using Function = Callback<void(Args...)>;
   using List = CallbackList<Args...>;
 
-  // Creates the list for `key` if needed and appends; may allocate.
-  void Add(std::string_view key, Function callback) {
-    auto it = lists_.find(key);
-    if (it == lists_.end()) it = lists_.try_emplace(std::string(key)).first;
-    it->second.Add(std::move(callback));
+  // Creates the list for `key` if needed and appends; may allocate. Checks the key's name against the
+  // names registered before (EventKey::Claim).
+  void Add(EventKey key, Function callback) {
+    EventKey::Claim(key);
+    ListFor(key).Add(std::move(callback));
   }
 
   // Removes the first registration under `key` equal to `callback`; nothing when there is none.
-  void Remove(std::string_view key, const Function& callback) {
+  void Remove(EventKey key, const Function& callback) {
     if (List* list = Find(key)) list->Remove(callback);
   }
 
   // Calls the registrations under `key`; silent and allocation-free when there are none.
-  void Invoke(std::string_view key, Args&... args) {
-    // The list's address is stable while it runs: map nodes do not move when a listener's registration under
-    // a new name rehashes the map.
+  void Invoke(EventKey key, Args&... args) {
     if (List* list = Find(key)) list->Invoke(args...);
   }
 
-  List* Find(std::string_view key) {
-    auto it = lists_.find(key);
-    return it == lists_.end() ? nullptr : &it->second;
+  List* Find(EventKey key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = key.hash() & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (!slot.list) return nullptr;
+      if (slot.hash == key.hash()) return slot.list.get();
+    }
   }
-  const List* Find(std::string_view key) const {
-    auto it = lists_.find(key);
-    return it == lists_.end() ? nullptr : &it->second;
-  }
+  List* Find(std::string_view name) const { return Find(EventKey::ForLookup(name)); }
+
+  std::size_t ListCount() const { return count_; }  // keys that have a list
 
  private:
-  // Heterogeneous lookup: a string_view or literal key finds its list without building a std::string.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  struct Slot {
+    uint64_t hash = 0;
+    std::unique_ptr<List> list;  // null: the slot is free
   };
 
-  std::unordered_map<std::string, List, NameHash, std::equal_to<>> lists_;
+  List& ListFor(EventKey key) {
+    if (List* list = Find(key)) return *list;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();  // at most half full: probes stay short
+    auto list = std::make_unique<List>();
+    List& made = *list;
+    Place(Slot{key.hash(), std::move(list)});
+    ++count_;
+    return made;
+  }
+
+  void Grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 16 : slots_.size() * 2));
+    mask_ = slots_.size() - 1;
+    for (Slot& slot : old) {
+      if (slot.list) Place(std::move(slot));
+    }
+  }
+
+  void Place(Slot slot) {
+    std::size_t i = slot.hash & mask_;
+    while (slots_[i].list) i = (i + 1) & mask_;
+    slots_[i] = std::move(slot);
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, or empty
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
 };
 
 // Events without an argument.

@@ -180,8 +180,11 @@ class LevelHandlerTest : public vl::testing::EngineFixture {
     player->InfoStats = &level->AddComponent<PlayerInfoStats>();
     level->AddComponent<PlayerLogic>()._player = player;
     level->AddComponent<PlaneGridGeneratorsHolder>();
-    for (const char* name : {"ZoneA", "ZoneB"})
+    for (const char* name : {"ZoneA", "ZoneB"}) {
       zones.push_back(&s.CreateGameObject(name, &level->transform()).AddComponent<ZoneLocker>());
+      zones.back()->unlockValue = 0;  // reached with no wins: the check unlocks it with the show allowed
+      zones.back()->currentValue = -1;
+    }
     vl::GameObject& hidden = s.CreateGameObject("HiddenZone", &level->transform());
     hidden.AddComponent<ZoneLocker>();
     hidden.SetActive(false);
@@ -241,9 +244,9 @@ TEST_F(LevelHandlerTest, ContentsArriveAtTheThirdEndOfFrameAfterTheSecondStage) 
   EXPECT_TRUE(handler->contentsFound());
   EXPECT_EQ(Raw(handler->ZonesLockers), zones) << "active ones only, each once";
   for (ZoneLocker* z : zones) {
-    EXPECT_EQ(z->checkCount(), 1);
-    EXPECT_TRUE(z->lastCameraShowAllowed());
-    EXPECT_EQ(z->visualSetups(), 1);
+    EXPECT_EQ(z->currentValue, 0) << "progress measured";
+    EXPECT_TRUE(z->isCameraAlreadyReplaced) << "checked with the camera show allowed";
+    EXPECT_FALSE(z->GetIsLocked());
     EXPECT_TRUE(z->gameObject().activeSelf()) << "not a tutorial level";
   }
   EXPECT_TRUE(log.Contains("founded 2 zones on level"));
@@ -265,7 +268,7 @@ TEST_F(LevelHandlerTest, ATutorialLevelDeactivatesEveryZoneItFinds) {
   ASSERT_EQ(handler->ZonesLockers.size(), 2u);
   for (ZoneLocker* z : zones) {
     EXPECT_FALSE(z->gameObject().activeSelf());
-    EXPECT_EQ(z->checkCount(), 1) << "still checked and set up";
+    EXPECT_EQ(z->currentValue, 0) << "still checked and set up";
   }
 }
 

@@ -57,6 +57,12 @@ TEST(Callback, EqualityFollowsReceiverAndMethod) {
   const std::vector<Case> cases = {
       {"MakeCallback vs Bind<&M>", MakeCallback(&r1, &Receiver::Add1),
        Callback<void()>::Bind<&Receiver::Add1>(&r1), true},
+      {"MakeCallback<&M> vs MakeCallback(obj, &M)", MakeCallback<&Receiver::Add1>(&r1),
+       MakeCallback(&r1, &Receiver::Add1), true},
+      {"MakeCallback<&M> with other methods or receivers", MakeCallback<&Receiver::Add1>(&r1),
+       MakeCallback<&Receiver::Add2>(&r1), false},
+      {"MakeCallback<&M> on a second base", MakeCallback<&Other::Touch>(&both),
+       MakeCallback(static_cast<Other*>(&both), &Other::Touch), true},
       {"Bind<&M> vs Bind(obj, &M)", Callback<void()>::Bind<&Receiver::Add1>(&r1),
        Callback<void()>::Bind(&r1, &Receiver::Add1), true},
       {"same method, other receiver", MakeCallback(&r1, &Receiver::Add1), MakeCallback(&r2, &Receiver::Add1),
@@ -84,15 +90,18 @@ TEST(Callback, CallsItsTarget) {
   Receiver receiver;
   MakeCallback(&receiver, &Receiver::AddValue)(5);
   Callback<void(int)>::Bind<&Receiver::AddValue> (&receiver)(2);
-  EXPECT_EQ(receiver.total, 7);
+  MakeCallback<&Receiver::AddValue>(&receiver)(10);
+  EXPECT_EQ(receiver.total, 17);
 
   const Receiver& constant = receiver;
-  EXPECT_EQ(MakeCallback(&constant, &Receiver::Get)(), 7);
+  EXPECT_EQ(MakeCallback(&constant, &Receiver::Get)(), 17);
+  EXPECT_EQ(MakeCallback<&Receiver::Get>(&constant)(), 17);
   MakeCallback(&receiver, &Receiver::Quiet)();
 
   Both both;
   MakeCallback(&both, &Other::Touch)();
-  EXPECT_EQ(both.seen, 1);
+  MakeCallback<&Other::Touch>(&both)();
+  EXPECT_EQ(both.seen, 2);
 
   g_freeCalls = 0;
   MakeCallback (&FreeA)();
@@ -109,6 +118,7 @@ TEST(Callback, CallsItsTarget) {
 TEST(Callback, VirtualMethodCallsTheOverride) {
   Derived derived;
   EXPECT_EQ(MakeCallback(static_cast<Base*>(&derived), &Base::Which)(), 2);
+  EXPECT_EQ(MakeCallback<&Base::Which>(static_cast<Base*>(&derived))(), 2);
   EXPECT_TRUE(MakeCallback(&derived, &Base::Which) ==
               MakeCallback(static_cast<Base*>(&derived), &Base::Which));
 }

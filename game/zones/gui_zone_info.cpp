@@ -1,0 +1,149 @@
+#include "game/zones/gui_zone_info.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/time/time.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/flow/player_stats.h"
+#include "game/meta/tutorial.h"
+#include "game/toolkit/animator.h"
+#include "game/zones/zone_locker.h"
+#include "game/zones/zone_saler.h"
+
+namespace game {
+namespace {
+
+void Show(vl::GameObject* object, bool shown) {
+  if (object && object->activeSelf() != shown) object->SetActive(shown);
+}
+
+void SetText(const vl::Ref<vl::UiText>& label, std::string text) {
+  if (vl::UiText* t = label.Get()) t->text = std::move(text);
+}
+
+}  // namespace
+
+GuiZoneInfo* GuiZoneInfo::Instance = nullptr;
+
+float UnlockProgressFill(int32_t current, int32_t needed) {
+  if (needed <= 0) return 1.0f;
+  return static_cast<float>(std::nearbyint(static_cast<double>(current) / needed * 10.0) / 10.0);
+}
+
+void GuiZoneInfo::Awake() { Instance = this; }
+
+void GuiZoneInfo::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GuiZoneInfo::Start() {
+  if (vl::UiButton* buy = zoneSaleButton.Get()) buy->onClick.AddListener([this] { OnBuyClicked(); });
+  if (vl::UiButton* close = closeButton.Get()) close->onClick.AddListener([this] { HideAllBlocks(); });
+  HideAllBlocks();
+}
+
+void GuiZoneInfo::OnBuyClicked() {
+  ZoneLocker* zone = curZoneLocker.Get();
+  ZoneSaler* saler = zone ? zone->zoneSaler.Get() : nullptr;
+  if (!saler) {
+    vl::LogError("zoneSaleButton listener null ref exception");
+    return;
+  }
+  saler->TrySale(false);
+}
+
+void GuiZoneInfo::ShowZoneInfoByLocker(ZoneLocker& zone) {
+  // The panel waits for the tutorial; a player who has completed a level is past it.
+  if (!Tutorial::Completed() && PlayerStats::GetWinsCount() < 1) return;
+  if (curZoneLocker.Get() == &zone) return;
+  curZoneLocker = &zone;
+  hideIn_ = -1.0f;
+  if (zone.GetIsLocked()) {
+    SetText(zoneHeaderLabel, zone.zoneHeader);
+    SetText(unlockTypeLabel, zone.unlockType == UNLOCK_TYPE::STARS              ? "Earned Stars"
+                             : zone.unlockType == UNLOCK_TYPE::COMPLETED_LEVELS ? "Completed Levels"
+                                                                                 : "Unlock Progress");
+    SetText(unlockProgressLabel, std::to_string(zone.currentValue) + "/" + std::to_string(zone.unlockValue));
+    SetText(requiredLevelLabel, "Reach level " + std::to_string(zone.unlockValue + 1));
+    if (vl::UiImage* filler = unlockProgressImageFiller.Get())
+      filler->fillAmount = UnlockProgressFill(zone.currentValue, zone.unlockValue);
+    Show(lockedBlock.Get(), true);
+    Show(saleBlock.Get(), false);
+    if (vl::UiButton* close = closeButton.Get()) Show(&close->gameObject(), true);
+    PlayIn();
+  } else if (const ZoneSaler* saler = zone.zoneSaler.Get(); saler && !saler->GetIsSaled()) {
+    SetText(saleZoneHeaderLabel, zone.zoneHeader);
+    SetText(priceLabel, std::to_string(saler->GetSalePrice()));
+    if (vl::UiButton* buy = zoneSaleButton.Get()) buy->interactable = saler->CanAfford();
+    Show(saleBlock.Get(), true);
+    Show(lockedBlock.Get(), false);
+    if (vl::UiButton* close = closeButton.Get()) Show(&close->gameObject(), true);
+    PlayIn();
+  }
+}
+
+void GuiZoneInfo::PlayIn() {
+  Animator* a = animator.Get();
+  if (!a) return;
+  if (!a->IsInState(kIn) && a->stateTime() > 0.9f * animationLength) a->Play(kIn);
+}
+
+void GuiZoneInfo::ClearZoneLocker(const ZoneLocker& zone) {
+  if (curZoneLocker.Get() != &zone) return;
+  curZoneLocker.Reset();
+  Animator* a = animator.Get();
+  if (a && !a->IsInState(kOut) && a->stateTime() > 0.9f * animationLength) {
+    if (vl::UiButton* close = closeButton.Get()) Show(&close->gameObject(), false);
+    a->Play(kOut);
+  }
+  hideIn_ = a ? animationLength : 0.0f;
+}
+
+void GuiZoneInfo::HideAllBlocks() {
+  Show(lockedBlock.Get(), false);
+  Show(saleBlock.Get(), false);
+  if (vl::UiButton* close = closeButton.Get()) Show(&close->gameObject(), false);
+}
+
+bool GuiZoneInfo::IsLockedBlockShown() const {
+  const vl::GameObject* block = lockedBlock.Get();
+  return block && block->activeSelf();
+}
+
+bool GuiZoneInfo::IsSaleBlockShown() const {
+  const vl::GameObject* block = saleBlock.Get();
+  return block && block->activeSelf();
+}
+
+void GuiZoneInfo::Update() {
+  if (hideIn_ < 0.0f) return;
+  hideIn_ -= static_cast<float>(engine().time().deltaTime);
+  if (hideIn_ > 0.0f) return;
+  hideIn_ = -1.0f;
+  if (!curZoneLocker) HideAllBlocks();
+}
+
+VL_REGISTER(GuiZoneInfo) {
+  vl::ComponentClass<GuiZoneInfo>("GuiZoneInfo")
+      .Field("animator", &GuiZoneInfo::animator)
+      .Field("lockedBlock", &GuiZoneInfo::lockedBlock)
+      .Field("zoneHeaderLabel", &GuiZoneInfo::zoneHeaderLabel)
+      .Field("unlockTypeLabel", &GuiZoneInfo::unlockTypeLabel)
+      .Field("requiredLevelLabel", &GuiZoneInfo::requiredLevelLabel)
+      .Field("unlockProgressImageFiller", &GuiZoneInfo::unlockProgressImageFiller)
+      .Field("unlockProgressLabel", &GuiZoneInfo::unlockProgressLabel)
+      .Field("saleZoneHeaderLabel", &GuiZoneInfo::saleZoneHeaderLabel)
+      .Field("saleBlock", &GuiZoneInfo::saleBlock)
+      .Field("priceLabel", &GuiZoneInfo::priceLabel)
+      .Field("zoneSaleButton", &GuiZoneInfo::zoneSaleButton)
+      .Field("closeButton", &GuiZoneInfo::closeButton)
+      .Field("animationLength", &GuiZoneInfo::animationLength);
+}
+
+}  // namespace game
