@@ -10,6 +10,7 @@
 #include <csignal>
 #include <random>
 
+#include "engine/app/fatal_panel.h"
 #include "engine/app/imgui_layer.h"
 #include "engine/assets/fatal_error.h"
 #include "engine/assets/template_cache.h"
@@ -528,8 +529,18 @@ void Application::Fail(const std::string& reason) {
 void Application::FatalStop(const std::string& message) {
   LogError(message);
   Fail(message);
-  ShowFatal(message);
-  RequestQuit("error");
+  // A player at a window reads it and leaves with Exit; the world stands still meanwhile. A headless run
+  // has nobody to read it and ends now.
+  Scene* scene = engine_.activeScene();
+  if (headless() || !window_ || !scene) {
+    ShowFatal(message);
+    RequestQuit("error");
+    return;
+  }
+  if (fatalShown_) return;  // the first reason is the one shown
+  fatalShown_ = true;
+  engine_.time().timeScale = 0.0;
+  ShowFatalPanel(*scene, message, [this] { RequestQuit("error"); });
 }
 
 void Application::ShowFatal(const std::string& message) {

@@ -93,8 +93,8 @@ class Application {
   // Marks the run failed (exit status 1) with a reason for the report; does not stop it.
   void Fail(const std::string& reason);
   // A failure the game cannot run past, met where no exception reaches Run (a routine, a callback): logs
-  // it as an error, marks the run failed, shows it to a windowed player with an Exit button, and ends the
-  // run after this frame.
+  // it as an error and marks the run failed. Headless, the run ends after this frame; windowed, a plain
+  // panel shows the message over the scene, the world stops, and its Exit button ends the run.
   void FatalStop(const std::string& message);
 
   Engine& engine() { return engine_; }
@@ -155,7 +155,8 @@ class Application {
   std::vector<std::function<void(Scene&)>> sceneSetups_;
 
   bool started_ = false;
-  bool gameRegistered_ = false;  // Start reached the game's RegisterScenes
+  bool gameRegistered_ = false;
+  bool fatalShown_ = false;  // FatalStop's panel is up  // Start reached the game's RegisterScenes
   bool finished_ = false;
   bool sdlEvents_ = false;   // SDL's event queue runs (windowed, or headless with a video subsystem)
   bool pollEvents_ = false;  // the frame reads it (windowed only: headless runs stay deterministic)

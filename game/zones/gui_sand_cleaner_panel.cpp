@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/time/time.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_button.h"
@@ -39,6 +41,10 @@ void GuiSandCleanerPanel::Start() {
     if (vl::UiButton* buy = block->buyButton.Get()) buy->onClick.AddListener([this] { BuyEfficiency(); });
   if (UpgradeComponentsInfoBase* block = upgradeCapacityInfo.Get())
     if (vl::UiButton* buy = block->buyButton.Get()) buy->onClick.AddListener([this] { BuyCapacity(); });
+  // Buttons under a hidden root start only once it shows: they are listed from here already.
+  std::vector<GuiSandGenerationAddMPButton*> buttons;
+  gameObject().GetComponentsInChildren(buttons, true);
+  for (GuiSandGenerationAddMPButton* button : buttons) AddMpButton(*button);
   SetupUI();
   if (!sandCleaner) HidePanel();
 }
@@ -63,7 +69,12 @@ bool GuiSandCleanerPanel::IsShown() const {
 void GuiSandCleanerPanel::Update() {
   const ZoneSandCleanerHandler* cleaner = sandCleaner.Get();
   const ZoneLocker* zone = cleaner ? cleaner->zoneLocker.Get() : nullptr;
-  if (zone && zone->GetIsPlayerInside() && IsShown()) SetupUI();
+  if (!zone || !zone->GetIsPlayerInside() || !IsShown()) return;
+  // The time left reads in minutes (seconds at most): a few refreshes a second keep it true.
+  refreshIn_ -= static_cast<float>(engine().time().deltaTime);
+  if (refreshIn_ > 0.0f) return;
+  refreshIn_ = kRefreshSeconds;
+  SetupUI();
 }
 
 void GuiSandCleanerPanel::SetupUI() {

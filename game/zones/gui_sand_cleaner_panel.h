@@ -48,11 +48,14 @@ class GuiSandCleanerPanel : public vl::Component {
 
   void Awake() override;
   void Start() override;
-  void Update() override;  // refreshes while the vehicle is on the cleaner's plot
+  static constexpr float kRefreshSeconds = 0.25f;
+
+  void Update() override;  // refreshes while the vehicle is on the cleaner's plot, every kRefreshSeconds
   void OnDestroy() override;
 
  private:
   void Buy(bool efficiency);
+  float refreshIn_ = 0.0f;
 };
 
 class GuiSandGenerationAddMPButton : public vl::Component {

@@ -2,6 +2,8 @@
 
 #include "engine/app/report.h"
 #include "engine/core/scene.h"
+#include "game/digging/collectable_sand_stack.h"
+#include "game/digging/sources/collectable_sand_stacks_manager.h"
 #include "game/economy/coins_spent.h"
 #include "game/persistence/save_system.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
@@ -26,6 +28,13 @@ void WriteZonesReport(vl::Report& report, const vl::Scene* scene) {
         generator ? generator->capacityUpgrades.currentLevel : SaveSystem::Load<int32_t>(G::kCapacityLevelKey, 0));
   g.Set("waiting", generator ? generator->GetGeneratedSandCount() : SaveSystem::Load<int32_t>(G::kCountKey, 0));
   g.Set("producedOffline", stats.generatorProducedOffline);
+  if (generator) {
+    g.Set("capacity", generator->GetCurrentCapacity());
+    const CollectableSandStacksManager* stacks = generator->sandStacksManager.Get();
+    const CollectableSandStack* pile =
+        stacks && !stacks->GetInsideSandStacks().empty() ? stacks->GetInsideSandStacks().front().Get() : nullptr;
+    g.Set("inStacks", pile ? pile->GetFullParticlesCount() : 0);
+  }
 
   vl::Report& c = report.Object("cleaner");
   c.Set("bought", cleaner ? cleaner->IsBought() : SaveSystem::Load<int32_t>(C::kSaledKey, 0) == 1);

@@ -398,6 +398,7 @@ void ZoneSandCleanerHandler::Update() {
   if (bought && !wasBought_) {
     wasBought_ = true;
     Save();
+    if (isPlayerInside) PlayerEnterCleaner();  // bought while standing at it: its panel opens now
   }
   RefreshHeader();
   if (!bought) {

@@ -247,6 +247,7 @@ void ZoneSandGeneratorHandler::Update() {
     // Just bought: the purchase and the running timer are stored at once, not at the next focus loss.
     wasBought_ = true;
     Save();
+    if (isPlayerInside) PlayerEnterGenerator();  // bought while standing at it: its panel opens now
   }
   RefreshHeader();
   if (!bought) {

@@ -399,6 +399,36 @@ TEST(Application, WindowedRunOnTheOffscreenDriver) {
   EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
 }
 
+TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
+  GlLeaksIgnored gl;
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  for (const bool headless : {false, true}) {
+    SCOPED_TRACE(headless ? "headless" : "windowed");
+    TempDir dir;
+    TinyGame game;
+    int64_t exitClickedIn = -1;
+    game.onFrame = [&](Application& app) {
+      const int64_t frame = app.engine().time().frameCount;
+      if (frame == 3) app.FatalStop("Configs/Broken.json: (root): cannot work");
+      // The player reads the message for a while, then presses Exit.
+      if (frame == 30)
+        if (GameObject* exit = app.engine().activeScene()->Find("FatalMessage/Exit")) {
+          exit->GetComponent<UiButton>()->Click();
+          exitClickedIn = frame;
+        }
+    };
+    std::vector<std::string> args = {"--quiet", "--frames", "100", "--data-dir", dir / "d", "--report", dir / "r.json"};
+    if (headless) args.push_back("--headless");
+    EXPECT_EQ(RunWith(game, args), 1);
+    const nlohmann::json r = ReadJson(dir / "r.json");
+    EXPECT_EQ(r["error"], "Configs/Broken.json: (root): cannot work");
+    EXPECT_EQ(r["exitStatus"], 1);
+    EXPECT_EQ(r["frames"], headless ? 3 : 30) << "windowed, the run lasts until Exit";
+    EXPECT_EQ(exitClickedIn, headless ? -1 : 30);
+  }
+}
+
 TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {
   GlLeaksIgnored gl;
   ScopedEnv driver("SDL_VIDEODRIVER", nullptr);

@@ -3,12 +3,16 @@
 // left, and a period that cannot be.
 #include <gtest/gtest.h>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_text.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/economy/currency.h"
 #include "game/persistence/save_system.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
+#include "game/zones/gui_sand_cleaner_panel.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
 #include "game/zones/zone_stats.h"
 #include "zones_fixture.h"
@@ -208,6 +212,51 @@ TEST_F(SandCleanerTest, UpgradesAreStoredWithTheirCoinsAndSurviveARestart) {
   EXPECT_EQ(cleaner.capacityUpgrades.currentLevel, 1);
   EXPECT_EQ(cleaner.efficiencyUpgrades.currentLevel, 1);
   EXPECT_EQ(cleaner.GetCurrentCapacity(), 200);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(SandCleanerTest, AHandInButtonIsPressableExactlyWhenTheBatchIsCarriedAndFits) {
+  LoadBox vehicle = MakeVehicle(200, 30);
+  C& cleaner = BoughtCleaner();
+  scene().BeginConstruction();
+  vl::GameObject& object = scene().CreateGameObject("CleanerPanel");
+  auto& panel = object.AddComponent<GuiSandCleanerPanel>();
+  panel.rootTrans = &scene().CreateGameObject("Root", &object.transform());
+  vl::GameObject& buttonObject = scene().CreateGameObject("Add20", &panel.rootTrans->transform());
+  auto& add = buttonObject.AddComponent<GuiSandGenerationAddMPButton>();
+  add.button = &buttonObject.AddComponent<vl::UiButton>();
+  add.outCountLabel = &scene().CreateGameObject("Out", &buttonObject.transform()).AddComponent<vl::UiText>();
+  add.sandCleanerPanel = &panel;
+  scene().EndConstruction();
+  Step();
+  cleaner.PlayerEnterCleaner();
+  ASSERT_TRUE(panel.IsShown());
+  Step();  // the button starts as its root shows
+  ASSERT_EQ(panel.addMPButtons.size(), 1u) << "the button registered once";
+  EXPECT_EQ(add.outCountLabel->text, "2");
+  struct Case {
+    int inside;
+    bool pressable;
+  } const cases[] = {{0, true}, {80, true}, {81, false}, {100, false}};
+  for (const Case& c : cases) {
+    cleaner.insideMeshParticlesCount = c.inside;
+    add.Refresh();
+    EXPECT_EQ(add.button->interactable, c.pressable) << c.inside;
+  }
+  cleaner.insideMeshParticlesCount = 0;
+  add.Refresh();
+  EXPECT_TRUE(add.button->Click());
+  EXPECT_EQ(cleaner.GetInsideMeshParticlesCount(), 20);
+  EXPECT_EQ(vehicle.storage->GetFilledCellsCount(), 10);
+  EXPECT_FALSE(add.button->interactable) << "10 pieces left in the vehicle";
+  EXPECT_EQ(scheduler.scheduled.size(), 1u);
+  cleaner.PlayerLeaveCleaner();
+  EXPECT_FALSE(panel.IsShown());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/toolkit/prefs.h"
 #include "game/vehicle/player_controller.h"
 #include "game/zones/gui_zone_info.h"
+#include "game/zones/plot_effects.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 #include "game/zones/zone_stats.h"
@@ -222,6 +223,50 @@ TEST_F(ZonePlotsTest, TheBuyButtonWithoutAZoneIsReported) {
   panel.saleBlock->SetActive(true);
   panel.zoneSaleButton->Click();
   EXPECT_TRUE(log.Contains("zoneSaleButton listener null ref exception"));
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(ZonePlotsTest, ABarrierGoesForGoodOnceTheWinsReachItsCount) {
+  struct Case {
+    int wins;
+    bool shown;
+  } const cases[] = {{0, true}, {1, false}, {3, false}};
+  for (const Case& c : cases) {
+    SetWins(c.wins);
+    scene().BeginConstruction();
+    vl::GameObject& barrier = scene().CreateGameObject("Barrier", &level->transform());
+    barrier.AddComponent<ObjectLocker>().unlockCount = 1;
+    scene().EndConstruction();
+    Step();
+    EXPECT_EQ(barrier.activeSelf(), c.shown) << c.wins;
+    scene().Destroy(barrier);
+    Step();
+  }
+}
+
+TEST_F(ZonePlotsTest, AMoveAskedForDuringAMoveWaitsUnlessItOverridesIt) {
+  scene().BeginConstruction();
+  auto& mover = scene().CreateGameObject("Chest", &level->transform()).AddComponent<ProcPosChanger>();
+  scene().EndConstruction();
+  int done = 0;
+  mover.ReplaceSmoothlyTo(glm::vec3(0, 4, 0), [&] { ++done; });
+  Step(10);
+  mover.ReplaceSmoothlyTo(glm::vec3(8, 0, 0), [&] { done += 10; });
+  EXPECT_GT(mover.GetPrevPosition().y, 0.0f) << "the position is remembered even when the move is refused";
+  Seconds(1);
+  EXPECT_EQ(done, 1);
+  EXPECT_FLOAT_EQ(mover.transform().position().y, 4.0f);
+  mover.ReplaceSmoothlyTo(glm::vec3(0, 0, 0), {}, 0.4f);
+  Step(5);
+  mover.ReplaceSmoothlyTo(glm::vec3(2, 0, 0), [&] { done += 100; }, 0.2f, true);
+  Seconds(1);
+  EXPECT_EQ(done, 101);
+  EXPECT_FLOAT_EQ(mover.transform().position().x, 2.0f);
 }
 
 }  // namespace

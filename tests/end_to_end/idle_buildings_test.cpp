@@ -1,0 +1,87 @@
+// The idle buildings across a closed game: the built-in player buys the sand generator, the game closes, and
+// an hour later (the wall clock moved with --clock-offset) the stacks hold what it made meanwhile.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+  int status = -1;
+  nlohmann::json report;
+  std::string output;
+};
+
+GameRun RunGame(const std::string& args, const fs::path& dataDir) {
+  const fs::path report = dataDir / "report.json";
+  fs::remove(report);
+  const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
+                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
+  GameRun run;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    run.status = pclose(pipe);
+  }
+  std::ifstream in(report);
+  if (in) run.report = nlohmann::json::parse(in, nullptr, false);
+  return run;
+}
+
+// A player past the tutorial with one level won and coins to spend, as the preferences store keeps them.
+void SeedPlayer(const fs::path& dataDir, int coins) {
+  fs::create_directories(dataDir);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dataDir / "preferences.db").c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      "PRAGMA user_version=1;"
+      "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('int', "
+      "'float', 'string')), value) WITHOUT ROWID;"
+      "INSERT INTO preferences VALUES('LicenseAccept','int',1),('tutorial.State','int',1),"
+      "('PlayerStats_WinsCount','int',1),('Currency.Coins','int'," + std::to_string(coins) + ");";
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+TEST(IdleBuildings, TheGeneratorBoughtBeforeAnHourAwayHasFilledItsStacks) {
+  char tmpl[] = "/tmp/vl_idle_XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  SeedPlayer(dir, 2000);
+
+  const GameRun buy = RunGame("--autoplay --seed 3 --level Level1 --seconds 20", dir);
+  ASSERT_EQ(buy.status, 0) << buy.output;
+  ASSERT_TRUE(buy.report.is_object()) << buy.output;
+  EXPECT_EQ(buy.report["zonesBought"], 1);
+  EXPECT_EQ(buy.report["generator"]["bought"], true);
+  EXPECT_EQ(buy.report["generator"]["producedOffline"], 0);
+  const int spent = buy.report["coinsSpent"].get<int>();
+  EXPECT_GE(spent, 350) << "the zone's price";
+
+  const GameRun back = RunGame("--level Level1 --seconds 3 --clock-offset 3600", dir);
+  ASSERT_EQ(back.status, 0) << back.output;
+  const nlohmann::json& generator = back.report["generator"];
+  EXPECT_EQ(generator["bought"], true) << "the purchase survived the closed game";
+  EXPECT_EQ(back.report["zonesBought"], 0) << "nothing bought again";
+  // An hour at 8 units a minute is far more than the stacks hold: they are full.
+  EXPECT_GT(generator["producedOffline"].get<int>(), 0);
+  EXPECT_EQ(generator["waiting"], generator["capacity"]);
+  EXPECT_EQ(generator["inStacks"], generator["waiting"]) << "the stacks show the units";
+
+  const GameRun rewound = RunGame("--level Level1 --seconds 3 --clock-offset -7200", dir);
+  ASSERT_EQ(rewound.status, 0) << rewound.output;
+  EXPECT_EQ(rewound.report["generator"]["producedOffline"], 0) << "a clock set back pays nothing";
+  fs::remove_all(dir);
+}
+
+}  // namespace
