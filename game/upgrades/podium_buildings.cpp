@@ -17,10 +17,10 @@
 #include "game/presentation/camera/camera_tween_animator.h"
 #include "game/presentation/sound_player.h"
 #include "game/services/single_time_event.h"
-#include "game/toolkit/prefs.h"
 #include "game/vehicle/player.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/player_logic.h"
+#include "game/zones/zone_saler.h"
 
 namespace game {
 namespace {
@@ -188,7 +188,10 @@ void ColorizeHandle::RefreshColor() {
   if (vl::MeshRenderer* sign = _renderer.Get()) sign->color = glm::vec4(glm::vec3(_lastMaterial), sign->color.a);
 }
 
-bool ColorizeHandle::IsZoneBought() const { return zoneSaler.empty() || Prefs().GetInt(zoneSaler, 0) == 1; }
+bool ColorizeHandle::IsZoneBought() const {
+  const ZoneSaler* zone = zoneSaler.Get();
+  return !zone || zone->GetIsSaled();
+}
 
 PlayerColorizing* ColorizeHandle::Vehicle() const {
   if (PlayerColorizing* paint = _vehicle.Get()) return paint;

@@ -30,6 +30,7 @@ class MeshRenderer;
 namespace game {
 
 class PlayerController;
+class ZoneSaler;
 
 // The vehicle's pose when the animation began.
 struct PodiumLastState {
@@ -119,7 +120,7 @@ class ColorizeHandle : public ExtendedMono {
   vl::Ref<PlayerPodiumAnimation> _animation;
   float _duration = 1.0f;              // seconds the painting lasts
   vl::Ref<vl::Component> _onStarted;   // an event sender
-  std::string zoneSaler;               // key of the zone's sold flag (int 1 once bought); empty: no zone
+  vl::Ref<ZoneSaler> zoneSaler;        // the building's zone; it works once that is bought (none: always)
   vl::Ref<PlayerColorizing> _vehicle;  // the vehicle's paint; the level's vehicle when unset
 
   // ---- State ----------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/flow/events/event_manager.h"
 #include "game/upgrades/podium_buildings.h"
 #include "game/vehicle/player_controller.h"
+#include "game/zones/zone_saler.h"
 #include "upgrades_fixture.h"
 
 namespace game::testing {
@@ -171,12 +172,16 @@ TEST_F(DyeHouse, TwoColoursAlternateAndOneNeverChanges) {
 TEST_F(DyeHouse, ItsZoneUnboughtItIgnoresTheVehicle) {
   RecordBus({"Player_Colorizing_Started", "Player_Colorizing_Ended"});
   ColorizeHandle& house = MakeDyeHouse({glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)});
-  house.zoneSaler = "DyeZone.sold";
+  scene().BeginConstruction();
+  auto& zone = scene().CreateGameObject("DyeZone").AddComponent<ZoneSaler>();
+  scene().EndConstruction();
+  house.zoneSaler = &zone;
+  Step();
   house.StartColorizing();
   Step(30);
   EXPECT_FALSE(house._isActive);
   EXPECT_TRUE(busLog.empty());
-  store->SetInt("DyeZone.sold", 1);
+  zone.isSaled = true;
   house.StartColorizing();
   house.StartColorizing();
   Step(30);
