@@ -1,30 +1,46 @@
 #include "game/digging/resources_spheres_manipulator.h"
 
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <random>
+
+#include "engine/assets/instantiate.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/physics/queries.h"
+#include "engine/render/components/mesh_renderer.h"
+#include "engine/tween/tween_system.h"
+#include "game/digging/balls_snake.h"
+#include "game/digging/mesh_particle_dummy.h"
 #include "game/digging/mesh_particles.h"
+#include "game/digging/params.h"
+#include "game/digging/physics_switcher.h"
+#include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
+#include "game/digging/resource_transporter.h"
+#include "game/vehicle/paint_manager.h"
+#include "game/vehicle/player.h"
+#include "game/vehicle/player_input.h"
+#include "game/vehicle/player_logic.h"
 
 namespace game {
+namespace {
 
-void ResourcesSphere::AddResourceToStackByMeshParticles(const MeshParticles& piece, int count,
-                                                        bool colorizeModel) {
-  ResourceStack* stack = nullptr;
-  for (ResourceStack& s : resourcesStacks)
-    if (s.resType == piece.resType) stack = &s;
-  if (!stack) {
-    resourcesStacks.push_back({piece.resType, 0, piece.targetColor});
-    stack = &resourcesStacks.back();
+constexpr float kRadToDeg = 57.29578f;
+
+void ReturnToPool(MeshParticles& piece) {
+  // Back to a plain piece for its next use: physics and a solid collider.
+  if (PhysicsSwitcher* sw = piece.physicsSwitcher.Get()) {
+    sw->SetPhysicsEnabled(true);
+    sw->SetIsSolid(true);
   }
-  stack->elementsCount += count;
-  allElementsCount += count;
-  if (colorizeModel) modelColor = piece.targetColor;
-}
-
-void ResourcesSphere::SendMeshParticles(MeshParticles& piece) {
-  AddResourceToStackByMeshParticles(piece, 1, false);
+  piece.isJumping = false;
   ResourceManager::Remove(&piece);
   if (MeshParticlesPool* pool = MeshParticlesPool::Instance)
     pool->Return(piece);
@@ -32,21 +48,316 @@ void ResourcesSphere::SendMeshParticles(MeshParticles& piece) {
     piece.gameObject().SetActive(false);
 }
 
-ResourcesSphere* ResourcesSpheresManipulator::CreateActiveSphere(const MeshParticles& first) {
+std::mt19937& JumpRandom() {
+  static std::mt19937 rng(0x5a17u);
+  return rng;
+}
+
+glm::vec2 Joystick() { return PlayerInput::Instance ? PlayerInput::Instance->joy() : glm::vec2(0.0f); }
+
+// The level a ball belongs to once it leaves the vehicle: the object right under the scene's top (the level
+// under the generator's root in the game), or the top object itself.
+vl::Transform* LevelOf(vl::Transform& t) {
+  vl::Transform* node = &t;
+  while (node->parent() && node->parent()->parent()) node = node->parent();
+  return node->parent() ? node : nullptr;
+}
+
+PlayerShovel* VehicleShovel() {
+  Player* player = PlayerLogic::Instance ? PlayerLogic::Instance->player() : nullptr;
+  return player ? player->Shovel.Get() : nullptr;
+}
+
+}  // namespace
+
+// ============================================= ResourcesSphere =============================================
+
+void ResourcesSphere::Awake() { initScale = transform().localScale(); }
+
+glm::vec3 ResourcesSphere::TargetScale(const glm::vec3& base) const {
+  return base + initScale * (static_cast<float>(allElementsCount) * scaleChangeCoef);
+}
+
+void ResourcesSphere::AddResourceToStackByMeshParticles(const MeshParticles& piece, int count,
+                                                        bool colorizeModel) {
+  ResourceStack* stack = nullptr;
+  for (ResourceStack& s : resourcesStacks)
+    if (s.resType == piece.resType) stack = &s;
+  if (!stack) {
+    resourcesStacks.push_back({piece.resType, 0, nullptr, piece.targetColor});
+    stack = &resourcesStacks.back();
+    stack->connectedInnerSphere = MakeInnerSphere(*stack);
+  }
+  stack->elementsCount += count;
+  allElementsCount += count;
+  if (colorizeModel) {
+    modelColor = piece.targetColor;
+    if (vl::MeshRenderer* model = modelMeshRenderer.Get())
+      model->color = glm::vec4(glm::vec3(piece.targetColor), model->color.a);
+  }
+}
+
+InnerResourceSphere* ResourcesSphere::MakeInnerSphere(const ResourceStack& stack) {
+  vl::GameObject* holder = innerSpheresHolder.Get();
+  if (!holder) holder = modelTrans.Get();
+  if (!holder) return nullptr;
+  vl::GameObject& object = scene().CreateGameObject("Inner", &holder->transform());
+  object.transform().SetLocalScale(glm::vec3(0.0f));
+  auto& renderer = object.AddComponent<vl::MeshRenderer>();
+  renderer.mesh = vl::MeshKind::Sphere;
+  renderer.color = glm::vec4(glm::vec3(stack.targetColor), 1.0f);
+  auto& inner = object.AddComponent<InnerResourceSphere>();
+  inner.meshRenderer = &renderer;
+  inner.resType = stack.resType;
+  inner.initScale = glm::vec3(1.0f);
+  return &inner;
+}
+
+bool ResourcesSphere::TakeElement(ResourceType& type, glm::vec4& color) {
+  for (auto it = resourcesStacks.rbegin(); it != resourcesStacks.rend(); ++it) {
+    if (it->elementsCount <= 0) continue;
+    --it->elementsCount;
+    --allElementsCount;
+    type = it->resType;
+    color = it->targetColor;
+    return true;
+  }
+  return false;
+}
+
+void ResourcesSphere::SendMeshParticles(MeshParticles& piece) {
+  if (PhysicsSwitcher* sw = piece.physicsSwitcher.Get()) {
+    sw->SetPhysicsEnabled(false);
+    sw->SetIsSolid(false);
+  }
+  piece.isJumping = true;
+  ++incoming_;
+  const float lift = scaleChangeCoef * static_cast<float>(allElementsCount) * 0.5f;
+  const glm::vec3 target = transform().position() + glm::vec3(0.0f, lift, 0.0f);
+  const float duration = 0.2f + std::uniform_real_distribution<float>(0.0f, 0.3f)(JumpRandom());
+  MeshParticles* flying = &piece;
+  vl::Ref<ResourcesSphere> self(this);
+  vl::TweenSystem::Of(scene())
+      .Jump(piece.transform(), target, 0.5f, 1, duration)
+      .SetLink(piece)
+      .OnComplete([self, flying] {
+        if (ResourcesSphere* ball = self.Get())
+          ball->Land(*flying);
+        else
+          ReturnToPool(*flying);
+      });
+}
+
+void ResourcesSphere::Land(MeshParticles& piece) {
+  --incoming_;
+  // The ball's track on a bridge: a ray from the piece towards the ball on the layer "Bridges"; where it
+  // hits, a spot of the piece's colour. (Sand planes are not painted: colour there would cover dug ground.)
+  PaintManager* paint = PaintManager::Instance;
+  const int bridges = vl::LayerMask::NameToLayer("Bridges");
+  const glm::vec3 from = piece.transform().position();
+  const glm::vec3 towards = transform().position() - from;
+  vl::RaycastHit hit;
+  if (paint && bridges >= 0 && glm::length(towards) > 1e-4f &&
+      vl::Physics::Raycast(from, glm::normalize(towards), hit, 10.0f, 1u << bridges)) {
+    const Params* params = Params::Instance;
+    const float s = params ? params->paintSphereDecalScaleCoef : 0.2f;
+    paint->DrawDecalInPosition(paint->decalSphereBrush, hit.point, piece.targetColor, 1u << bridges,
+                               glm::vec3(s), glm::vec3(0.0f));
+  }
+  AddResourceToStackByMeshParticles(piece, 1, allElementsCount == 0);
+  ReturnToPool(piece);
+}
+
+void ResourcesSphere::Update() {
+  const float dt = static_cast<float>(engine().time().deltaTime);
+  // Growth: a short tween towards the scale the elements give, started again only when it changes.
+  const Params* params = Params::Instance;
+  const glm::vec3 base = params ? params->initResSphereScale : glm::vec3(0.25f);
+  const glm::vec3 target = TargetScale(base);
+  if (target != scaleTarget_) {
+    scaleTarget_ = target;
+    scaleTween_.Kill();
+    scaleTween_ = vl::TweenSystem::Of(scene()).Scale(transform(), target, innerSpheresScaleChangeDuration);
+    scaleTween_.SetLink(*this);
+  }
+  for (const ResourceStack& stack : resourcesStacks) {
+    InnerResourceSphere* inner = stack.connectedInnerSphere.Get();
+    if (!inner) continue;
+    // Inside the model (whose scale is the ball's): a share of it as large as the type's share of the ball.
+    const float share =
+        allElementsCount > 0 ? static_cast<float>(stack.elementsCount) / allElementsCount : 0.0f;
+    inner->transform().SetLocalScale(inner->initScale * (0.35f + 0.6f * share) *
+                                     (stack.elementsCount > 0 ? 1.0f : 0.0f));
+  }
+  // Rolling with the stick.
+  vl::GameObject* model = modelTrans.Get();
+  if (!model) return;
+  const glm::vec2 axes = Joystick();
+  const glm::vec3 w(axes.x * forwardRotationAmountAngles * dt, 0.0f,
+                    axes.y * forwardRotationAmountAngles * dt);
+  const float length = glm::length(w);
+  if (length < 1e-6f) return;
+  const glm::vec3 axis = glm::cross(w / length, glm::vec3(0.0f, 1.0f, 0.0f));
+  const float degrees = -kRadToDeg * std::sin(length * 3.14159265f);
+  const glm::quat roll = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  model->transform().SetRotation(roll * model->transform().rotation());
+}
+
+// ======================================= ResourcesSpheresManipulator =======================================
+
+ResourcesSphere* ResourcesSpheresManipulator::CreateEmptySphere() {
   vl::GameObject* holder = resSpheresHolder.Get();
-  vl::GameObject& ball =
-      scene().CreateGameObject("ResourcesSphere", &(holder ? *holder : gameObject()).transform());
-  ResourcesSphere& sphere = ball.AddComponent<ResourcesSphere>();
-  sphere.AddResourceToStackByMeshParticles(first, 1, true);
-  activeResSphere = &sphere;
-  return &sphere;
+  vl::Transform& parent = (holder ? *holder : gameObject()).transform();
+  vl::GameObject* ball = nullptr;
+  if (!_sphereTemplate.path.empty()) ball = vl::Instantiate(_sphereTemplate, scene(), &parent);
+  if (!ball) {
+    ball = &scene().CreateGameObject("ResourcesSphere", &parent);
+    ball->AddComponent<ResourcesSphere>();
+  }
+  ResourcesSphere* sphere = ball->GetComponent<ResourcesSphere>();
+  if (!sphere) {
+    vl::LogError(gameObject().name() + ": ResourcesSpheresManipulator: " + _sphereTemplate.path +
+                 " has no ResourcesSphere");
+    scene().Destroy(*ball);
+    return nullptr;
+  }
+  if (vl::GameObject* at = activeSpherePosTrans.Get())
+    ball->transform().SetPosition(at->transform().position());
+  ball->transform().SetLocalScale(Params::Instance ? Params::Instance->initResSphereScale : glm::vec3(0.25f));
+  activeResSphere = sphere;
+  ++made_;
+  return sphere;
+}
+
+ResourcesSphere* ResourcesSpheresManipulator::CreateActiveSphere(const MeshParticles& first) {
+  ResourcesSphere* sphere = CreateEmptySphere();
+  if (sphere) sphere->AddResourceToStackByMeshParticles(first, 1, true);
+  return sphere;
+}
+
+void ResourcesSpheresManipulator::SendActiveToSnake() {
+  ResourcesSphere* ball = activeResSphere.Get();
+  activeResSphere.Reset();
+  if (!ball) return;
+  BallsSnake* chain = snake.Get();
+  if (!chain) {
+    vl::LogError(gameObject().name() +
+                 ": ResourcesSpheresManipulator has no snake; the ball stays where it is");
+    return;
+  }
+  resSpheresInSnake.push_back(ball);
+  const vl::GameObject* start = snakeStartSpherePosTrans.Get();
+  const glm::vec3 local = start ? start->transform().localPosition() : ball->transform().localPosition();
+  vl::Ref<ResourcesSphere> ref(ball);
+  vl::Ref<BallsSnake> snakeRef(chain);
+  vl::TweenSystem::Of(scene())
+      .LocalJump(ball->transform(), local, 3.0f, 1, 0.5f)
+      .SetLink(*ball)
+      .OnComplete([this, ref, snakeRef] {
+        ResourcesSphere* b = ref.Get();
+        BallsSnake* s = snakeRef.Get();
+        if (!b || !s) return;
+        b->transform().SetParent(LevelOf(s->transform()), true);
+        vl::TweenSystem::Of(scene())
+            .Move(b->transform(), s->LastPosition(), 0.2f)
+            .SetLink(*b)
+            .OnComplete([ref, snakeRef] {
+              if (ResourcesSphere* ball = ref.Get())
+                if (BallsSnake* chain = snakeRef.Get()) chain->Add(*ball);
+            });
+      });
+}
+
+void ResourcesSpheresManipulator::Update() {
+  std::erase_if(resSpheresInSnake, [](const vl::Ref<ResourcesSphere>& b) { return !b; });
+  const Params* params = Params::Instance;
+  const float dt = static_cast<float>(engine().time().deltaTime);
+  if (!params || !params->isResConvertIntoBalls) {
+    // Out of ball mode: the ball in the shovel joins the others, and all pour into the load box.
+    if (ResourcesSphere* active = activeResSphere.Get()) {
+      if (active->allElementsCount > 0 || active->incoming() > 0) {
+        SendActiveToSnake();
+      } else {
+        scene().Destroy(active->gameObject());
+        activeResSphere.Reset();
+      }
+    }
+    PourIntoStorage(dt);
+    return;
+  }
+  if (static_cast<int>(resSpheresInSnake.size()) + 1 > maxSpheresCount) return;
+  ResourcesSphere* active = activeResSphere.Get();
+  if (!active) {
+    CreateEmptySphere();
+    return;
+  }
+  if (active->allElementsCount >= params->meshParticlesCountToGroupInSnake) SendActiveToSnake();
+}
+
+void ResourcesSpheresManipulator::ClearOneReservedPlace() {
+  if (PlayerShovelResourcesStorage* box = reservedIn_.Get()) box->ClearReservedPlacesInCount(1);
+}
+
+void ResourcesSpheresManipulator::PourIntoStorage(float dt) {
+  if (resSpheresInSnake.empty()) return;
+  pourTimer_ -= dt;
+  if (pourTimer_ > 0.0f) return;
+  pourTimer_ = pourInterval;
+  PlayerShovel* shovel = VehicleShovel();
+  PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
+  ResourceTransporter* transporter = shovel ? shovel->Transporter.Get() : nullptr;
+  MeshParticleDummyPool* pool = MeshParticleDummyPool::Instance;
+  if (!storage || !transporter || !pool || !transporter->GetIsMeshParticlesTransportEnabled()) return;
+  // The last ball of the chain pours first, so the chain shortens from its tail.
+  ResourcesSphere* ball = resSpheresInSnake.back().Get();
+  if (!ball) return;
+  for (int i = 0; i < pourPerTick; ++i) {
+    if (storage->GetEmptyCellsCount(true) <= 0) return;
+    ResourceType type;
+    glm::vec4 color;
+    if (!ball->TakeElement(type, color)) break;
+    MeshParticleDummy* unit = pool->GetObject();
+    if (!unit) return;
+    unit->transform().SetPosition(ball->transform().position());
+    unit->SetupByTypeAndColor(type, color);
+    storage->ReservePlacesInCount(1);
+    reservedIn_ = storage;
+    if (!transporter->SendResourceDummyToStorage(
+            *unit, Callback<void()>::Bind<&ResourcesSpheresManipulator::ClearOneReservedPlace>(this),
+            false)) {
+      storage->ClearReservedPlacesInCount(1);
+      pool->Return(*unit);
+      return;
+    }
+    ++poured_;
+  }
+  if (ball->allElementsCount <= 0 && ball->incoming() == 0) {
+    if (BallsSnake* chain = snake.Get()) chain->Remove(*ball);
+    resSpheresInSnake.pop_back();
+    scene().Destroy(ball->gameObject());
+  }
 }
 
 VL_REGISTER(ResourcesSpheresManipulator) {
-  vl::ComponentClass<ResourcesSphere>("ResourcesSphere");
+  vl::ComponentClass<InnerResourceSphere>("InnerResourceSphere")
+      .Field("meshRenderer", &InnerResourceSphere::meshRenderer);
+  vl::ComponentClass<ResourcesSphere>("ResourcesSphere")
+      .Field("innerSpheresHolder", &ResourcesSphere::innerSpheresHolder)
+      .Field("modelTrans", &ResourcesSphere::modelTrans)
+      .Field("modelMeshRenderer", &ResourcesSphere::modelMeshRenderer)
+      .Field("scaleChangeCoef", &ResourcesSphere::scaleChangeCoef)
+      .Field("innerSpheresScaleChangeDuration", &ResourcesSphere::innerSpheresScaleChangeDuration)
+      .Field("modelRotationDuration", &ResourcesSphere::modelRotationDuration)
+      .Field("forwardRotationAmountAngles", &ResourcesSphere::forwardRotationAmountAngles);
   vl::ComponentClass<ResourcesSpheresManipulator>("ResourcesSpheresManipulator")
+      .Field("snake", &ResourcesSpheresManipulator::snake)
       .Field("resSpheresHolder", &ResourcesSpheresManipulator::resSpheresHolder)
-      .Field("maxSpheresCount", &ResourcesSpheresManipulator::maxSpheresCount);
+      .Field("activeSpherePosTrans", &ResourcesSpheresManipulator::activeSpherePosTrans)
+      .Field("snakeStartSpherePosTrans", &ResourcesSpheresManipulator::snakeStartSpherePosTrans)
+      .Field("_sphereTemplate", &ResourcesSpheresManipulator::_sphereTemplate)
+      .Field("maxSpheresCount", &ResourcesSpheresManipulator::maxSpheresCount)
+      .Field("pourInterval", &ResourcesSpheresManipulator::pourInterval)
+      .Field("pourPerTick", &ResourcesSpheresManipulator::pourPerTick);
 }
 
 }  // namespace game

@@ -1,51 +1,127 @@
 #pragma once
-// Ball mode (Params isResConvertIntoBalls, a prototype mode, off by default): pieces in the shovel roll into
-// a growing sand ball instead of going to the load box. Here only what the shovel calls: the active ball, a
-// new ball from a first piece, and sending a piece into a ball, counted per resource type. The ball's growth
-// tweens, rolling and the snake it joins come with the sand sources.
+// Ball mode (Params isResConvertIntoBalls): pieces in the shovel roll into a growing sand ball instead of
+// going to the load box; a full ball (meshParticlesCountToGroupInSnake elements) jumps back to the snake of
+// balls that trails the vehicle, at most maxSpheresCount of them.
+//
+//   ResourcesSphere: one ball. A piece sent to it jumps onto it; on landing it paints the sphere decal on the
+//   ground below, goes back to its pool and counts as one element of its type (one inner sphere per type,
+//   in that type's colour). Each frame the ball tweens its scale to initResSphereScale + initScale ×
+//   elements × scaleChangeCoef and rolls its model with the joystick.
+//   ResourcesSpheresManipulator (on the vehicle): while ball mode is on it keeps an active ball in the
+//   shovel (from _sphereTemplate at activeSpherePosTrans) and sends it to the snake when full. While ball
+//   mode is off, the balls it has made pour their sand into the load box as units, as far as it has room
+//   and its transport is on (so what was rolled up is sold at the sale zone like any load).
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/template_ref.h"
+#include "engine/tween/tween.h"
 #include "game/digging/resource_type.h"
 
 namespace vl {
 class GameObject;
-}
+class MeshRenderer;
+class Transform;
+}  // namespace vl
 
 namespace game {
 
+class BallsSnake;
+class InnerResourceSphere;
 class MeshParticles;
+class PlayerController;
+class PlayerShovelResourcesStorage;
 
 struct ResourceStack {
   ResourceType resType = ResourceType::YELLOW;
   int32_t elementsCount = 0;
+  vl::Ref<InnerResourceSphere> connectedInnerSphere;
   glm::vec4 targetColor{0.0f};
+};
+
+class InnerResourceSphere : public vl::Component {
+ public:
+  vl::Ref<vl::MeshRenderer> meshRenderer;
+  ResourceType resType = ResourceType::YELLOW;
+  glm::vec3 initScale{1.0f};
 };
 
 class ResourcesSphere : public vl::Component {
  public:
+  // Authored.
+  vl::Ref<vl::GameObject> innerSpheresHolder;    // parent of the inner spheres; the model when empty
+  vl::Ref<vl::GameObject> modelTrans;            // the rolling model; this object when empty
+  vl::Ref<vl::MeshRenderer> modelMeshRenderer;   // takes the first piece's colour
+  float scaleChangeCoef = 0.01f;                 // scale per element
+  float innerSpheresScaleChangeDuration = 0.3f;  // seconds of each growth tween
+  float modelRotationDuration = 0.42f;           // kept for data
+  float forwardRotationAmountAngles = 15;        // joystick axis to rolling (per second)
+
+  // State.
   std::vector<ResourceStack> resourcesStacks;  // one per resource type met, in order of arrival
   int32_t allElementsCount = 0;
-  glm::vec4 modelColor{0.0f};  // the first piece's colour
+  glm::vec4 modelColor{0.0f};                 // the first piece's colour
+  glm::vec3 initScale{1.0f};                  // taken at creation
+  int incoming() const { return incoming_; }  // pieces in the air towards it
 
-  // The piece joins the ball: it goes back to its pool and the ball counts one more of its type.
+  // The piece jumps onto the ball; on landing it joins it (see the header comment).
   void SendMeshParticles(MeshParticles& piece);
   // Counts `count` elements of the piece's type; with colorizeModel the ball takes the piece's colour.
   void AddResourceToStackByMeshParticles(const MeshParticles& piece, int count, bool colorizeModel);
+  // Takes one element out (the last type's first), for pouring; false when empty.
+  bool TakeElement(ResourceType& type, glm::vec4& color);
+  // The scale the ball grows to: `base` + initScale × elements × scaleChangeCoef, per axis.
+  glm::vec3 TargetScale(const glm::vec3& base) const;
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Land(MeshParticles& piece);
+  InnerResourceSphere* MakeInnerSphere(const ResourceStack& stack);
+  vl::Tween scaleTween_;
+  glm::vec3 scaleTarget_{-1.0f};
+  int incoming_ = 0;
 };
 
 class ResourcesSpheresManipulator : public vl::Component {
  public:
-  vl::Ref<vl::GameObject> resSpheresHolder;  // parent of new balls; this object when empty
+  // Authored.
+  vl::Ref<BallsSnake> snake;                         // where full balls go
+  vl::Ref<vl::GameObject> resSpheresHolder;          // parent of new balls; this object when empty
+  vl::Ref<vl::GameObject> activeSpherePosTrans;      // where the active ball sits (in the shovel)
+  vl::Ref<vl::GameObject> snakeStartSpherePosTrans;  // where a full ball jumps to before the snake
+  vl::TemplateRef _sphereTemplate;                   // a ball; a bare sphere when empty
   int32_t maxSpheresCount = 5;
+  float pourInterval = 0.05f;  // seconds between units poured into the load box
+  int32_t pourPerTick = 2;     // units poured each time
+
+  // State.
+  std::vector<vl::Ref<ResourcesSphere>> resSpheresInSnake;
   vl::Ref<ResourcesSphere> activeResSphere;
 
   ResourcesSphere* GetActiveSphere() const { return activeResSphere.Get(); }
   // A new active ball holding `first` as its first element (the piece itself stays with the caller).
   ResourcesSphere* CreateActiveSphere(const MeshParticles& first);
+  // A new, empty active ball at activeSpherePosTrans.
+  ResourcesSphere* CreateEmptySphere();
+  void SendActiveToSnake();
+  int ballsMade() const { return made_; }
+  int unitsPoured() const { return poured_; }
+
+  void Update() override;
+
+ private:
+  void PourIntoStorage(float dt);
+  void ClearOneReservedPlace();
+  vl::Ref<PlayerShovelResourcesStorage> reservedIn_;
+  float pourTimer_ = 0.0f;
+  int made_ = 0;
+  int poured_ = 0;
 };
 
 }  // namespace game

@@ -28,7 +28,8 @@ void LevelStepProgression::LateUpdate() {
   const Player* player = logic ? logic->player() : nullptr;
   if (!player) return;
   if (_steps.empty() && !reportedNoSteps_) {
-    vl::LogError(gameObject().name() + ": LevelStepProgression has no _steps; the level measures no progress");
+    vl::LogError(gameObject().name() +
+                 ": LevelStepProgression has no _steps; the level measures no progress");
     reportedNoSteps_ = true;
   }
   const PlayerController* controller = player->Controller.Get();

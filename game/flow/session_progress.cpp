@@ -28,7 +28,8 @@ void SessionProgress::Tick(double simulatedSeconds) {
 void SessionProgress::OnWin() {
   const LevelDataBase* level = LevelManager::CurrentLevelData;
   // The next-level panel raises the win again on its way on: one entry per level.
-  if (!wins_.empty() && level && wins_.back().level == level->Name && now_ - wins_.back().seconds < 30) return;
+  if (!wins_.empty() && level && wins_.back().level == level->Name && now_ - wins_.back().seconds < 30)
+    return;
   wins_.push_back({level ? level->Name : std::string(), now_});
 }
 

@@ -38,7 +38,8 @@ void CleaningTutorial::OnStart() { SendAll(onStarted); }
 void CleaningTutorial::Update() {
   const PlaneTransformsGridGenerator* grid = _generator.Get();
   if (completed_ || !grid || grid->initCellsCount == 0) return;
-  const float cleaned = static_cast<float>(grid->GetCollidedCellsCount()) / static_cast<float>(grid->initCellsCount);
+  const float cleaned =
+      static_cast<float>(grid->GetCollidedCellsCount()) / static_cast<float>(grid->initCellsCount);
   if (cleaned >= _targetValue) OnComplete();
 }
 

@@ -5,8 +5,8 @@
 // task is done at creation (checkpoint taken, grid object destroyed).
 #include <vector>
 
-#include "engine/core/ref.h"
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 namespace game {
 
@@ -17,9 +17,9 @@ class CleaningTutorial : public vl::Component {
  public:
   vl::Ref<PlaneTransformsGridGenerator> _generator;  // the sand to clean
   vl::Ref<TutorialCheckpoint> _checkpoint;
-  float _targetValue = 0.85f;                        // share of the grid's cells dug that completes the task
-  std::vector<vl::Ref<vl::Component>> onStarted;     // event senders
-  std::vector<vl::Ref<vl::Component>> onCompleted;   // event senders
+  float _targetValue = 0.85f;                       // share of the grid's cells dug that completes the task
+  std::vector<vl::Ref<vl::Component>> onStarted;    // event senders
+  std::vector<vl::Ref<vl::Component>> onCompleted;  // event senders
 
   void Awake() override;
   void Update() override;

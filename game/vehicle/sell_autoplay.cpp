@@ -186,6 +186,8 @@ bool SellAutoplay::DriveTowards(vl::ScriptedInput& script, const glm::vec3& posi
     sinceProgress_ = 0.0f;
     bestDistance_ = std::numeric_limits<float>::max();
     ++sidesteps_;
+    vl::Log("autoplay: no headway at (" + std::to_string(position.x) + ", " + std::to_string(position.z) +
+            "), sidestepping");
   }
   Steer(script, axes);
   return false;

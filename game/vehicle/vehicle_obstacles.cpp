@@ -32,8 +32,8 @@ glm::vec3 VehicleObstacles::Filter(const glm::vec3& velocity, float dt) {
   glm::vec3 v = velocity;
   for (const float offset : probeOffsets) {
     const glm::vec3 centre = origin + forward * offset + glm::vec3(0.0f, probeHeight, 0.0f);
-    const int found = vl::Physics::OverlapSphere(centre, probeRadius, overlaps_, vl::kAllLayers,
-                                                 vl::QueryTriggers::Ignore);
+    const int found =
+        vl::Physics::OverlapSphere(centre, probeRadius, overlaps_, vl::kAllLayers, vl::QueryTriggers::Ignore);
     for (int i = 0; i < found; ++i) {
       const vl::Collider* collider = overlaps_[i];
       if (!collider || collider->isTrigger || collider->attachedRigidbody()) continue;

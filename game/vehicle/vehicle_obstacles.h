@@ -25,10 +25,10 @@ class VehicleObstacles : public vl::Component {
  public:
   // Authored.
   std::vector<float> probeOffsets{-1.0f, 0.4f, 1.8f};  // metres along the vehicle's forward
-  float probeRadius = 1.15f;                          // metres
-  float probeHeight = 0.9f;                           // metres above the vehicle's origin
-  float floorHeight = 0.35f;                          // metres above the origin: lower contacts are ground
-  float pushOutSpeed = 6.0f;                          // metres per second at most to leave an overlap
+  float probeRadius = 1.15f;                           // metres
+  float probeHeight = 0.9f;                            // metres above the vehicle's origin
+  float floorHeight = 0.35f;                           // metres above the origin: lower contacts are ground
+  float pushOutSpeed = 6.0f;                           // metres per second at most to leave an overlap
 
   // The velocity (m/s, horizontal) the vehicle may take this step of `dt` seconds.
   glm::vec3 Filter(const glm::vec3& velocity, float dt);

@@ -6,6 +6,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_system.h"
 #include "game/digging/balls_bridge.h"
+#include "game/digging/balls_snake.h"
 #include "game/digging/inner_cell.h"
 #include "game/digging/mesh_particle_dummy.h"
 #include "game/digging/mesh_particles.h"
@@ -31,6 +32,7 @@ TEST_F(PrototypeModesTest, BallModeRollsTheListedPiecesIntoANewBallOnceAGroupIsF
   PlayerShovel& shovel = MakeShovel(box);
   scene().BeginConstruction();
   auto& balls = shovel.gameObject().AddComponent<ResourcesSpheresManipulator>();
+  balls.maxSpheresCount = 0;  // the snake is full: the manipulator makes no ball of its own
   scene().EndConstruction();
   shovel.resourcesSpheresManipulator = &balls;
   Step();
@@ -43,18 +45,76 @@ TEST_F(PrototypeModesTest, BallModeRollsTheListedPiecesIntoANewBallOnceAGroupIsF
   }
   ResourcesSphere* ball = balls.GetActiveSphere();
   ASSERT_NE(ball, nullptr);
-  EXPECT_EQ(ball->allElementsCount, 4) << "the first listed piece and the three others";
+  EXPECT_EQ(ball->allElementsCount, 1) << "the first listed piece at once; the three others jump onto it";
+  EXPECT_EQ(ball->incoming(), 3);
+  EXPECT_EQ(shovel.ResourcesInsideCount(), 0);
+  Step(30);  // the longest jump takes 0.5 s
+  EXPECT_EQ(ball->allElementsCount, 4);
+  EXPECT_EQ(ball->incoming(), 0);
   ASSERT_EQ(ball->resourcesStacks.size(), 2u);
   EXPECT_EQ(ball->resourcesStacks[0].resType, ResourceType::PINK);
   EXPECT_EQ(ball->resourcesStacks[0].elementsCount, 2);
-  EXPECT_EQ(shovel.ResourcesInsideCount(), 0);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(pieces[static_cast<size_t>(i)]->gameObject().activeSelf()) << i;
   EXPECT_TRUE(pieces[4]->gameObject().activeSelf())
       << "the piece that came in last is neither listed nor rolled in";
 
   shovel.OnMainVolumeEnter(MakePiece(), nullptr);
-  EXPECT_EQ(ball->allElementsCount, 5) << "an active ball takes the next piece at once";
+  EXPECT_EQ(ball->incoming(), 1) << "an active ball takes the next piece at once";
+  Step(30);
+  EXPECT_EQ(ball->allElementsCount, 5);
   EXPECT_EQ(shovel.ResourcesInCellsCount(), 0) << "nothing goes to the load box in ball mode";
+}
+
+// The whole round of ball mode: a ball grows in the shovel, full balls go to the snake (at most
+// maxSpheresCount), and once ball mode is off they pour their sand into the load box.
+TEST_F(PrototypeModesTest, FullBallsJoinTheSnakeAndPourIntoTheLoadBoxOffTheField) {
+  params->isResConvertIntoBalls = true;
+  params->meshParticlesCountToGroupInSnake = 3;
+  LoadBox box = MakeLoadBox();
+  PlayerShovel& shovel = MakeShovel(box);
+  scene().BeginConstruction();
+  vl::GameObject& vehicle = shovel.gameObject().transform().parent()->gameObject();
+  vl::GameObject& rig = scene().CreateGameObject("Balls", &vehicle.transform());
+  auto& balls = rig.AddComponent<ResourcesSpheresManipulator>();
+  auto& snake = rig.AddComponent<BallsSnake>();
+  vl::GameObject& active = scene().CreateGameObject("ActivePoint", &rig.transform());
+  active.transform().SetLocalPosition(glm::vec3(0.0f, 1.0f, 2.0f));
+  vl::GameObject& start = scene().CreateGameObject("SnakeStart", &rig.transform());
+  start.transform().SetLocalPosition(glm::vec3(0.0f, 0.5f, -3.0f));
+  balls.snake = &snake;
+  balls.activeSpherePosTrans = &active;
+  balls.snakeStartSpherePosTrans = &start;
+  balls.maxSpheresCount = 2;
+  snake.head = &start;
+  scene().EndConstruction();
+  shovel.resourcesSpheresManipulator = &balls;
+  Step();
+  ASSERT_NE(balls.GetActiveSphere(), nullptr) << "ball mode keeps a ball ready in the shovel";
+  EXPECT_NEAR(balls.GetActiveSphere()->transform().position().z, 2.0f, 1e-4f);
+
+  // Two full balls, then the snake (2 with the next active one) is full: no third ball.
+  for (int ballIndex = 0; ballIndex < 2; ++ballIndex) {
+    ResourcesSphere* ball = balls.GetActiveSphere();
+    ASSERT_NE(ball, nullptr) << ballIndex;
+    for (int i = 0; i < 3; ++i)
+      shovel.OnMainVolumeEnter(MakePiece(glm::vec3(0.0f), ResourceType::PINK), nullptr);
+    Step(30);
+    EXPECT_EQ(ball->allElementsCount, 3);
+    EXPECT_GT(ball->transform().localScale().x, params->initResSphereScale.x) << "it grew";
+    Step(60);  // the jump back and the move onto the snake
+  }
+  EXPECT_EQ(snake.Count(), 2);
+  EXPECT_EQ(balls.resSpheresInSnake.size(), 2u);
+  EXPECT_EQ(balls.GetActiveSphere(), nullptr) << "the snake is full";
+  EXPECT_EQ(box.storage->GetFilledCellsCount(), 0);
+
+  // Off the field: every element becomes a unit in the load box, and the empty balls go.
+  params->isResConvertIntoBalls = false;
+  Step(120);
+  EXPECT_EQ(box.storage->GetFilledCellsCount(), 6);
+  EXPECT_EQ(balls.unitsPoured(), 6);
+  EXPECT_EQ(snake.Count(), 0);
+  EXPECT_TRUE(balls.resSpheresInSnake.empty());
 }
 
 TEST_F(PrototypeModesTest, TouchedBridgesAreFilledFromTheShovelFirstThenFromTheTopOfTheBox) {

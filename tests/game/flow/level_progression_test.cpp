@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/components/mesh_renderer.h"
+#include "flow_fixture.h"
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/economy/sale/next_level_handle.h"
 #include "game/flow/event_senders.h"
@@ -12,7 +13,6 @@
 #include "game/flow/trigger_actions.h"
 #include "game/meta/cleaning_tutorial.h"
 #include "game/meta/tutorial.h"
-#include "flow_fixture.h"
 
 namespace game::testing {
 namespace {
@@ -51,7 +51,8 @@ TEST_F(LevelProgression, ReachesTheStepsTheClearedFractionHasMetAndFiresEachActi
   EXPECT_EQ(actions[2]->sent, 0);
 
   progression.UpdateProgress(0.2f);
-  EXPECT_EQ(progression.GetReachedProgressLevels(), 2) << "a reached step stays reached while the level lives";
+  EXPECT_EQ(progression.GetReachedProgressLevels(), 2)
+      << "a reached step stays reached while the level lives";
   progression.Clear();
   EXPECT_EQ(progression.GetReachedProgressLevels(), 0);
   progression.UpdateProgress(1.0f);

@@ -1,16 +1,17 @@
 // The vehicle stays out of static geometry (walls, rocks, booths) while loose pieces, breakable props and
 // the ground do not stop it.
+#include "game/vehicle/vehicle_obstacles.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "../digging/shovel_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/queries.h"
 #include "engine/physics/rigidbody.h"
-#include "game/vehicle/vehicle_obstacles.h"
-#include "../digging/shovel_fixture.h"
 
 namespace game::testing {
 namespace {

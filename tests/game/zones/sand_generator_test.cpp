@@ -13,6 +13,9 @@
 #include "game/persistence/save_system.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/gui_sand_generation_panel.h"
+#include "game/zones/move_by_path.h"
+#include "game/zones/zone_units.h"
+#include "game/zones/zone_units_handler.h"
 #include "game/zones/upgrade_panel_blocks.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
@@ -349,6 +352,63 @@ TEST_F(SandGeneratorPanelTest, ShortCoinsOfferAnAdvertisementAndOnlyAWatchedOneU
   EXPECT_EQ(coins().Count(), 0);
   generator.PlayerLeaveGenerator();
   EXPECT_FALSE(panel.IsShown());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// One worker on a two-point path each way (2 m at 2 m/s: a second per walk), idle 0.5 s between walks.
+TEST_F(SandGeneratorTest, AnUnlockedWorkerCarriesWhileSandWaitsAndTheWalkTakesNothing) {
+  Plot plot = BoughtPlot("Gen");
+  G& generator = MakeGenerator(plot);
+  scene().BeginConstruction();
+  vl::GameObject& root = scene().CreateGameObject("Workers", &level->transform());
+  const auto path = [&](const char* name, glm::vec3 from, glm::vec3 to) {
+    vl::GameObject& p = scene().CreateGameObject(name, &root.transform());
+    scene().CreateGameObject("P0", &p.transform()).transform().SetPosition(from);
+    scene().CreateGameObject("P1", &p.transform()).transform().SetPosition(to);
+    return &p;
+  };
+  vl::GameObject& workerObject = scene().CreateGameObject("Worker", &root.transform());
+  auto& worker = workerObject.AddComponent<UnitWorker>();
+  auto& mover = workerObject.AddComponent<MoveByPath>();
+  mover.speed = 2.0f;
+  worker.moveByPath = &mover;
+  worker.modelTrans = &scene().CreateGameObject("Model", &workerObject.transform());
+  worker.grabToPathTrans = path("Grab", glm::vec3(0, 0, 0), glm::vec3(2, 0, 0));
+  worker.goBackPathTrans = path("Back", glm::vec3(2, 0, 0), glm::vec3(0, 0, 0));
+  auto& units = root.AddComponent<ZoneSandGeneratorUnitsHandler>();
+  units.zoneSandCleanerHandler = &generator;
+  units.unitsWorkers.emplace_back(&worker);
+  units.unitsWorkingTime = 0.5f;
+  scene().EndConstruction();
+  Step();
+  generator.AddGeneratedSandInCount(5);
+  Seconds(2);
+  EXPECT_FALSE(mover.IsMoving()) << "a locked worker stays out of sight";
+  EXPECT_FALSE(worker.modelTrans->activeSelf());
+
+  worker.Unlock();
+  Seconds(0.4);
+  EXPECT_FALSE(mover.IsMoving()) << "idle for its working time first";
+  Seconds(0.2);
+  EXPECT_TRUE(mover.IsMoving());
+  EXPECT_TRUE(worker.isCarrying) << "to the building with a load";
+  EXPECT_TRUE(worker.modelTrans->activeSelf());
+  Seconds(1.1);
+  EXPECT_TRUE(mover.IsMoving());
+  EXPECT_FALSE(worker.isCarrying) << "back empty";
+  Seconds(1.0);
+  EXPECT_FALSE(mover.IsMoving());
+  EXPECT_NEAR(workerObject.transform().position().x, 0.0f, 1e-4f);
+  EXPECT_EQ(generator.GetGeneratedSandCount(), 5) << "the walk is only a show";
+
+  generator.ReduceGeneratedSandInCount(5);
+  Seconds(2);
+  EXPECT_FALSE(mover.IsMoving()) << "no sand waiting, no walk";
 }
 
 }  // namespace
