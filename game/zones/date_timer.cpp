@@ -1,5 +1,6 @@
 #include "game/zones/date_timer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -7,6 +8,9 @@
 #include "engine/core/log.h"
 
 namespace game {
+namespace {
+constexpr double kMaxPeriodSeconds = 100.0 * 365.25 * 86400.0;
+}  // namespace
 
 std::string FormatUtcTime(vl::DateTicks utc) { return std::to_string(utc + kUtcTimeMarker); }
 
@@ -35,7 +39,9 @@ void DateTimer::Launch() {
 void DateTimer::Reload(bool isIgnoreLaunch) {
   if (!isLaunched && !isIgnoreLaunch) return;
   startDateTime = UtcNow();
-  targetDateTime = startDateTime + static_cast<vl::DateTicks>(std::llround(PeriodSeconds() * vl::kTicksPerSecond));
+  // A period beyond a century (a near-zero speed in the data) is a century: the tick count must not overflow.
+  const double period = std::clamp(PeriodSeconds(), -kMaxPeriodSeconds, kMaxPeriodSeconds);
+  targetDateTime = startDateTime + static_cast<vl::DateTicks>(std::llround(period * vl::kTicksPerSecond));
   isLaunched = true;
 }
 

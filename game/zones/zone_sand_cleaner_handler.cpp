@@ -139,8 +139,9 @@ std::string ZoneSandCleanerHandler::GetRemainingTimeAsString() const {
     return "Maximum capacity is always refined in " + std::to_string(timeToTransformInMinutes / 60) + "h";
   const double sinceTarget =
       std::abs(static_cast<double>(UtcNow() - generateDateTimer.GetTargetDateTime())) / vl::kTicksPerSecond;
-  const float r = GetGenerationFullTimeSeconds() -
-                  (GetTargetSecondsToNextGeneration(-1) - static_cast<float>(sinceTarget));
+  float r = GetGenerationFullTimeSeconds() - (GetTargetSecondsToNextGeneration(-1) - static_cast<float>(sinceTarget));
+  if (!HasValidPeriod() || !std::isfinite(r)) r = 0.0f;  // a cleaner that cannot refine has no time left to show
+  r = std::clamp(r, -1e9f, 1e9f);
   const float hours = std::floor(r / 60.0f / 60.0f);
   const float minutes = std::floor(r / 60.0f - hours * 60.0f);
   std::string text = fmt::format("TIME LEFT: {}h {}m", static_cast<int64_t>(hours), static_cast<int64_t>(minutes));

@@ -188,6 +188,7 @@ TEST_F(SandCleanerTest, APeriodThatCannotBeProducesNothingAndSaysSoOnce) {
       Step();
     }
     EXPECT_EQ(cleaner.GetGeneratedCleanSandCount(), 0);
+    EXPECT_EQ(cleaner.GetRemainingTimeAsString(), "TIME LEFT: 0h 0m") << "no time to wait for";
     int reports = 0;
     for (const vl::LogEntry& e : log.Entries())
       reports += e.text.find("the sand cleaner's period is not positive") != std::string::npos;
