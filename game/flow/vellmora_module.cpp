@@ -31,6 +31,7 @@
 #include "game/presentation/popups_config.h"
 #include "game/presentation/sound_config.h"
 #include "game/presentation/sound_library.h"
+#include "game/persistence/saving_system.h"
 #include "game/presentation/vibration_manager.h"
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/notifications_manager.h"
@@ -192,6 +193,7 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
   zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
   if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
 }
 
@@ -228,6 +230,15 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   if (session_) session_->Write(report);
+
+  if (const SavingSystem* saving = SavingSystem::Instance) {
+    vl::Report& snapshot = report.Object("snapshot");
+    snapshot.Set("saves", saving->stats().saves);
+    snapshot.Set("bytes", saving->stats().bytes);
+    snapshot.Set("entities", saving->stats().entities);
+    snapshot.Set("restored", saving->stats().restored);
+    snapshot.Set("loadFailures", saving->stats().loadFailures);
+  }
 }
 
 }  // namespace game

@@ -1,7 +1,148 @@
 #include "game/persistence/path_repeater.h"
 
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/tween/tween_system.h"
+#include "game/digging/player_optimization.h"
+#include "game/digging/player_shovel.h"
+#include "game/digging/resource_transporter.h"
+#include "game/flow/custom_level_holder.h"
+#include "game/flow/events/event_manager.h"
+#include "game/persistence/path_saver.h"
+#include "game/vehicle/player_controller.h"
+#include "game/vehicle/transparent_painter.h"
+
 namespace game {
 
 bool PathRepeater::Repeated = true;
+
+std::vector<std::pair<int, int>> PathChunks(int n, int k) {
+  std::vector<std::pair<int, int>> chunks;
+  if (n < 2 || k < 1) return chunks;
+  const int segments = n - 1;
+  const int movers = std::min(k, segments);
+  chunks.reserve(static_cast<std::size_t>(movers));
+  for (int i = 0; i < movers; ++i) chunks.emplace_back(i * segments / movers, (i + 1) * segments / movers);
+  return chunks;
+}
+
+namespace {
+
+PlayerShovel* Shovel() {
+  CustomLevelHolder* holder = CustomLevelHolder::Instance;
+  Player* player = holder ? holder->Player.Get() : nullptr;
+  return player ? player->Shovel.Get() : nullptr;
+}
+
+}  // namespace
+
+void PathRepeater::Awake() {
+  _saver = gameObject().GetComponent<PathSaver>();
+  if (PathSaver* saver = _saver.Get()) saver->StatesRestored.Add(MakeCallback(this, &PathRepeater::OnStatesRestored));
+  SetMoversActive(false);
+}
+
+void PathRepeater::OnDestroy() {
+  StopSequences();
+  if (PathSaver* saver = _saver.Get()) saver->StatesRestored.Remove(MakeCallback(this, &PathRepeater::OnStatesRestored));
+}
+
+void PathRepeater::SetMoversActive(bool active) {
+  for (const vl::Ref<TransparentPainter>& mover : _movers) {
+    if (TransparentPainter* m = mover.Get()) {
+      m->gameObject().SetActive(active);
+      m->SetEnabled(active);
+    }
+  }
+}
+
+void PathRepeater::SetTransportEnabled(bool enabled) {
+  if (PlayerShovel* shovel = Shovel()) {
+    if (ResourceTransporter* transporter = shovel->Transporter.Get()) transporter->SetIsMeshParticlesTransportEnabled(enabled);
+  }
+}
+
+void PathRepeater::StopSequences() {
+  for (vl::TweenHandle& sequence : _sequences) sequence.Kill();
+  _sequences.clear();
+}
+
+void PathRepeater::OnStatesRestored(const std::vector<TransformState>& states) {
+  Repeated = false;
+  _restoreCounter = 0;
+  ++replays_;
+  if (states.size() > 1 && !PathChunks(static_cast<int>(states.size()), static_cast<int>(_movers.size())).empty()) {
+    SetMoversActive(true);
+    SetTransportEnabled(false);
+    Replay(states);
+  } else {
+    InvokeAtTime(kShortPathDelay, [this] { OnPathRepeated(); });
+  }
+}
+
+void PathRepeater::Replay(const std::vector<TransformState>& states) {
+  auto* tweens = scene().GetSystem<vl::TweenSystem>();
+  const int n = static_cast<int>(states.size());
+  const auto chunks = PathChunks(n, static_cast<int>(_movers.size()));
+  const float a = _frameRateCurve.empty()
+                      ? 1.0f
+                      : _frameRateCurve.Evaluate(static_cast<float>(PlayerOptimization::StoredFrameRate()));
+  const float duration = _parameters.duration;
+  InvokeAtTime(duration, [] { EventManager::Invoke("Hide_Loader"); });
+  _moversRunning = 0;
+  StopSequences();
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    TransparentPainter* mover = _movers[i].Get();
+    const auto [first, last] = chunks[i];
+    const float step = std::max(0.0f, a * duration / static_cast<float>(last - first));
+    if (!mover || !tweens) continue;
+    vl::Transform& t = mover->transform();
+    t.SetParent(nullptr);
+    t.SetPositionAndRotation(states[first].Position, states[first].Rotation);
+    vl::Sequence sequence = tweens->tweens().CreateSequence();
+    for (int p = first + 1; p <= last; ++p) {
+      vl::Tween move = tweens->tweens().Move(t, states[p].Position, step);
+      _parameters.ApplyTo(move);
+      vl::Tween turn = tweens->tweens().Rotate(t, states[p].Rotation, step);
+      _parameters.ApplyTo(turn);
+      sequence.Append(move).Join(turn);
+    }
+    sequence.SetLink(*this).OnComplete([this] {
+      if (++_restoreCounter >= _moversRunning) OnPathRepeated();
+    });
+    _sequences.push_back(sequence);
+    ++_moversRunning;
+  }
+  if (_moversRunning == 0) InvokeAtTime(kShortPathDelay, [this] { OnPathRepeated(); });
+}
+
+void PathRepeater::OnPathRepeated() {
+  if (Repeated) return;
+  Repeated = true;
+  _restoreCounter = 0;
+  StopSequences();
+  SetMoversActive(false);
+  for (const vl::Ref<TransparentPainter>& mover : _movers) {
+    if (TransparentPainter* m = mover.Get()) m->transform().SetParent(&transform(), false);  // back home
+  }
+  if (PlayerShovel* shovel = Shovel()) {
+    shovel->GetMeshParticlesInside().clear();  // what the replay dug was never the player's
+    if (PlayerController* controller = shovel->playerController.Get()) controller->collectResourceSlowdownTimer.Reset();
+  }
+  SetTransportEnabled(true);
+  EventManager::Invoke("Hide_Loader");
+  EventManager::Invoke("Level_Prepared");
+}
+
+VL_REGISTER(PathRepeater) {
+  vl::ComponentClass<PathRepeater>("PathRepeater")
+      .Base<ExtendedMono>()
+      .Field("_frameRateCurve", &PathRepeater::_frameRateCurve)
+      .Field("_movers", &PathRepeater::_movers)
+      .Field("_parameters", &PathRepeater::_parameters);
+}
 
 }  // namespace game

@@ -1,16 +1,62 @@
 #pragma once
-// PathRepeater: replays the vehicle's recorded path after a restore so the dug ground is painted and dug
-// again. Repeated is false while such a replay runs and true otherwise; the cutting contact reads it to keep
-// the replay silent (no effects, sounds or haptics for replayed cells).
+// PathRepeater: after a restore, replays the vehicle's recorded path (PathSaver on the same object) with a
+// few invisible painters (_movers) that run along it quickly, so the dug ground is painted and dug again
+// while the loading cover stays up. Repeated is false while such a replay runs and true otherwise; the
+// cutting contact reads it to keep the replay silent (no effects, sounds or haptics for replayed cells).
 //
-// Only the flag lives here so far; the recording and the replay movers build on it.
+// The path of n poses is cut into one consecutive run per mover, neighbouring runs sharing their end pose, so
+// that every pose is covered; with fewer segments than movers the extra movers stay idle (see PathChunks).
+// Each mover takes about a x Duration seconds, a being _frameRateCurve at the stored frame rate ("FPS").
+// "Hide_Loader" is raised Duration seconds after the start and again with "Level_Prepared" at the end.
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/tween/animation_curve.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_parameters.h"
 #include "game/flow/async_mono.h"
+#include "game/persistence/snapshot_records.h"
 
 namespace game {
+
+class PathSaver;
+class TransparentPainter;
+
+// The runs of poses, as [first, last] indices, that k movers replay for a path of n poses: n - 1 segments
+// split as evenly as possible over min(k, n - 1) movers, each run starting where the previous ended.
+// Empty when n < 2 or k < 1. 10 poses and 3 movers give 0-3, 3-6, 6-9.
+std::vector<std::pair<int, int>> PathChunks(int n, int k);
 
 class PathRepeater : public ExtendedMono {
  public:
   static bool Repeated;  // true: no replay running (the state of a level that restores nothing)
+  static constexpr float kShortPathDelay = 0.2f;  // seconds before the end step of a path with nothing to replay
+
+  // ---- Authored -------------------------------------------------------------------------------------------
+  vl::AnimationCurve _frameRateCurve;  // frame rate -> speed factor (1 when the curve is empty)
+  std::vector<vl::Ref<TransparentPainter>> _movers;
+  vl::TweenParameters _parameters;  // duration (seconds of one mover's run), ease, update mode
+
+  int restoreCounter() const { return _restoreCounter; }
+  int replays() const { return replays_; }  // replays started in this run
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnStatesRestored(const std::vector<TransformState>& states);
+  void Replay(const std::vector<TransformState>& states);
+  void OnPathRepeated();
+  void SetMoversActive(bool active);
+  void SetTransportEnabled(bool enabled);
+  void StopSequences();
+
+  vl::Ref<PathSaver> _saver;
+  std::vector<vl::TweenHandle> _sequences;
+  int _restoreCounter = 0;
+  int _moversRunning = 0;
+  int replays_ = 0;
 };
 
 }  // namespace game

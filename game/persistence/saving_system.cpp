@@ -5,52 +5,121 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/nrbf/codec.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/background_file_writer.h"
 #include "engine/storage/data_folder.h"
 #include "game/flow/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
+#include "game/persistence/path_repeater.h"
+#include "game/persistence/saveable_entity.h"
+#include "game/persistence/saving_config.h"
+#include "game/persistence/snapshot_records.h"
+#include "game/toolkit/prefs.h"
 
 namespace game {
+namespace {
+
+constexpr const char* kBuildIndexKey = "lastSceneBuildIndex";
+constexpr const char* kTutorialStateKey = "tutorial.State";  // 1 once the tutorial is completed
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+const SavingConfig& Config() { return ObjectConfig::GetConfig<SavingConfig>(); }
+
+std::string FileName() {
+  return SavingSystem::Instance ? SavingSystem::Instance->_fileName : std::string("SaveData");
+}
+
+bool TutorialCompleted() { return Prefs().GetInt(kTutorialStateKey, 0) == 1; }
+
+}  // namespace
 
 SavingSystem* SavingSystem::Instance = nullptr;
 
+SavingSystem::SavingSystem() = default;
+SavingSystem::~SavingSystem() = default;
+
+void SavingSystem::Awake() { Instance = this; }
+
 void SavingSystem::OnDestroy() {
+  writer_.reset();  // finishes a write in flight
   if (Instance == this) Instance = nullptr;
 }
 
-std::filesystem::path SavingSystem::Directory() {
-  vl::Engine* engine = vl::Engine::Instance();
-  const vl::DataFolder* folder = engine ? engine->Get<vl::DataFolder>() : nullptr;
-  return folder ? folder->path() / kDirectory : std::filesystem::path();
-}
+std::filesystem::path SavingSystem::SavePath() { return Config().GetFullPath(FileName()); }
 
 bool SavingSystem::SaveExists() {
-  const auto dir = Directory();
+  const auto path = SavePath();
   std::error_code ec;
-  return !dir.empty() && std::filesystem::is_regular_file(dir / kFileName, ec);
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+bool SavingSystem::TryRemoveSave() {
+  const auto path = SavePath();
+  std::error_code ec;
+  return !path.empty() && std::filesystem::remove(path, ec);
 }
 
 void SavingSystem::Clear() {
-  const auto dir = Directory();
-  if (dir.empty()) return;
+  if (Instance && Instance->writer_) Instance->writer_->Flush();  // no write may land after the delete
+  const auto path = SavePath();
+  if (path.empty()) return;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    std::filesystem::remove(entry.path(), ec);
-    if (ec) vl::LogError("cannot delete " + entry.path().string() + ": " + ec.message());
+  std::filesystem::remove(path, ec);
+  if (ec) vl::LogError("cannot delete " + path.string() + ": " + ec.message());
+  // Temporary files of writes that a crash interrupted: "<file>.tmp-<pid>-<n>".
+  const std::string prefix = path.filename().string() + ".tmp-";
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+    if (entry.path().filename().string().starts_with(prefix)) std::filesystem::remove(entry.path(), ec);
+  }
+  if (Instance) {
+    Instance->baseline_.reset();
+    Instance->lastWritten_.clear();
   }
 }
 
-void SavingSystem::LateStartAsync() {
-  AsyncMono::LateStartAsync();
-  GameLogic* logic = GameLogic::Instance;
-  if (!logic) return;
-  if (logic->PreviousLevelIndex != LevelManager::CurrentLevelIndex) OnLoadFailure();
-  logic->PreviousLevelIndex = LevelManager::CurrentLevelIndex;
+SavingSystem::FileRead SavingSystem::ReadFile(const std::filesystem::path& file) {
+  FileRead read;
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) {
+    read.missing = true;
+    read.error = "no snapshot at " + (file.empty() ? std::string("(no data folder)") : file.string());
+    return read;
+  }
+  const vl::FileBytes bytes = vl::ReadFileBytes(file, kMaxFileBytes);
+  if (!bytes.ok()) {
+    read.error = bytes.error;
+    return read;
+  }
+  vl::nrbf::DecodeResult decoded = vl::nrbf::Decode(bytes.bytes, SnapshotSchema());
+  if (!decoded.ok()) {
+    read.error = file.string() + ": " + decoded.error;
+    return read;
+  }
+  auto* map = decoded.value.As<vl::nrbf::Dictionary>();
+  if (!map) {
+    read.error = file.string() + ": the root is not a map";
+    return read;
+  }
+  read.map = std::move(*map);
+  return read;
+}
+
+vl::nrbf::Dictionary SavingSystem::LoadFile() {
+  FileRead read = ReadFile(SavePath());
+  if (!read.map) {
+    if (!read.missing) vl::LogWarning("snapshot: " + read.error);
+    OnLoadFailure();
+    return {};
+  }
+  baseline_ = *read.map;
+  return std::move(*read.map);
 }
 
 void SavingSystem::OnLoadFailure() {
-  ++loadFailures_;
+  ++stats_.loadFailures;
   // No file is the normal state of a fresh install and of every level after the first: nothing failed.
   if (SaveExists())
     vl::Log("Error on loading");
@@ -58,8 +127,128 @@ void SavingSystem::OnLoadFailure() {
     vl::LogDebug("no scene snapshot to restore");
   EventManager::Invoke("Hide_Loader");
   EventManager::Invoke("Level_Prepared");
+  PathRepeater::Repeated = true;
 }
 
-VL_REGISTER(SavingSystem) { vl::ComponentClass<SavingSystem>("SavingSystem").Base<AsyncMono>(); }
+void SavingSystem::RestoreState(const vl::nrbf::Dictionary& map) {
+  std::vector<SaveableEntity*> entities;
+  scene().FindObjectsOfType(entities, false);
+  for (SaveableEntity* entity : entities) {
+    const vl::nrbf::Value* state = map.Find(entity->_id);
+    if (!state) continue;
+    if (entity->RestoreState(*state)) {
+      ++stats_.restored;
+    } else {
+      vl::Log("snapshot: the entry of '" + entity->_id + "' is not a map; skipped");
+    }
+  }
+}
+
+void SavingSystem::Load() { RestoreState(LoadFile()); }
+
+void SavingSystem::LateStartAsync() {
+  GameLogic* logic = GameLogic::Instance;
+  if (logic) {
+    if (logic->PreviousLevelIndex != LevelManager::CurrentLevelIndex) Load();
+    logic->PreviousLevelIndex = LevelManager::CurrentLevelIndex;
+  }
+  AsyncMono::LateStartAsync();
+}
+
+void SavingSystem::EnsureBaseline() {
+  if (baseline_) return;
+  const std::filesystem::path path = SavePath();
+  FileRead read = ReadFile(path);
+  if (read.map) {
+    baseline_ = std::move(*read.map);
+    return;
+  }
+  baseline_.emplace();
+  if (read.missing) return;
+  // Damaged: keep it for a person to look at instead of overwriting it.
+  std::filesystem::path aside = path;
+  aside += ".damaged";
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  vl::LogWarning("snapshot: " + read.error + "; kept as " + aside.string() + (ec ? " failed: " + ec.message() : ""));
+}
+
+bool SavingSystem::Write(bool logTutorial) {
+  if (!TutorialCompleted()) {
+    if (logTutorial) vl::Log("tutorial not complete");
+    return false;
+  }
+  const std::filesystem::path path = SavePath();
+  if (path.empty()) return false;
+  EnsureBaseline();
+  vl::nrbf::Dictionary& map = *baseline_;
+  std::vector<SaveableEntity*> entities;
+  scene().FindObjectsOfType(entities, false);
+  for (SaveableEntity* entity : entities) {
+    const vl::nrbf::Value* previous = map.Find(entity->_id);
+    const vl::nrbf::Dictionary* previousMap = previous ? previous->As<vl::nrbf::Dictionary>() : nullptr;
+    vl::nrbf::Dictionary captured = entity->CaptureState(previousMap);
+    map.Set(entity->_id, vl::nrbf::Value(std::move(captured)));
+  }
+  map.Set(kBuildIndexKey, vl::nrbf::Value(std::int32_t{scene().buildIndex()}));
+  const vl::nrbf::EncodeStatus status = vl::nrbf::Encode(vl::nrbf::Value(map), SnapshotSchema(), encoded_);
+  if (!status.ok()) {
+    vl::LogError("snapshot: cannot encode: " + status.error);
+    return false;
+  }
+  if (encoded_ == lastWritten_) return false;  // nothing changed since the last write
+  if (!writer_ || writer_->target() != path) {
+    const vl::FileStatus folder = vl::EnsureFolder(path.parent_path());
+    if (!folder.ok()) {
+      vl::LogError("snapshot: " + folder.error);
+      return false;
+    }
+    writer_ = std::make_unique<vl::BackgroundFileWriter>(path);
+  }
+  lastWritten_ = encoded_;
+  stats_.bytes = static_cast<std::int64_t>(encoded_.size());
+  stats_.entities = static_cast<int>(map.entries.size()) - (map.Find(kBuildIndexKey) ? 1 : 0);
+  ++stats_.saves;
+  writer_->Submit(encoded_);
+  return true;
+}
+
+void SavingSystem::Save() { Write(true); }
+
+void SavingSystem::SaveAndFlush() {
+  Write(false);
+  if (writer_) writer_->Flush();
+  Update();  // report what failed
+}
+
+void SavingSystem::Update() {
+  if (writer_) {
+    for (const std::string& error : writer_->TakeErrors()) {
+      ++stats_.writeFailures;
+      lastWritten_.clear();  // the next save tries again
+      vl::LogError("snapshot: the save failed, play goes on: " + error);
+    }
+  }
+  if (autoSaveInterval <= 0.0f || !GetIsReadyToUpdate()) return;
+  sinceCheck_ += engine().time().unscaledDeltaTime;
+  if (sinceCheck_ < autoSaveInterval) return;
+  sinceCheck_ = 0.0;
+  Write(false);
+}
+
+void SavingSystem::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) Save();
+}
+
+void SavingSystem::OnApplicationPause(bool paused) {
+  if (paused) Save();
+}
+
+VL_REGISTER(SavingSystem) {
+  vl::ComponentClass<SavingSystem>("SavingSystem")
+      .Base<AsyncMono>()
+      .Field("_fileName", &SavingSystem::_fileName)
+      .Field("autoSaveInterval", &SavingSystem::autoSaveInterval);
+}
 
 }  // namespace game

@@ -1,33 +1,95 @@
 #pragma once
-// SavingSystem: the scene snapshot of the level's objects in "Saves/SaveData.sav" of the data folder. This
-// version knows the file and its life (deleted at next level; restored in the late stage when the level
-// index changed); reading and writing the object graph join with the level object savers. Until then every
-// restore is reported as a load failure, which is what a fresh install sees.
+// SavingSystem: the scene snapshot of the level's objects, "Saves/SaveData.sav" in the data folder (see
+// SavingConfig): a map from each saveable entity's id to its savers' states, plus "lastSceneBuildIndex",
+// written in the .NET binary formatter layout.
+//
+// Written when the application loses focus or is paused, at quit, and every autoSaveInterval seconds of
+// play when the bytes changed, never before the tutorial is completed. A save captures and encodes on the
+// main thread (tens of microseconds) and a worker writes the file atomically: the old file stays whole until
+// the new one has replaced it, and a failed write is logged while play goes on.
+// Restored in the late stage of the first build of each level index; deleted at next level.
+//
+// Entities absent at a save keep their entry from the file; the file is read once, quietly, before the first
+// save of a run. A file that cannot be decoded is kept aside as "SaveData.sav.damaged" rather than replaced
+// by a map that lost every entity not present now.
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "engine/nrbf/value.h"
 #include "game/flow/async_mono.h"
+
+namespace vl {
+class BackgroundFileWriter;
+}
 
 namespace game {
 
 class SavingSystem : public AsyncMono {
  public:
   static SavingSystem* Instance;
-  static constexpr const char* kDirectory = "Saves";
-  static constexpr const char* kFileName = "SaveData.sav";
 
-  void Awake() override { Instance = this; }
+  // ---- Authored -------------------------------------------------------------------------------------------
+  std::string _fileName = "SaveData";
+  float autoSaveInterval = 5.0f;  // seconds of unscaled time between checks for changes; 0 turns it off
+
+  // ---- Operations -----------------------------------------------------------------------------------------
+  void Save();  // logs "tutorial not complete" and writes nothing before the tutorial is completed
+  void Load();  // reads the file and restores every active entity
+  // Deletes the snapshot and our temporary files next to it; other files of the folder stay.
+  static void Clear();
+  static std::filesystem::path SavePath();  // empty when no data folder is known
+  static bool SaveExists();
+  static bool TryRemoveSave();  // true when a file was deleted
+
+  // Saves (when the tutorial is done) and waits until the file is on disk: the end of the run.
+  void SaveAndFlush();
+
+  // ---- Figures for the run report -------------------------------------------------------------------------
+  struct Stats {
+    int saves = 0;         // snapshots handed to the writer
+    std::int64_t bytes = 0;  // size of the last one
+    int entities = 0;      // entity entries in the last one
+    int restored = 0;      // entities restored from a file
+    int loadFailures = 0;  // reads that ended in the failure reaction
+    int writeFailures = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  int loadFailures() const { return stats_.loadFailures; }
+
+  // Reads and decodes a snapshot file without any reaction; the error is empty on success.
+  struct FileRead {
+    std::optional<vl::nrbf::Dictionary> map;  // empty when the file is missing or damaged
+    bool missing = false;
+    std::string error;
+  };
+  static FileRead ReadFile(const std::filesystem::path& file);
+
+  SavingSystem();
+  ~SavingSystem() override;
+  void Awake() override;
   void OnDestroy() override;
   void LateStartAsync() override;
-
-  // Deletes every file in the save directory (not only the snapshot).
-  static void Clear();
-  static std::filesystem::path Directory();  // empty when no data folder is known
-  static bool SaveExists();
-  int loadFailures() const { return loadFailures_; }
+  void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationPause(bool paused) override;
 
  private:
+  vl::nrbf::Dictionary LoadFile();  // with the failure reaction
   void OnLoadFailure();
-  int loadFailures_ = 0;
+  void RestoreState(const vl::nrbf::Dictionary& map);
+  bool Write(bool logTutorial);  // false when nothing was handed to the writer
+  void EnsureBaseline();
+
+  Stats stats_;
+  std::optional<vl::nrbf::Dictionary> baseline_;  // the map as last read or saved
+  std::vector<std::uint8_t> encoded_;
+  std::vector<std::uint8_t> lastWritten_;
+  std::unique_ptr<vl::BackgroundFileWriter> writer_;
+  double sinceCheck_ = 0.0;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "game/digging/player_shovel.h"
 #include "game/meta/tutorial.h"
+#include "game/persistence/player_info_stats.h"
 #include "game/vehicle/player_controller.h"
 
 namespace game {
@@ -25,6 +26,7 @@ VL_REGISTER(Player) {
   vl::ComponentClass<Player>("Player")
       .Field("Controller", &Player::Controller)
       .Field("Shovel", &Player::Shovel)
+      .Field("InfoStats", &Player::InfoStats)
       .Field("InitCellsCount", &Player::InitCellsCount)
       .Field("RemovedCellsCount", &Player::RemovedCellsCount);
 }

@@ -1,0 +1,182 @@
+#include "game/persistence/level_list_savers.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "game/digging/collectable_sand_stack.h"
+#include "game/flow/custom_level_holder.h"
+#include "game/flow/level_handler.h"
+#include "game/meta/chest_with_gold.h"
+#include "game/meta/collection_item_piece.h"
+#include "game/persistence/player_info_stats.h"
+#include "game/zones/zone_locker.h"
+#include "game/zones/zone_saler.h"
+
+namespace game {
+namespace {
+
+PlayerInfoStats* Stats() {
+  CustomLevelHolder* holder = CustomLevelHolder::Instance;
+  Player* player = holder ? holder->Player.Get() : nullptr;
+  return player ? player->InfoStats.Get() : nullptr;
+}
+
+// Element i of a registry list, or nullptr when the list is shorter or the object is gone.
+template <typename T>
+T* At(const std::vector<vl::Ref<T>>& list, std::size_t i) {
+  return i < list.size() ? list[i].Get() : nullptr;
+}
+
+}  // namespace
+
+LevelHandler* LevelListSaver::Level() {
+  CustomLevelHolder* holder = CustomLevelHolder::Instance;
+  return holder ? holder->CurrentLevel.Get() : nullptr;
+}
+
+void LevelListSaver::RestoreState(const vl::nrbf::Value& state) {
+  pending_ = true;
+  StartRoutine(Restore(state));
+}
+
+vl::Routine LevelListSaver::Restore(vl::nrbf::Value state) {
+  for (int i = 0; i < kRestoreDelayEndsOfFrame; ++i) co_await vl::EndOfFrame();
+  pending_ = false;
+  if (!Read(state) || !Apply()) vl::Log(ErrorText());
+}
+
+// ---- zones
+
+vl::nrbf::Value ZonesSaving::CaptureState() {
+  std::vector<ZoneState> states;
+  if (LevelHandler* level = Level()) {
+    for (const vl::Ref<ZoneLocker>& zone : level->ZonesLockers) {
+      const ZoneSaler* saler = zone ? zone->zoneSaler.Get() : nullptr;
+      states.push_back({saler && saler->GetIsSaled()});
+    }
+  }
+  return ToList(states);
+}
+
+bool ZonesSaving::Apply() {
+  LevelHandler* level = Level();
+  if (!level) return false;
+  vl::Log("Start restoring " + std::to_string(level->ZonesLockers.size()) + " zones");
+  if (states_.empty()) vl::Log("Saved zones not found");
+  int sold = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < states_.size(); ++i) {
+    ZoneLocker* zone = At(level->ZonesLockers, i);
+    if (!zone) {
+      ok = false;
+      break;
+    }
+    ZoneSaler* saler = zone->zoneSaler.Get();
+    if (states_[i].isSaled && saler) {
+      if (!saler->GetIsSaled()) saler->TrySale(true);  // for free: the saved purchase is not charged again
+      ++sold;
+    }
+  }
+  for (const vl::Ref<ZoneLocker>& zone : level->ZonesLockers) {
+    if (!zone) continue;
+    zone->CheckIsLocked(true);
+    zone->SetupBuildingsVisual();
+  }
+  vl::Log(std::to_string(sold) + " saled zones loaded");
+  return ok;
+}
+
+// ---- chests
+
+vl::nrbf::Value ChestsSaving::CaptureState() {
+  std::vector<ChestState> states;
+  if (LevelHandler* level = Level()) {
+    for (const vl::Ref<ChestWithGold>& chest : level->ChestWithGolds) states.push_back({chest && chest->IsCollected});
+  }
+  return ToList(states);
+}
+
+bool ChestsSaving::Apply() {
+  LevelHandler* level = Level();
+  if (!level) return false;
+  PlayerInfoStats* stats = Stats();
+  for (std::size_t i = 0; i < states_.size(); ++i) {
+    if (!states_[i].isCollected) continue;
+    ChestWithGold* chest = At(level->ChestWithGolds, i);
+    if (!chest) return false;
+    chest->IsCollected = true;
+    scene().Destroy(chest->gameObject());
+    if (stats) ++stats->curLevelCollectedChestsCount;
+  }
+  return true;
+}
+
+// ---- sand stacks
+
+vl::nrbf::Value SandStacksSaving::CaptureState() {
+  std::vector<SandStackState> states;
+  if (LevelHandler* level = Level()) {
+    for (const vl::Ref<CollectableSandStack>& stack : level->CollectableSandStacks) {
+      states.push_back({stack ? stack->GetVisualFilledParticlesCount() : 0});
+    }
+  }
+  vl::Log("Saved sandStacks count: " + std::to_string(states.size()));
+  return ToList(states);
+}
+
+bool SandStacksSaving::Apply() {
+  LevelHandler* level = Level();
+  if (!level) return false;
+  for (std::size_t i = 0; i < states_.size(); ++i) {
+    CollectableSandStack* stack = At(level->CollectableSandStacks, i);
+    if (!stack) return false;
+    stack->AddVisualParticlesInCount(states_[i].filledCount);
+  }
+  return true;
+}
+
+// ---- collection pieces
+
+vl::nrbf::Value CollectionPiecesSaving::CaptureState() {
+  std::vector<CollectionPieceState> states;
+  if (LevelHandler* level = Level()) {
+    for (const vl::Ref<CollectionItemPiece>& piece : level->CollectionItemPieces) {
+      states.push_back({piece && piece->GetIsPicked()});
+    }
+  }
+  vl::Log("states size : " + std::to_string(states.size()));
+  return ToList(states);
+}
+
+bool CollectionPiecesSaving::Apply() {
+  LevelHandler* level = Level();
+  if (!level) return false;
+  PlayerInfoStats* stats = Stats();
+  int collected = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < states_.size(); ++i) {
+    if (!states_[i].isCollected) continue;
+    CollectionItemPiece* piece = At(level->CollectionItemPieces, i);
+    if (!piece) {
+      ok = false;
+      break;
+    }
+    piece->gameObject().SetActive(false);
+    ++collected;
+    if (stats) ++stats->curLevelPickedCollections;
+  }
+  vl::Log(std::to_string(collected) + " pieces already collected");
+  return ok;
+}
+
+VL_REGISTER(LevelListSavers) {
+  vl::ComponentClass<ZonesSaving>("ZonesSaving");
+  vl::ComponentClass<ChestsSaving>("ChestsSaving");
+  vl::ComponentClass<SandStacksSaving>("SandStacksSaving");
+  vl::ComponentClass<CollectionPiecesSaving>("CollectionPiecesSaving");
+}
+
+}  // namespace game

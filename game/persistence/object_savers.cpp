@@ -1,0 +1,144 @@
+#include "game/persistence/object_savers.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "game/digging/inner_cell.h"
+#include "game/digging/mesh_particle_dummy.h"
+#include "game/digging/mesh_particles.h"
+#include "game/digging/plane_transforms_grid_generator.h"
+#include "game/digging/player_shovel_resources_storage.h"
+#include "game/digging/resource_pools.h"
+#include "game/digging/resource_transporter.h"
+#include "game/digging/sand_dunes.h"
+
+namespace game {
+namespace {
+
+TransformState PoseOf(const vl::Transform& t) { return {t.position(), t.rotation(), t.localScale()}; }
+
+bool ValidType(std::int32_t type) { return type >= 0 && type < kResourceTypeCount; }
+
+}  // namespace
+
+// ---- the load box
+
+PlayerShovelResourcesStorage* PlayerResourceStorageSaving::FindStorage() {
+  if (!Storage) Storage = gameObject().GetComponentInChildren<PlayerShovelResourcesStorage>(true);
+  return Storage.Get();
+}
+
+vl::nrbf::Value PlayerResourceStorageSaving::CaptureState() {
+  std::vector<InnerCellInfo> cells;
+  PlayerShovelResourcesStorage* storage = FindStorage();
+  PlaneTransformsGridGenerator* grid = storage ? storage->connectedGridGenerator.Get() : nullptr;
+  if (grid) {
+    for (const InnerCell* cell : grid->innerCells) {
+      const MeshParticleDummy* unit = cell && !cell->GetIsEmpty() ? cell->GetInnerObject() : nullptr;
+      if (!unit) continue;  // an empty cell, or its unit no longer exists
+      cells.push_back({static_cast<std::int32_t>(unit->Type()), unit->targetColor, cell->row, cell->col, cell->floorNum});
+    }
+  }
+  return ToList(cells);
+}
+
+void PlayerResourceStorageSaving::RestoreState(const vl::nrbf::Value& state) {
+  pending_ = true;
+  StartRoutine(Restore(state));
+}
+
+vl::Routine PlayerResourceStorageSaving::Restore(vl::nrbf::Value state) {
+  for (int i = 0; i < kRestoreDelayEndsOfFrame; ++i) co_await vl::EndOfFrame();
+  pending_ = false;
+  std::vector<InnerCellInfo> cells;
+  PlayerShovelResourcesStorage* storage = FindStorage();
+  ResourceTransporter* transporter = storage ? storage->transporter.Get() : nullptr;
+  MeshParticleDummyPool* pool = MeshParticleDummyPool::Instance;
+  if (!FromList(state, cells) || !transporter || !pool) {
+    vl::Log("Saving.PlayerResourceStorage.RestoringError");
+    co_return;
+  }
+  for (const InnerCellInfo& cell : cells) {
+    MeshParticleDummy* unit = ValidType(cell.resType) ? pool->GetObject() : nullptr;
+    if (!unit) {
+      vl::Log("Saving.PlayerResourceStorage.RestoringError");
+      co_return;
+    }
+    unit->SetupByTypeAndColor(static_cast<ResourceType>(cell.resType), cell.targetColor);
+    if (!transporter->SendResourceDummyToStorage(*unit, {}, true)) {
+      pool->Return(*unit);  // more saved units than free cells: the rest stays out
+      vl::Log("Saving.PlayerResourceStorage.RestoringError");
+      co_return;
+    }
+  }
+}
+
+// ---- loose pieces
+
+vl::nrbf::Value MeshParticleSaving::CaptureState() {
+  std::vector<ResourceState> pieces;
+  if (MeshParticlesPool* pool = MeshParticlesPool::Instance) {
+    for (const MeshParticles* piece : pool->InPlay()) {
+      pieces.push_back({static_cast<std::int32_t>(piece->resType), PoseOf(piece->transform())});
+    }
+  }
+  return ToList(pieces);
+}
+
+void MeshParticleSaving::RestoreState(const vl::nrbf::Value& state) {
+  std::vector<ResourceState> pieces;
+  MeshParticlesPool* pool = MeshParticlesPool::Instance;
+  if (!pool || !FromList(state, pieces)) return;
+  for (const ResourceState& saved : pieces) {
+    MeshParticles* piece = ValidType(saved.Type) ? pool->GetObject() : nullptr;
+    if (!piece) return;
+    piece->SetupByResourceType(static_cast<ResourceType>(saved.Type), false);
+    piece->transform().SetPositionAndRotation(saved.TransformState.Position, saved.TransformState.Rotation);
+    piece->transform().SetLocalScale(saved.TransformState.Scale);
+  }
+}
+
+// ---- dunes
+
+void SaveableDune::Awake() {
+  if (!_dune) _dune = gameObject().GetComponent<SandDunes>();
+}
+
+vl::nrbf::Value SaveableDune::CaptureState() { return To(PoseOf(transform())); }
+
+void SaveableDune::RestoreState(const vl::nrbf::Value& state) {
+  TransformState saved;
+  SandDunes* dune = _dune.Get();
+  if (!dune || !From(state, saved)) return;
+  dune->transform().SetLocalScale(saved.Scale);
+  dune->targetScale = saved.Scale;
+  if (saved.Scale.y <= dune->minYScaleValue) scene().Destroy(dune->gameObject());  // it was pushed flat
+}
+
+// ---- transforms
+
+vl::nrbf::Value SaveableTransform::CaptureState() {
+  LastState = {transform().position(), transform().rotation(), glm::vec3(0.0f)};
+  return To(LastState);
+}
+
+void SaveableTransform::RestoreState(const vl::nrbf::Value& state) {
+  TransformState saved;
+  if (From(state, saved)) LastState = saved;
+}
+
+void SaveableTransform::SetState(const TransformState& state) {
+  transform().SetPositionAndRotation(state.Position, state.Rotation);
+}
+
+VL_REGISTER(ObjectSavers) {
+  vl::ComponentClass<PlayerResourceStorageSaving>("PlayerResourceStorageSaving")
+      .Field("Storage", &PlayerResourceStorageSaving::Storage);
+  vl::ComponentClass<MeshParticleSaving>("MeshParticleSaving");
+  vl::ComponentClass<SaveableDune>("SaveableDune").Field("_dune", &SaveableDune::_dune);
+  vl::ComponentClass<SaveableTransform>("SaveableTransform");
+  vl::ComponentClass<SaveablePlane>("SaveablePlane");
+}
+
+}  // namespace game

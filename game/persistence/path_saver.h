@@ -1,0 +1,41 @@
+#pragma once
+// PathSaver: records the path of its object (the vehicle) as poses, oldest first, for the snapshot: a pose at
+// start, then one each time the object has moved more than _minDistance from the last one. The path is what
+// the replay repaints and re-digs after a restore (see PathRepeater).
+#include <vector>
+
+#include "game/flow/async_mono.h"
+#include "game/flow/events/callback_list.h"
+#include "game/persistence/saveable.h"
+#include "game/persistence/snapshot_records.h"
+
+namespace game {
+
+class PathSaver : public ExtendedMono, public ISaveable {
+ public:
+  static constexpr std::size_t kReservedPoses = 4096;  // a long session's path, so recording never allocates
+
+  // ---- Authored -------------------------------------------------------------------------------------------
+  float _minDistance = 1.0f;   // metres moved before the next pose
+  std::int32_t _minPathLength = 2;  // fewest poses worth saving
+
+  // ---- State ----------------------------------------------------------------------------------------------
+  std::vector<TransformState> States;
+  CallbackList<const std::vector<TransformState>&> StatesRestored;  // after every restore, with States
+  TransformState _lastState;
+
+  float GetMinDistance() const { return _minDistance; }
+
+  const char* SaverName() const override { return "PathSaver"; }
+  vl::nrbf::Value CaptureState() override;  // States when long enough, else null
+  void RestoreState(const vl::nrbf::Value& state) override;
+
+  void Awake() override { States.reserve(kReservedPoses); }
+  void Start() override { Record(); }
+  void LateUpdate() override;
+
+ private:
+  void Record();
+};
+
+}  // namespace game

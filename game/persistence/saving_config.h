@@ -1,0 +1,25 @@
+#pragma once
+// SavingConfig: where the scene snapshot lives: Path + "/" + FolderName + "/" + file name + "." + Format.
+#include <filesystem>
+#include <string>
+
+#include "game/flow/object_config.h"
+
+namespace game {
+
+enum class ApplicationPathProvider {
+  ApplicationPersistentDataPath,  // the player's data folder (--data-dir)
+  ApplicationDataPath,            // the folder of the game's own data (data/)
+};
+
+struct SavingConfig : ObjectConfig {
+  ApplicationPathProvider Path = ApplicationPathProvider::ApplicationPersistentDataPath;
+  std::string FolderName = "Saves";
+  std::string Format = "sav";
+
+  std::filesystem::path Root() const;       // the provider's folder; empty when none is known
+  std::filesystem::path Directory() const;  // Root / FolderName; empty when no root is known
+  std::filesystem::path GetFullPath(const std::string& fileName) const;  // Directory / fileName.Format
+};
+
+}  // namespace game

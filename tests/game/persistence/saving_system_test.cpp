@@ -1,0 +1,335 @@
+// The scene snapshot's life: load failures, saves and their conditions, what a save keeps and what it
+// captures, damaged files, Clear, failed writes and an interrupted write.
+#include "game/persistence/saving_system.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/config_store.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/nrbf/codec.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences_store.h"
+#include "game/flow/events/event_manager.h"
+#include "game/flow/object_config.h"
+#include "game/persistence/path_repeater.h"
+#include "game/persistence/saveable.h"
+#include "game/persistence/saveable_entity.h"
+#include "game/persistence/snapshot_records.h"
+#include "support/engine_fixture.h"
+
+namespace game {
+namespace {
+
+using vl::nrbf::Dictionary;
+using vl::nrbf::Value;
+
+// A saver whose state is one number.
+class ProbeSaver : public vl::Component, public ISaveable {
+ public:
+  const char* SaverName() const override { return "ProbeSaver"; }
+  Value CaptureState() override {
+    ++captures;
+    return To(SandStackState{value});
+  }
+  void RestoreState(const Value& state) override {
+    SandStackState s;
+    restored = From(state, s) ? s.filledCount : -1;
+    ++restores;
+  }
+  bool IsRestorePending() const override { return pending; }
+  int value = 0, restored = -99, restores = 0, captures = 0;
+  bool pending = false;
+};
+
+class SavingSystemTest : public vl::testing::EngineFixture {
+ protected:
+  SavingSystemTest()
+      : dir(std::filesystem::temp_directory_path() / ("vellmora-saving-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        store(vl::PreferencesStore::OpenInMemory()) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    folder.emplace(dir);
+    engine.Provide<vl::DataFolder>(&*folder);
+    engine.Provide<vl::PreferencesStore>(store.get());
+    const char* data = std::getenv("VL_DATA_ROOT");
+    vl::AssetDatabase::Global().SetRoot(data ? data : "data");
+    vl::ConfigStore::Global().Clear();
+    ObjectConfig::InstallInto(vl::ConfigStore::Global());
+    saving = &scene().CreateGameObject("Saving").AddComponent<SavingSystem>();
+    saving->autoSaveInterval = 0.0f;
+    EventManager::Add("Hide_Loader", Callback<void()>([this] { ++hideLoader; })).AddTo(events);
+    EventManager::Add("Level_Prepared", Callback<void()>([this] { ++levelPrepared; })).AddTo(events);
+  }
+  ~SavingSystemTest() override {
+    events.Dispose();
+    engine.scenes().UnloadAll();
+    std::filesystem::remove_all(dir);
+  }
+
+  ProbeSaver& Entity(const std::string& id, int value) {
+    vl::GameObject& object = scene().CreateGameObject(id);
+    object.AddComponent<SaveableEntity>()._id = id;
+    ProbeSaver& saver = object.AddComponent<ProbeSaver>();
+    saver.value = value;
+    return saver;
+  }
+  void CompleteTutorial() { store->SetInt("tutorial.State", 1); }
+  std::filesystem::path File() const { return dir / "Saves" / "SaveData.sav"; }
+  void Flush() { saving->SaveAndFlush(); }
+
+  // The file as the standard reader would see it.
+  Dictionary OnDisk() const {
+    SavingSystem::FileRead read = SavingSystem::ReadFile(File());
+    EXPECT_TRUE(read.map.has_value()) << read.error;
+    return read.map ? *read.map : Dictionary{};
+  }
+  static int SavedValue(const Dictionary& map, const std::string& id) {
+    const Value* entity = map.Find(id);
+    const Dictionary* savers = entity ? entity->As<Dictionary>() : nullptr;
+    const Value* state = savers ? savers->Find("ProbeSaver") : nullptr;
+    SandStackState s;
+    return state && From(*state, s) ? s.filledCount : -1;
+  }
+
+  std::filesystem::path dir;
+  std::optional<vl::DataFolder> folder;
+  std::unique_ptr<vl::PreferencesStore> store;
+  SavingSystem* saving = nullptr;
+  EventDisposal events;
+  int hideLoader = 0, levelPrepared = 0;
+};
+
+TEST_F(SavingSystemTest, AFreshInstallReportsALoadFailureAndRestoresNothing) {
+  ProbeSaver& probe = Entity("a", 1);
+  PathRepeater::Repeated = false;
+  saving->Load();
+  EXPECT_EQ(hideLoader, 1);
+  EXPECT_EQ(levelPrepared, 1);
+  EXPECT_TRUE(PathRepeater::Repeated);
+  EXPECT_EQ(probe.restores, 0);
+  EXPECT_EQ(saving->stats().loadFailures, 1);
+}
+
+TEST_F(SavingSystemTest, NothingIsWrittenBeforeTheTutorialIsCompleted) {
+  Entity("a", 1);
+  vl::LogCapture log;
+  saving->OnApplicationPause(true);
+  Flush();
+  EXPECT_TRUE(log.Contains("tutorial not complete"));
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  EXPECT_EQ(saving->stats().saves, 0);
+}
+
+TEST_F(SavingSystemTest, SavesRoundTripAndKeepEntitiesThatAreGone) {
+  CompleteTutorial();
+  Entity("a", 5);
+  ProbeSaver& b = Entity("b", 7);
+  saving->OnApplicationFocus(false);
+  Flush();
+  Dictionary first = OnDisk();
+  EXPECT_EQ(SavedValue(first, "a"), 5);
+  EXPECT_EQ(SavedValue(first, "b"), 7);
+  ASSERT_NE(first.Find("lastSceneBuildIndex"), nullptr);
+
+  // b leaves the level; a changes. The second save keeps b's entry.
+  b.gameObject().SetActive(false);
+  scene().FindObjectOfType<SaveableEntity>()->gameObject().GetComponent<ProbeSaver>()->value = 6;
+  saving->OnApplicationPause(true);
+  Flush();
+  Dictionary second = OnDisk();
+  EXPECT_EQ(SavedValue(second, "a"), 6);
+  EXPECT_EQ(SavedValue(second, "b"), 7);
+  EXPECT_EQ(saving->stats().saves, 2);
+  EXPECT_EQ(saving->stats().entities, 2);
+
+  // What was saved comes back on the next start.
+  ProbeSaver& a = *scene().FindObjectOfType<SaveableEntity>()->gameObject().GetComponent<ProbeSaver>();
+  saving->Load();
+  EXPECT_EQ(a.restored, 6);
+  EXPECT_EQ(saving->stats().restored, 1);
+  EXPECT_EQ(hideLoader, 0) << "a readable file raises nothing";
+}
+
+TEST_F(SavingSystemTest, ASaveWithoutAFileRaisesNoLoadFailure) {
+  CompleteTutorial();
+  Entity("a", 1);
+  PathRepeater::Repeated = false;  // a replay in progress
+  vl::LogCapture log;
+  saving->Save();
+  Flush();
+  EXPECT_EQ(hideLoader, 0);
+  EXPECT_EQ(levelPrepared, 0);
+  EXPECT_FALSE(PathRepeater::Repeated);
+  EXPECT_FALSE(log.Contains("Error on loading"));
+  PathRepeater::Repeated = true;
+}
+
+TEST_F(SavingSystemTest, AnUnchangedLevelIsNotWrittenAgain) {
+  CompleteTutorial();
+  ProbeSaver& a = Entity("a", 1);
+  saving->Save();
+  saving->Save();
+  EXPECT_EQ(saving->stats().saves, 1);
+  a.value = 2;
+  saving->Save();
+  EXPECT_EQ(saving->stats().saves, 2);
+}
+
+TEST_F(SavingSystemTest, ASaverWhoseRestoreIsPendingKeepsItsEntryFromTheFile) {
+  CompleteTutorial();
+  ProbeSaver& a = Entity("a", 9);
+  saving->Save();
+  Flush();
+  // The next start: the fresh level says 0 and the delayed restore has not run yet.
+  a.value = 0;
+  a.pending = true;
+  saving->Save();
+  Flush();
+  EXPECT_EQ(SavedValue(OnDisk(), "a"), 9);
+  a.pending = false;
+  saving->Save();
+  Flush();
+  EXPECT_EQ(SavedValue(OnDisk(), "a"), 0);
+}
+
+TEST_F(SavingSystemTest, RestoreSkipsEntriesThatAreNoMap) {
+  ProbeSaver& a = Entity("a", 0);
+  ProbeSaver& b = Entity("b", 0);
+  Dictionary map;
+  map.Set("a", Value(std::int32_t{3}));  // damaged: not a map
+  Dictionary bSavers;
+  bSavers.Set("ProbeSaver", To(SandStackState{4}));
+  bSavers.Set("Unknown", Value(true));  // a saver this entity no longer has
+  map.Set("b", Value(std::move(bSavers)));
+  map.Set("gone", Value(Dictionary{}));  // an entity the level no longer has
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(vl::nrbf::Encode(Value(map), SnapshotSchema(), bytes).ok());
+  std::filesystem::create_directories(File().parent_path());
+  ASSERT_TRUE(vl::AtomicWriteFile(File(), bytes).ok());
+  vl::LogCapture log;
+  saving->Load();
+  EXPECT_EQ(a.restores, 0);
+  EXPECT_EQ(b.restored, 4);
+  EXPECT_TRUE(log.ContainsSubstring("'a' is not a map"));
+  EXPECT_EQ(saving->stats().restored, 1);
+}
+
+TEST_F(SavingSystemTest, ADamagedFileIsAFailureOnLoadAndIsKeptAsideBySave) {
+  CompleteTutorial();
+  Entity("a", 2);
+  std::filesystem::create_directories(File().parent_path());
+  std::ofstream(File(), std::ios::binary) << "not a snapshot at all";
+  vl::LogCapture log;
+  saving->Load();
+  EXPECT_TRUE(log.Contains("Error on loading"));
+  EXPECT_EQ(hideLoader, 1);
+  EXPECT_EQ(saving->stats().loadFailures, 1);
+  saving->Save();
+  Flush();
+  std::filesystem::path aside = File();
+  aside += ".damaged";
+  ASSERT_TRUE(std::filesystem::exists(aside));
+  std::ifstream in(aside);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "not a snapshot at all");
+  EXPECT_EQ(SavedValue(OnDisk(), "a"), 2);
+}
+
+TEST_F(SavingSystemTest, ClearDeletesOnlyTheSnapshotAndOurTemporaryFiles) {
+  CompleteTutorial();
+  Entity("a", 2);
+  saving->Save();
+  Flush();
+  const auto saves = File().parent_path();
+  std::ofstream(saves / "SaveData.sav.tmp-123-0") << "left by a crash";
+  std::ofstream(saves / "notes.txt") << "the player's own";
+  SavingSystem::Clear();
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  EXPECT_FALSE(std::filesystem::exists(saves / "SaveData.sav.tmp-123-0"));
+  EXPECT_TRUE(std::filesystem::exists(saves / "notes.txt"));
+  EXPECT_FALSE(SavingSystem::SaveExists());
+}
+
+TEST_F(SavingSystemTest, AFailedWriteIsLoggedAndPlayGoesOn) {
+  CompleteTutorial();
+  ProbeSaver& a = Entity("a", 1);
+  saving->Save();
+  Flush();
+  // Something that cannot be replaced takes the file's place (a full folder): the next write fails.
+  std::filesystem::remove(File());
+  std::filesystem::create_directories(File() / "in the way");
+  vl::LogCapture log;
+  a.value = 2;
+  saving->Save();
+  Flush();
+  EXPECT_TRUE(log.ContainsSubstring("the save failed, play goes on"));
+  EXPECT_EQ(saving->stats().writeFailures, 1);
+  // Once the way is clear the same state is written: a failure does not count as saved.
+  std::filesystem::remove_all(File());
+  saving->Save();
+  Flush();
+  EXPECT_EQ(SavedValue(OnDisk(), "a"), 2);
+}
+
+TEST_F(SavingSystemTest, AWriteThatFailsBecauseTheFolderIsAFileIsLogged) {
+  CompleteTutorial();
+  Entity("a", 1);
+  std::ofstream(dir / "Saves") << "a file where the folder belongs";
+  vl::LogCapture log;
+  saving->Save();
+  Flush();
+  EXPECT_TRUE(log.ContainsSubstring("snapshot:"));
+  EXPECT_EQ(saving->stats().saves, 0);
+}
+
+// A writer killed while writing a large snapshot leaves the previous file whole and readable.
+TEST(SnapshotAtomicWrite, AWriterKilledMidWriteLeavesTheOldFileReadable) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vellmora-kill-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "SaveData.sav";
+  Dictionary old;
+  old.Set("lastSceneBuildIndex", Value(std::int32_t{1}));
+  old.Set("e", Value(Dictionary{}));
+  std::vector<std::uint8_t> oldBytes;
+  ASSERT_TRUE(vl::nrbf::Encode(Value(old), SnapshotSchema(), oldBytes).ok());
+  ASSERT_TRUE(vl::AtomicWriteFile(file, oldBytes).ok());
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<std::uint8_t> huge(std::size_t{1} << 30, 0xAB);  // takes long enough to be caught in the middle
+    (void)vl::AtomicWriteFile(file, huge);
+    ::_exit(0);
+  }
+  // Kill it once its temporary file has begun to grow.
+  bool caught = false;
+  for (int i = 0; i < 200000 && !caught; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::error_code ec;
+      if (entry.path().filename().string().starts_with("SaveData.sav.tmp-") && entry.file_size(ec) > 0) caught = true;
+    }
+    if (!caught) ::usleep(100);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!caught || !WIFSIGNALED(status)) GTEST_SKIP() << "the writer finished before it could be stopped";
+  SavingSystem::FileRead read = SavingSystem::ReadFile(file);
+  ASSERT_TRUE(read.map.has_value()) << read.error;
+  EXPECT_TRUE(Value(*read.map) == Value(old));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace game
