@@ -4,8 +4,10 @@
 // spare; after a warm-up the upgrade building opens (the vehicle drives onto the podium and parks) and
 // kMeasuredFrames are measured with the shop open and its power read-out updating. Reported beside the mean:
 // the frame-time percentiles p50 and p99 (ms), the drawing part alone (draw_p50_ms), and the heap
-// allocations per frame (p50, max) from engine_core's counter (-1: this build does not count); shopOpen
-// says the screen stayed open for the whole measure.
+// allocations per frame (p50, max, and the frames that allocated at all) from engine_core's counter (-1: this
+// build does not count); shopOpen
+// says the screen stayed open for the whole measure. The Closed case measures the same frames with the shop
+// never opened, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ double Percentile(std::vector<double> values, double q) {
   return values[index];
 }
 
-void BM_ShopOpen(benchmark::State& state) {
+void BM_Shop(benchmark::State& state, bool open) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "vellmora_bench_shop";
@@ -48,6 +50,8 @@ void BM_ShopOpen(benchmark::State& state) {
   options.seed = 1;
   options.level = "Level1";
   options.dataDir = dataDir.string();
+  // VL_BENCH_SCREENSHOT=FILE keeps the last measured frame as a PNG, to look at what was measured.
+  if (const char* screenshot = std::getenv("VL_BENCH_SCREENSHOT")) options.screenshotFile = screenshot;
   game::VellmoraModule module;
   vl::Application app(options, module);
   std::string error;
@@ -65,10 +69,10 @@ void BM_ShopOpen(benchmark::State& state) {
     app.Finish();
     return;
   }
-  building->OpenShop();
+  if (open) building->OpenShop();
   for (int i = 0; i < kParkFrames; ++i) app.Frame();
-  if (!shop->IsActive()) {
-    state.SkipWithError("the shop did not open");
+  if (shop->IsActive() != open) {
+    state.SkipWithError(open ? "the shop did not open" : "the shop opened by itself");
     app.Finish();
     return;
   }
@@ -93,6 +97,9 @@ void BM_ShopOpen(benchmark::State& state) {
   state.counters["draw_p50_ms"] = Percentile(drawMs, 0.50);
   state.counters["allocs_p50"] = counting ? Percentile(allocations, 0.50) : -1.0;
   state.counters["allocs_max"] = counting ? Percentile(allocations, 1.0) : -1.0;
+  state.counters["alloc_frames"] =
+      counting ? static_cast<double>(std::count_if(allocations.begin(), allocations.end(), [](double a) { return a > 0; }))
+               : -1.0;
   state.counters["shopOpen"] = shop->IsActive() ? 1.0 : 0.0;
   app.Finish();
   std::filesystem::remove_all(dataDir);
@@ -100,6 +107,7 @@ void BM_ShopOpen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ShopOpen)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Shop, Open, true)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Shop, Closed, false)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
