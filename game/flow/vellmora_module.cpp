@@ -229,6 +229,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   for (const auto& [name, level] : StoredUpgradeLevels()) levels.Set(name, level);
   report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
+  report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
   if (session_) session_->Write(report);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {

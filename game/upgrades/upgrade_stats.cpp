@@ -1,29 +1,40 @@
 #include "game/upgrades/upgrade_stats.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/economy/coins_spent.h"
 #include "game/economy/sale/sale_stats.h"
+#include "game/flow/object_config.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/player_config.h"
 
 namespace game {
 namespace {
 
 UpgradeStats stats;
 
+void NoteFirstPurchase() {
+  if (stats.purchases > 0 || stats.freePurchases > 0) return;
+  const SaleStats sold = CollectSaleStats();
+  const int64_t load = std::max(1, ObjectConfig::GetConfig<PlayerConfig>().Lifting.Capacity.DefaultValue);
+  stats.firstUpgradeAtLoad = sold.soldUnits / load;
+  stats.firstUpgradeAtSalesRun = sold.salesRuns;
+}
+
 }  // namespace
 
 UpgradeStats CollectUpgradeStats() { return stats; }
 
 void RecordUpgradePurchase(int coins) {
-  if (stats.purchases == 0 && stats.freePurchases == 0) stats.firstUpgradeAtLoad = CollectSaleStats().salesRuns;
+  NoteFirstPurchase();
   stats.coinsSpent += coins;
   RecordCoinsSpent(coins);
   ++stats.purchases;
 }
 
 void RecordFreeUpgrade() {
-  if (stats.purchases == 0 && stats.freePurchases == 0) stats.firstUpgradeAtLoad = CollectSaleStats().salesRuns;
+  NoteFirstPurchase();
   ++stats.freePurchases;
 }
 

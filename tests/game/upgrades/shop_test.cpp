@@ -12,6 +12,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/economy/currency.h"
+#include "game/economy/sale/sale_stats.h"
 #include "game/flow/events/event_manager.h"
 #include "game/presentation/sound_player.h"
 #include "game/services/recording_publisher_services.h"
@@ -184,6 +185,22 @@ INSTANTIATE_TEST_SUITE_P(ShopHandler, ShopBuying,
                          ::testing::Values(BuyCase{"ExactlyThePrice", 50, true}, BuyCase{"OneCoinShort", 49, false},
                                            BuyCase{"More", 75, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shop, TheFirstPurchaseNotesTheLoadsSoldBeforeIt) {
+  ResetSaleStats();
+  for (int i = 0; i < 130; ++i) RecordSoldUnit(1);  // 3.25 loads of the fixture's 40-cell load box
+  RecordSalesRun();
+  coins().SetCount(100);
+  ASSERT_TRUE(ShopHandler::TryBuy(Item("Teeth")));
+  for (int i = 0; i < 100; ++i) RecordSoldUnit(1);
+  ASSERT_TRUE(ShopHandler::TryBuy(Item("Teeth")));
+  const UpgradeStats stats = CollectUpgradeStats();
+  EXPECT_EQ(stats.firstUpgradeAtLoad, 3) << "full loads only";
+  EXPECT_EQ(stats.firstUpgradeAtSalesRun, 1);
+  EXPECT_EQ(stats.purchases, 2);
+  EXPECT_EQ(stats.coinsSpent, 10 + 20);
+  ResetSaleStats();
+}
 
 TEST_F(Shop, APurchaseReachesTheFileInOneCommitOrNotAtAll) {
   // A file store: what a crash would leave is what another reader of the file sees.
