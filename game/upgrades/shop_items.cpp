@@ -9,6 +9,11 @@
 
 namespace game {
 
+const std::string& UpgradableShopItem::PrefsKey() const {
+  if (key_.empty()) key_ = kPrefsPrefix + Name;  // names are set once, when the configuration loads
+  return key_;
+}
+
 int UpgradableShopItem::LastProductIndex() const {
   const int stored = Prefs().GetInt(PrefsKey(), 0);
   const int count = std::clamp(stored, 0, ProductCount());

@@ -62,7 +62,7 @@ class UpgradableShopItem final : public ShopItemBase {
 
   std::vector<::game::Product> Products;  // in the order they are offered
 
-  std::string PrefsKey() const { return kPrefsPrefix + Name; }  // "shop.Speed"
+  const std::string& PrefsKey() const;  // "shop.Speed"; made once, read every frame by the buy buttons
   int LastProductIndex() const;  // b, the bought count, clamped to [0, number of products]
   int ProductCount() const { return static_cast<int>(Products.size()); }
   bool IsSoldOut() const { return LastProductIndex() >= ProductCount(); }
@@ -78,6 +78,7 @@ class UpgradableShopItem final : public ShopItemBase {
  private:
   void SetBought(int count);
   mutable bool reportedCount_ = false;
+  mutable std::string key_;
 };
 
 struct ShopItemsCategory {
