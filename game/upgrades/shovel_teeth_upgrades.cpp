@@ -39,7 +39,7 @@ void ShovelTeethUpgradeBehaviorBase::SetLevelInternal(int) {
 
 void ShovelTeethCountUpgradeBehavior::SetLevelInternal(int levelIndex) {
   const int active = UpgradeValue(TeethTable().Count.Data, levelIndex);
-  for (size_t i = 0; i < Teeth.size(); ++i)
+  for (size_t i = 0; i < Teeth.size() && HasTable(TeethTable().Count.Data); ++i)
     if (Tooth* tooth = Teeth[i].Get()) tooth->gameObject().SetActive(static_cast<int>(i) < active);
   ShovelTeethUpgradeBehaviorBase::SetLevelInternal(levelIndex);
 }
@@ -50,8 +50,9 @@ float ShovelTeethCountUpgradeBehavior::GetPowerIncrement() const {
 
 void ShovelTeethSizeUpgradeBehavior::SetLevelInternal(int levelIndex) {
   const float size = UpgradeValue(TeethTable().Size.Data, levelIndex);
-  for (const vl::Ref<Tooth>& ref : Teeth)
-    if (Tooth* tooth = ref.Get()) tooth->SetSize(size);
+  if (HasTable(TeethTable().Size.Data))
+    for (const vl::Ref<Tooth>& ref : Teeth)
+      if (Tooth* tooth = ref.Get()) tooth->SetSize(size);
   ShovelTeethUpgradeBehaviorBase::SetLevelInternal(levelIndex);
 }
 
@@ -61,8 +62,9 @@ float ShovelTeethSizeUpgradeBehavior::GetPowerIncrement() const {
 
 void ShovelTeethSpeedUpgradeBehavior::SetLevelInternal(int levelIndex) {
   const float speed = UpgradeValue(TeethTable().Speed.Data, levelIndex);
-  for (const vl::Ref<Tooth>& ref : Teeth)
-    if (Tooth* tooth = ref.Get()) tooth->SetSpeed(speed);
+  if (HasTable(TeethTable().Speed.Data))
+    for (const vl::Ref<Tooth>& ref : Teeth)
+      if (Tooth* tooth = ref.Get()) tooth->SetSpeed(speed);
   ShovelTeethUpgradeBehaviorBase::SetLevelInternal(levelIndex);
 }
 

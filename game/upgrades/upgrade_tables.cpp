@@ -16,8 +16,9 @@ template <class T>
 void CheckTable(const IncrementData<T>& table, const char* place, std::vector<std::string>& problems) {
   if (table.Increment < T{})
     problems.push_back(std::string(place) + ".Increment is " + std::to_string(table.Increment));
-  if (table.DefaultValue < T{})
-    problems.push_back(std::string(place) + ".DefaultValue is " + std::to_string(table.DefaultValue));
+  if (!HasTable(table))
+    problems.push_back(std::string(place) + ".DefaultValue is " + std::to_string(table.DefaultValue) +
+                       " (no table: the vehicle keeps its own value)");
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void CheckUpgradeTablesOnce(const PlayerConfig& config) {
   checked = true;
   for (const std::string& problem : FindBadUpgradeTables(config))
     vl::LogError("Configs/PlayerConfig.json: " + problem +
-                 ": upgrade level tables neither decrease nor go below 0; that part counts as 0");
+                 ": upgrade level tables start above 0 and never decrease; a decrease counts as 0");
 }
 
 void ResetUpgradeTablesCheckForTests() { checked = false; }

@@ -10,6 +10,13 @@
 
 namespace game {
 
+// A table whose level-0 value is not above 0 is missing (or authored empty): the behaviours leave the
+// vehicle's own authored value in place rather than stop the vehicle, shrink its shovel or hide its teeth.
+template <class T>
+bool HasTable(const IncrementData<T>& table) {
+  return table.DefaultValue > T{};
+}
+
 // DefaultValue + Increment x level with both parts at least 0 and the level at least 0.
 float UpgradeValue(const FloatIncrementData& table, int level);
 int UpgradeValue(const IntIncrementData& table, int level);  // saturates at the 32-bit range

@@ -22,7 +22,7 @@ const PlayerConfig& Config() { return ObjectConfig::GetConfig<PlayerConfig>(); }
 // ============================================== Speed =====================================================
 
 void PlayerSpeedUpgradeBehavior::SetLevelInternal(int levelIndex) {
-  if (PlayerController* controller = _player.Get())
+  if (PlayerController* controller = _player.Get(); controller && HasTable(Config().Speed.Levels))
     controller->movementSpeed = UpgradeValue(Config().Speed.Levels, levelIndex);
   for (size_t i = 0; i < _levelVisuals.size(); ++i)
     if (vl::GameObject* look = _levelVisuals[i].Get()) look->SetActive(static_cast<int>(i) == levelIndex);
@@ -94,9 +94,11 @@ void WidthUpgradeBehavior::PrepareWatchers() {
 void WidthUpgradeBehavior::SetLevelInternal(int levelIndex) {
   const PlayerConfig& config = Config();
   const float width = UpgradeValue(config.ShovelWidth.Levels, levelIndex);
-  for (const vl::Ref<WidthScaleWatcher>& ref : _scaleWatchers)
-    if (WidthScaleWatcher* watcher = ref.Get()) watcher->ApplyWidth(width);
-  if (prepared_)
+  const bool hasWidth = HasTable(config.ShovelWidth.Levels);
+  if (hasWidth)
+    for (const vl::Ref<WidthScaleWatcher>& ref : _scaleWatchers)
+      if (WidthScaleWatcher* watcher = ref.Get()) watcher->ApplyWidth(width);
+  if (prepared_ && hasWidth)
     for (const vl::Ref<WidthPositionWatcher>& ref : _positionWatchers)
       if (WidthPositionWatcher* watcher = ref.Get()) watcher->ApplyWidth(width);
   const float points = ActiveSpawnPoints(config.ShovelWidth.SpawnPoints, levelIndex);
@@ -120,7 +122,7 @@ void WidthUpgradeBehavior::StartAsync() {
 
 void LiftingUpgradeBehavior::SetLevelInternal(int) {
   PlayerConfig& config = _config ? *_config : ObjectConfig::GetConfig<PlayerConfig>();
-  config.Lifting.MaxCapacity = UpgradeValue(config.Lifting.Capacity, Level());
+  if (HasTable(config.Lifting.Capacity)) config.Lifting.MaxCapacity = UpgradeValue(config.Lifting.Capacity, Level());
 }
 
 void LiftingUpgradeBehavior::OnEnable() {

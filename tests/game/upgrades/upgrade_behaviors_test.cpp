@@ -287,11 +287,29 @@ TEST_F(UpgradeBehaviors, ATableThatDecreasesIsLoggedOnceAndKeepsLevelZero) {
   EXPECT_FLOAT_EQ(v.controller->movementSpeed, 6.0f) << "a paid level never makes the vehicle slower";
   EXPECT_EQ(config().Lifting.MaxCapacity, 40);
   EXPECT_EQ(log.Count("Configs/PlayerConfig.json: Speed.Levels.Increment is -0.500000: upgrade level tables "
-                      "neither decrease nor go below 0; that part counts as 0"),
+                      "start above 0 and never decrease; a decrease counts as 0"),
             1);
   EXPECT_TRUE(log.ContainsSubstring("Lifting.Capacity.Increment is -8"));
   config().Speed.Levels.Increment = 0.5f;
   config().Lifting.Capacity.Increment = 8;
+}
+
+TEST_F(UpgradeBehaviors, AMissingTableLeavesTheVehiclesOwnValuesAndSaysSo) {
+  config().Speed.Levels = {};
+  config().CuttingCapacity.Teeth.Count.Data = {};
+  config().Lifting.Capacity = {};
+  config().Lifting.MaxCapacity = 25;
+  vl::LogCapture log;
+  UpgradedVehicle v = MakeUpgradedVehicle();
+  v.controller->movementSpeed = 7.0f;
+  Store("upgrades.player.speed", 2);
+  RunStages();
+  EventManager::Invoke("Upgrade_Speed");
+  EXPECT_FLOAT_EQ(v.controller->movementSpeed, 7.0f) << "the vehicle still drives at its authored speed";
+  EXPECT_EQ(ActiveTeeth(v), 8) << "no teeth hidden";
+  EXPECT_EQ(config().Lifting.MaxCapacity, 25);
+  EXPECT_TRUE(log.ContainsSubstring("Speed.Levels.DefaultValue is 0.000000 (no table: the vehicle keeps its own value)"));
+  EXPECT_TRUE(log.ContainsSubstring("Lifting.Capacity.DefaultValue is 0"));
 }
 
 TEST(UpgradeValue, SaturatesInsteadOfOverflowing) {
