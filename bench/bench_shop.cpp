@@ -23,7 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/storage/preferences_store.h"
 #include "game/flow/vellmora_module.h"
-#include "game/upgrades/podium_buildings.h"
+#include "game/economy/sale/podium_buildings.h"
 #include "game/upgrades/shop_view.h"
 
 namespace {

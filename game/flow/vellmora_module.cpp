@@ -118,7 +118,11 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   BuildSoundLibrary(ObjectConfig::GetConfig<SoundConfig>(), app.audio(), *sounds_);
   engine.Provide<SoundLibrary>(sounds_.get());
 
-  app.AddSceneSetup([](vl::Scene& scene) {
+  SetSalesSource([] {
+    const SaleStats sold = CollectSaleStats();
+    return SalesSoFar{sold.soldUnits, sold.salesRuns};
+  });
+    app.AddSceneSetup([](vl::Scene& scene) {
     vl::PhysicsSystem::Of(scene);
     vl::TweenSystem::Of(scene);
     vl::TimerService::Of(scene);

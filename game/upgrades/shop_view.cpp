@@ -14,7 +14,6 @@
 #include "game/flow/events/event_manager.h"
 #include "game/flow/object_config.h"
 #include "game/presentation/sound_player.h"
-#include "game/upgrades/podium_buildings.h"
 #include "game/upgrades/shop_item_display.h"
 #include "game/upgrades/shop_items.h"
 #include "game/vehicle/player.h"
@@ -103,11 +102,22 @@ void ShopView::UpdateCategories() {
 }
 
 void ShopView::Disable() {
-  if (ShopHandle* building = ShopHandle::Instance)
-    building->CloseShop();
+  if (closeBuilding_)
+    closeBuilding_();
   else
     Close();  // opened without a building (the start screen): nothing to hand back
   SoundPlayer::PlayOneShot("Click");
+}
+
+void ShopView::SetBuilding(const vl::Component* owner, std::function<void()> close) {
+  building_ = owner;
+  closeBuilding_ = std::move(close);
+}
+
+void ShopView::ClearBuilding(const vl::Component* owner) {
+  if (building_ != owner) return;
+  building_ = nullptr;
+  closeBuilding_ = nullptr;
 }
 
 void ShopView::Close() {

@@ -2,9 +2,11 @@
 // ShopView: the upgrade shop's screen. Its first stage builds one category presenter per configured
 // category (ShopConfig); it opens on the bus event _openEventName ("OpenShop", raised by the upgrade
 // building), refreshing its entries once per opening; its close button hands the vehicle back through the
-// upgrade building (ShopHandle::CloseShop) and the building closes the screen with "CloseShop". While shown
+// upgrade building that opened it (the building hands its close operation down with SetBuilding) and the
+// building closes the screen with "CloseShop"; opened without a building, it just closes. While shown
 // it reads out the vehicle's dig force: "Your power: " and the force rounded to the nearest whole number,
 // halves to even (12.5 shows 12, 13.5 shows 14).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,7 +79,11 @@ class ShopView : public AsyncMono {
   bool IsActive() const;  // the panel is shown
   void Show();            // refreshes the entries and shows the panel, unless already shown
   void UpdateCategories();  // UpdateItemsInfo on every category
-  void Disable();           // the close button: the upgrade building closes, "Click" plays
+  void Disable();           // the close button: the upgrade building closes (or the screen), "Click" plays
+  // The building the shop is open for: `close` hands the vehicle back and closes the screen. ClearBuilding
+  // forgets it when `owner` is the one set (a building that goes away).
+  void SetBuilding(const vl::Component* owner, std::function<void()> close);
+  void ClearBuilding(const vl::Component* owner);
   void Close();             // hides the panel
   int showCount() const { return showCount_; }
 
@@ -88,6 +94,8 @@ class ShopView : public AsyncMono {
 
  private:
   EventDisposal events_;
+  const vl::Component* building_ = nullptr;
+  std::function<void()> closeBuilding_;
   unsigned closeListener_ = 0;
   int showCount_ = 0;
 };

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/economy/coins_spent.h"
-#include "game/economy/sale/sale_stats.h"
 #include "game/flow/object_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/upgrades/player_config.h"
@@ -13,16 +12,19 @@ namespace game {
 namespace {
 
 UpgradeStats stats;
+SalesSoFar (*salesSource)() = nullptr;
 
 void NoteFirstPurchase() {
   if (stats.purchases > 0 || stats.freePurchases > 0) return;
-  const SaleStats sold = CollectSaleStats();
+  const SalesSoFar sold = salesSource ? salesSource() : SalesSoFar{};
   const int64_t load = std::max(1, ObjectConfig::GetConfig<PlayerConfig>().Lifting.Capacity.DefaultValue);
-  stats.firstUpgradeAtLoad = sold.soldUnits / load;
-  stats.firstUpgradeAtSalesRun = sold.salesRuns;
+  stats.firstUpgradeAtLoad = sold.units / load;
+  stats.firstUpgradeAtSalesRun = sold.runs;
 }
 
 }  // namespace
+
+void SetSalesSource(SalesSoFar (*source)()) { salesSource = source; }
 
 UpgradeStats CollectUpgradeStats() { return stats; }
 

@@ -17,6 +17,14 @@ struct UpgradeStats {
   int64_t firstUpgradeAtSalesRun = -1;
 };
 
+// What the sale zones have sold so far, read at the first purchase. The sale lives above the shop, so the
+// game hands the reading down (SetSalesSource); without one the first purchase notes nothing sold.
+struct SalesSoFar {
+  int64_t units = 0;
+  int64_t runs = 0;
+};
+void SetSalesSource(SalesSoFar (*source)());
+
 UpgradeStats CollectUpgradeStats();
 void RecordUpgradePurchase(int coins);  // a product bought for its price
 void RecordFreeUpgrade();

@@ -14,7 +14,7 @@
 #include "engine/ui/ui_button.h"
 #include "game/economy/currency_assets.h"
 #include "game/economy/currency.h"
-#include "game/upgrades/podium_buildings.h"
+#include "game/economy/sale/podium_buildings.h"
 #include "game/upgrades/shop_item_display.h"
 #include "game/upgrades/shop_items.h"
 #include "game/upgrades/shop_view.h"

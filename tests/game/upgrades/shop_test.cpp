@@ -12,11 +12,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/economy/currency.h"
-#include "game/economy/sale/sale_stats.h"
 #include "game/flow/events/event_manager.h"
 #include "game/presentation/sound_player.h"
 #include "game/services/recording_publisher_services.h"
-#include "game/upgrades/podium_buildings.h"
 #include "game/upgrades/shop_handler.h"
 #include "game/upgrades/shop_item_display.h"
 #include "game/upgrades/shop_items.h"
@@ -186,20 +184,21 @@ INSTANTIATE_TEST_SUITE_P(ShopHandler, ShopBuying,
                                            BuyCase{"More", 75, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+SalesSoFar soldSoFar;
+
 TEST_F(Shop, TheFirstPurchaseNotesTheLoadsSoldBeforeIt) {
-  ResetSaleStats();
-  for (int i = 0; i < 130; ++i) RecordSoldUnit(1);  // 3.25 loads of the fixture's 40-cell load box
-  RecordSalesRun();
+  SetSalesSource([] { return soldSoFar; });
+  soldSoFar = {130, 1};  // 3.25 loads of the fixture's 40-cell load box, in one run
   coins().SetCount(100);
   ASSERT_TRUE(ShopHandler::TryBuy(Item("Teeth")));
-  for (int i = 0; i < 100; ++i) RecordSoldUnit(1);
+  soldSoFar = {230, 2};
   ASSERT_TRUE(ShopHandler::TryBuy(Item("Teeth")));
   const UpgradeStats stats = CollectUpgradeStats();
   EXPECT_EQ(stats.firstUpgradeAtLoad, 3) << "full loads only";
   EXPECT_EQ(stats.firstUpgradeAtSalesRun, 1);
   EXPECT_EQ(stats.purchases, 2);
   EXPECT_EQ(stats.coinsSpent, 10 + 20);
-  ResetSaleStats();
+  SetSalesSource(nullptr);
 }
 
 TEST_F(Shop, APurchaseReachesTheFileInOneCommitOrNotAtAll) {

@@ -1,4 +1,4 @@
-#include "game/upgrades/podium_buildings.h"
+#include "game/economy/sale/podium_buildings.h"
 
 #include <random>
 
@@ -13,10 +13,10 @@
 #include "engine/tween/tween_system.h"
 #include "game/flow/event_senders.h"
 #include "game/flow/events/event_manager.h"
-#include "game/presentation/camera/camera_manager.h"
-#include "game/presentation/camera/camera_tween_animator.h"
+#include "game/economy/sale/podium_camera.h"
 #include "game/presentation/sound_player.h"
 #include "game/services/single_time_event.h"
+#include "game/upgrades/shop_view.h"
 #include "game/vehicle/player.h"
 #include "game/vehicle/player_controller.h"
 #include "game/vehicle/player_logic.h"
@@ -72,9 +72,8 @@ void PlayerPodiumAnimation::Drive(PlayerController& vehicle, const glm::vec3& po
 }
 
 void PlayerPodiumAnimation::Begin(std::function<void()> onComplete) {
-  if (CameraManager* cameras = CameraManager::Instance)
-    if (CameraTweenAnimator* animator = cameras->Animator(); animator && _cameraMovePoint)
-      animator->SendCameraToPos(_cameraMovePoint->transform().position(), true, {}, &gameObject());
+  if (IPodiumCamera* camera = IPodiumCamera::Instance; camera && _cameraMovePoint)
+    camera->MoveTo(_cameraMovePoint->transform().position());
   PlayerController* vehicle = LevelVehicle();
   if (!vehicle) {
     if (onComplete) onComplete();
@@ -92,10 +91,7 @@ void PlayerPodiumAnimation::Begin(std::function<void()> onComplete) {
 
 void PlayerPodiumAnimation::Complete(std::function<void()> onComplete) {
   if (PlayerController* vehicle = LevelVehicle()) vehicle->EnableMovement();
-  if (CameraManager* cameras = CameraManager::Instance) {
-    if (CameraTweenAnimator* animator = cameras->Animator()) animator->ResetState();
-    cameras->ReturnInitRotation(false);
-  }
+  if (IPodiumCamera* camera = IPodiumCamera::Instance) camera->HandBack();
   if (onComplete) onComplete();
 }
 
@@ -122,6 +118,7 @@ void ShopHandle::OpenShop() {
   _isActive = true;
   ++opened_;
   if (PlayerPodiumAnimation* animation = _animation.Get()) animation->Begin({});
+  if (ShopView* shop = ShopView::Instance) shop->SetBuilding(this, [this] { CloseShop(); });
   EventManager::Invoke("OpenShop");
   SingleTimeGameAnalyticsEvent::Mark(kVisitEvent);
 }
@@ -137,6 +134,7 @@ void ShopHandle::CloseShop() {
 void ShopHandle::Awake() { Instance = this; }
 
 void ShopHandle::OnDestroy() {
+  if (ShopView* shop = ShopView::Instance) shop->ClearBuilding(this);
   if (Instance == this) Instance = nullptr;
 }
 

@@ -11,10 +11,11 @@
 #include "engine/physics/collider.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "game/flow/events/event_manager.h"
-#include "game/upgrades/podium_buildings.h"
+#include "game/economy/sale/podium_buildings.h"
+#include "game/upgrades/shop_view.h"
 #include "game/vehicle/player_controller.h"
 #include "game/zones/zone_saler.h"
-#include "upgrades_fixture.h"
+#include "../upgrades/upgrades_fixture.h"
 
 namespace game::testing {
 namespace {
@@ -128,6 +129,37 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         VisitCase{"ClosingWhatIsNotOpenDoesNothing", {"close"}, {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Podium, TheShopsCloseButtonHandsTheVehicleBackThroughTheBuilding) {
+  PlayerController& vehicle = MakeVehicle();
+  PlayerPodiumAnimation& animation = MakePodium(0.2f);
+  scene().BeginConstruction();
+  auto& handle = animation.gameObject().AddComponent<ShopHandle>();
+  handle._animation = &animation;
+  vl::GameObject& screen = scene().CreateGameObject("Shop");
+  vl::GameObject& panel = scene().CreateGameObject("Panel", &screen.transform());
+  panel.SetActive(false);
+  auto& shop = screen.AddComponent<ShopView>();
+  shop._root = &panel;
+  scene().EndConstruction();
+  RunStages();
+
+  handle.OpenShop();
+  Step(20);
+  ASSERT_TRUE(shop.IsActive());
+  ASSERT_TRUE(vehicle.isMovementDisabled);
+  shop.Disable();
+  EXPECT_FALSE(shop.IsActive()) << "the building closes the screen with CloseShop";
+  EXPECT_FALSE(handle._isActive);
+  EXPECT_TRUE(handle._isBlocked);
+  EXPECT_FALSE(vehicle.isMovementDisabled);
+
+  scene().Destroy(animation.gameObject());
+  Step();
+  EventManager::Invoke("OpenShop");
+  shop.Disable();
+  EXPECT_FALSE(shop.IsActive()) << "with the building gone the button closes the screen itself";
+}
 
 // ============================================== Dye house =================================================
 
