@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 RELEASE ?= build-release
 
-.PHONY: play test setup build release bench sanitize clean
+.PHONY: play test setup build release bench sanitize fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -32,5 +32,14 @@ sanitize: setup
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# The libFuzzer targets of tests/fuzz/, built with clang, each run FUZZ_SECONDS (default 60).
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: apt-get install clang" >&2; exit 1; }
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVL_FUZZ=ON -DVL_BUILD_TESTS=OFF -DVL_BUILD_BENCH=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target vl_fuzz_targets
+	bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-asan
+	rm -rf $(BUILD) $(RELEASE) build-asan build-fuzz

@@ -25,8 +25,8 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
-#include "game/flow/object_config.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/object_config.h"
+#include "game/ground/player_config.h"
 
 namespace {
 

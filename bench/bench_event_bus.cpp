@@ -29,7 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 
 // ---- Allocation counting: every global allocation of this program goes through here ----
 

@@ -35,13 +35,13 @@
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
-#include "game/economy/sale/sale_stats.h"
-#include "game/flow/object_config.h"
-#include "game/flow/vellmora_module.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/digging_stats.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/sale/sale_stats.h"
+#include "game/ground/object_config.h"
+#include "game/composition/vellmora_module.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/digging_stats.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace {
 

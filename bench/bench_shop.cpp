@@ -22,8 +22,8 @@
 #include "engine/core/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/storage/preferences_store.h"
-#include "game/flow/vellmora_module.h"
-#include "game/economy/sale/podium_buildings.h"
+#include "game/composition/vellmora_module.h"
+#include "game/sale/podium_buildings.h"
 #include "game/upgrades/shop_view.h"
 
 namespace {

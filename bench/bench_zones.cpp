@@ -22,7 +22,7 @@
 #include "engine/time/frame_loop.h"
 #include "engine/time/wall_clock.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/move_by_path.h"
 #include "game/zones/zone_sand_cleaner_handler.h"

@@ -1,9 +1,37 @@
+# The allowed graph of our libraries: one line per library, its folders and the libraries it builds on. vl_module
+# links every library to the ones listed there, and a test checks every #include against the same table.
+set(VL_INCLUDE_GRAPH ${PROJECT_SOURCE_DIR}/cmake/include_graph.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VL_INCLUDE_GRAPH})
+file(STRINGS ${VL_INCLUDE_GRAPH} VL_INCLUDE_GRAPH_LINES)
+
+# vl_graph_entry(NAME FOLDERS_VAR DEPS_VAR): the folders and dependencies the graph gives library NAME.
+function(vl_graph_entry name folders_var deps_var)
+  foreach(line IN LISTS VL_INCLUDE_GRAPH_LINES)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    if(line MATCHES "^[ \t]*([A-Za-z0-9_]+)[ \t]+([^:]*):(.*)$" AND CMAKE_MATCH_1 STREQUAL name)
+      separate_arguments(folders UNIX_COMMAND "${CMAKE_MATCH_2}")
+      separate_arguments(deps UNIX_COMMAND "${CMAKE_MATCH_3}")
+      set(${folders_var} ${folders} PARENT_SCOPE)
+      set(${deps_var} ${deps} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${VL_INCLUDE_GRAPH}: no line for library ${name}; add one (its folders : what it builds on)")
+endfunction()
+
 # vl_module(NAME DIR... DEPS deps... PRIVATE_DEPS deps...)
 # Builds every .cpp inside the given folders (and their subfolders) into one static library. A module whose folders hold
-# no sources yet becomes an interface library, so the dependency graph can be laid out before the code.
+# no sources yet becomes an interface library, so the dependency graph can be laid out before the code. The folders
+# must be the ones the include graph gives the library, and the libraries it lists there are linked as DEPS.
 set(VL_GAME_LIBS "" CACHE INTERNAL "")
 function(vl_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  vl_graph_entry(${name} graph_folders graph_deps)
+  if(NOT "${graph_folders}" STREQUAL "${ARG_UNPARSED_ARGUMENTS}")
+    message(FATAL_ERROR "${VL_INCLUDE_GRAPH}: library ${name} has folders '${graph_folders}', "
+                        "CMake builds it from '${ARG_UNPARSED_ARGUMENTS}'")
+  endif()
+  list(APPEND ARG_DEPS ${graph_deps})
   set(sources "")
   foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)

@@ -1,6 +1,6 @@
 // vellmora: the game. `vellmora --help` lists the options.
 #include "engine/app/application.h"
-#include "game/flow/vellmora_module.h"
+#include "game/composition/vellmora_module.h"
 
 int main(int argc, char** argv) {
   game::VellmoraModule game;

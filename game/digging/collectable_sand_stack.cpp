@@ -11,8 +11,8 @@
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
 #include "game/toolkit/component_registry.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {

@@ -13,11 +13,11 @@
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/configs.h"
-#include "game/presentation/sound_player.h"
-#include "game/presentation/vibration_manager.h"
+#include "game/ground/configs.h"
+#include "game/ground/sound_player.h"
+#include "game/ground/vibration_manager.h"
 #include "game/toolkit/component_registry.h"
-#include "game/vehicle/sand_particles.h"
+#include "game/digging/vehicle/sand_particles.h"
 
 namespace game {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace vl {
 class GameObject;

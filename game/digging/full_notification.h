@@ -2,7 +2,7 @@
 // FullNotification: the "full" notice of the HUD, shown while the load box is full.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/events/dispose.h"
 
 namespace vl {
 class GameObject;

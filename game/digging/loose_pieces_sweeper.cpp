@@ -9,8 +9,8 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 

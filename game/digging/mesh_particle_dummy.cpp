@@ -9,7 +9,7 @@
 #include "game/digging/resource_pools.h"
 #include "game/digging/resources_options.h"
 #include "game/digging/simple_mesh_renderer_view.h"
-#include "game/presentation/vibration_manager.h"
+#include "game/ground/vibration_manager.h"
 #include "game/toolkit/component_registry.h"
 
 namespace game {

@@ -13,10 +13,10 @@
 #include "game/digging/physics_switcher.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/toolkit/component_registry.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 
@@ -82,8 +82,8 @@ void MeshParticles::Jump() {
   if (!rb) return;
   glm::vec3 forward(0.0f, 0.0f, 1.0f);
   float speed = 0.0f, fullSpeed = 1.0f;
-  if (CustomLevelHolder::Instance)
-    if (Player* player = CustomLevelHolder::Instance->Player.Get()) {
+  if (PlayerLogic::Instance)
+    if (Player* player = PlayerLogic::Instance->player()) {
       forward = player->transform().forward();
       if (PlayerController* controller = player->Controller.Get()) {
         speed = controller->currentMovementSpeed;

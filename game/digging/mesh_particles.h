@@ -12,7 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_parameters.h"
 #include "game/digging/resource_type.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace vl {
 class Collider;

@@ -5,17 +5,17 @@
 #include "engine/core/registry.h"
 #include "game/digging/mesh_particles.h"
 #include "game/digging/physics_switcher.h"
-#include "game/flow/custom_level_holder.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {
 
 // The vehicle's holder for pieces that settled in the shovel; nullptr without a vehicle.
 vl::Transform* VehiclePieceHolder() {
-  if (!CustomLevelHolder::Instance) return nullptr;
-  Player* player = CustomLevelHolder::Instance->Player.Get();
+  if (!PlayerLogic::Instance) return nullptr;
+  Player* player = PlayerLogic::Instance->player();
   PlayerController* controller = player ? player->Controller.Get() : nullptr;
   vl::GameObject* holder = controller ? controller->meshParticlesMassHolderTrans.Get() : nullptr;
   return holder ? &holder->transform() : nullptr;

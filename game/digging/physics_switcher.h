@@ -7,7 +7,7 @@
 // kind with it (on: solid, off: trigger, and isSolid follows); SetIsSolid then switches only the collider,
 // so "physics off, solid on" gives a frozen body that others still rest on.
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 #include "game/toolkit/timer.h"
 
 namespace vl {

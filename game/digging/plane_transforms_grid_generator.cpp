@@ -19,9 +19,8 @@
 #include "game/digging/paintable_colliders_container.h"
 #include "game/digging/paintable_resource_plane.h"
 #include "game/digging/params.h"
-#include "game/flow/custom_level_holder.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {
@@ -241,8 +240,7 @@ void PlaneTransformsGridGenerator::GenerateGrid() {
 void PlaneTransformsGridGenerator::ReportCellsToPlayer() {
   if (reported_ || !paintableResourcePlane) return;
   Player* player = nullptr;
-  if (CustomLevelHolder::Instance) player = CustomLevelHolder::Instance->Player.Get();
-  if (!player && PlayerLogic::Instance) player = PlayerLogic::Instance->player();
+  if (PlayerLogic::Instance) player = PlayerLogic::Instance->player();
   if (!player) {
     vl::LogWarning(Who(*this) + ": no vehicle in the level to count " + std::to_string(initCellsCount) +
                    " sand cells");

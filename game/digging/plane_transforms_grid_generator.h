@@ -31,7 +31,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/handles.h"
 #include "game/digging/inner_cell.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace vl {
 class Collider;

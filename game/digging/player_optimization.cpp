@@ -8,9 +8,9 @@
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/runtime_frame_rate_meter.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/toolkit/prefs.h"
-#include "game/vehicle/player.h"
+#include "game/digging/vehicle/player.h"
 
 namespace game {
 namespace {

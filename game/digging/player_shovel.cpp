@@ -25,13 +25,12 @@
 #include "game/digging/resource_transporter.h"
 #include "game/digging/resources_spheres_manipulator.h"
 #include "game/digging/shovel_overflow_effect.h"
-#include "game/economy/resource_sale_handle.h"
-#include "game/meta/cleaning_tutorial.h"
 #include "game/toolkit/animator.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/paint_manager.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/paint_manager.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {
@@ -373,17 +372,30 @@ void PlayerShovel::FillBridges() {
   }
 }
 
-void PlayerShovel::AutoCollectAllSand() {
-  CleaningTutorial::CollectAllResources();
-  ResourceSaleHandle* sale = ResourceSaleHandle::Instance;
-  if (!sale) return;
+int PlayerShovel::CollectAllLiveResources() {
+  const PlayerLogic* logic = PlayerLogic::Instance;
+  const Player* player = logic ? logic->player() : nullptr;
+  PlayerShovel* shovel = player ? player->Shovel.Get() : nullptr;
+  if (!shovel) return 0;
+  const std::vector<MeshParticles*>& live = ResourceManager::Get();
+  int added = 0;
+  for (MeshParticles* piece : live) {
+    if (!piece) continue;
+    shovel->AddMeshParticlesInside(*piece);
+    ++added;
+  }
+  return shovel->SendResourcesToStorage(added);
+}
+
+std::vector<MeshParticleDummy*> PlayerShovel::CollectAllSand() {
+  CollectAllLiveResources();
   // Only what this vehicle carries, each unit once: units of other storages (a sand cleaner's stock, a
   // pile's drop in flight, units already flying to the booth) are not the vehicle's to sell.
   std::vector<MeshParticleDummy*> group = GetResourcesFromCells(ResourcesInCellsCount());
   std::sort(group.begin(), group.end());
   group.erase(std::unique(group.begin(), group.end()), group.end());
   std::erase_if(group, [](const MeshParticleDummy* unit) { return unit == nullptr; });
-  sale->SaleGroup(group, static_cast<int>(group.size()));
+  return group;
 }
 
 vl::GameObject* PlayerShovel::CreateMeshParticlesDollarInPos(const glm::vec3& position) {

@@ -9,9 +9,9 @@
 #include "game/digging/inner_cell.h"
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/resource_transporter.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/toolkit/animator.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/player_config.h"
 
 namespace game {
 

@@ -11,13 +11,9 @@
 #include "game/digging/physics_switcher.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/sand_dunes.h"
-#include "game/meta/chest_with_gold.h"
-#include "game/meta/collection_item_piece.h"
-#include "game/meta/gold.h"
+#include "game/digging/vehicle_contact.h"
 #include "game/toolkit/component_registry.h"
-#include "game/vehicle/player.h"
-#include "game/zones/zone_sand_cleaner_handler.h"
-#include "game/zones/zone_sand_generator_handler.h"
+#include "game/digging/vehicle/player.h"
 
 namespace game {
 
@@ -55,20 +51,16 @@ void PlayerShovelSmallTriggerCollisions::OnTriggerEnter(vl::Collider& other) {
     if (SandDunesInnerPart* part = ComponentRegistry<SandDunesInnerPart>::Find(object))
       part->SetPlayerInside(true);
   } else if (object.CompareTag("GoldChest")) {
-    if (ChestWithGold* chest = ComponentRegistry<ChestWithGold>::Find(object)) chest->PlayerReachChest();
+    if (IVehicleContact* chest = ComponentRegistry<IVehicleContact>::Find(object)) chest->OnVehicleEnter();
   } else if (object.CompareTag("Gold")) {
-    if (Gold* gold = ComponentRegistry<Gold>::Find(object))
-      gold->SendToPlayer();
+    if (IVehicleContact* gold = ComponentRegistry<IVehicleContact>::Find(object))
+      gold->OnVehicleEnter();
     else
       vl::LogWarning("missing gold component");
   } else if (object.CompareTag("CollectionItemPiece")) {
-    if (CollectionItemPiece* piece = ComponentRegistry<CollectionItemPiece>::Find(object))
-      piece->PickByPlayer();
+    if (IVehicleContact* piece = ComponentRegistry<IVehicleContact>::Find(object)) piece->OnVehicleEnter();
   } else if (object.CompareTag("EnvZone")) {
-    if (ZoneSandGeneratorHandler* generator = object.GetComponent<ZoneSandGeneratorHandler>())
-      generator->PlayerEnterGenerator();
-    else if (ZoneSandCleanerHandler* cleaner = object.GetComponent<ZoneSandCleanerHandler>())
-      cleaner->PlayerEnterCleaner();
+    if (IVehicleContact* zone = object.GetComponent<IVehicleContact>()) zone->OnVehicleEnter();
   } else if (object.CompareTag("MeshParticle")) {
     PlayerShovel* shovel = Shovel();
     MeshParticles* piece = FindPieceOf(other);
@@ -82,10 +74,7 @@ void PlayerShovelSmallTriggerCollisions::OnTriggerExit(vl::Collider& other) {
     if (SandDunesInnerPart* part = ComponentRegistry<SandDunesInnerPart>::Find(object))
       part->SetPlayerInside(false);
   } else if (object.CompareTag("EnvZone")) {
-    if (ZoneSandGeneratorHandler* generator = object.GetComponent<ZoneSandGeneratorHandler>())
-      generator->PlayerLeaveGenerator();
-    else if (ZoneSandCleanerHandler* cleaner = object.GetComponent<ZoneSandCleanerHandler>())
-      cleaner->PlayerLeaveCleaner();
+    if (IVehicleContact* zone = object.GetComponent<IVehicleContact>()) zone->OnVehicleExit();
   } else if (object.CompareTag("MeshParticle")) {
     PlayerShovel* shovel = Shovel();
     MeshParticles* piece = FindPieceOf(other);

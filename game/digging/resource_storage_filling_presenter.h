@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace vl {
 class UiText;

@@ -9,7 +9,7 @@
 #include "game/digging/mesh_particle_dummy.h"
 #include "game/digging/mesh_particles.h"
 #include "game/digging/plane_transforms_grid_generator.h"
-#include "game/presentation/sound_player.h"
+#include "game/ground/sound_player.h"
 
 namespace game {
 

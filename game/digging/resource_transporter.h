@@ -11,8 +11,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "game/flow/events/callback.h"
-#include "game/flow/events/callback_list.h"
+#include "game/ground/events/callback.h"
+#include "game/ground/events/callback_list.h"
 #include "game/toolkit/timer.h"
 
 namespace game {

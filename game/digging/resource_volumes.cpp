@@ -9,8 +9,8 @@
 #include "game/digging/mesh_particles.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/toolkit/component_registry.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 
@@ -50,7 +50,7 @@ void DisablePhysicsTrigger::Release(MeshParticles& piece) {
     rb->SetUseGravity(true);
   }
   vl::GameObject* level =
-      CustomLevelHolder::Instance ? CustomLevelHolder::Instance->CurrentLevelObject() : nullptr;
+      PlayerLogic::Instance ? &PlayerLogic::Instance->gameObject() : nullptr;  // the level root holds it
   piece.transform().SetParent(level ? &level->transform() : nullptr, true);
 }
 

@@ -24,10 +24,10 @@
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
-#include "game/vehicle/paint_manager.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_input.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/paint_manager.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_input.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {

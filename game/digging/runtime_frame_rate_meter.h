@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "game/flow/events/callback_list.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/events/callback_list.h"
+#include "game/ground/events/dispose.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "engine/time/time.h"
 #include "game/digging/destroyable_objects.h"
 #include "game/toolkit/component_registry.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 

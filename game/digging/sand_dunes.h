@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

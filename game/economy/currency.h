@@ -20,9 +20,9 @@
 
 #include "engine/core/registry.h"
 #include "game/economy/icon.h"
-#include "game/flow/events/callback.h"
-#include "game/flow/events/callback_list.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/events/callback.h"
+#include "game/ground/events/callback_list.h"
+#include "game/ground/events/dispose.h"
 
 namespace game {
 

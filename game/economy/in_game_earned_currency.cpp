@@ -2,7 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "game/economy/currency.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 
 namespace game {
 

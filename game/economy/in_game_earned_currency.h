@@ -8,7 +8,7 @@
 // "InGameEarnedCurrency", "ObservedCurrency": "Coins" }.
 #include "engine/core/component.h"
 #include "game/economy/currency_reward.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/events/dispose.h"
 
 namespace game {
 

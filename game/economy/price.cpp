@@ -6,7 +6,7 @@
 #include "engine/core/registry.h"
 #include "game/economy/amount_field.h"
 #include "game/economy/currency.h"
-#include "game/flow/player_stats.h"
+#include "game/ground/player_stats.h"
 
 namespace game {
 

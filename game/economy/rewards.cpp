@@ -4,7 +4,7 @@
 #include "engine/core/registry.h"
 #include "game/economy/scriptable_events.h"
 #include "game/economy/skins_manager.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/toolkit/prefs.h"
 
 namespace game {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine/core/registry.h"
-#include "game/flow/events/callback.h"
-#include "game/flow/events/callback_list.h"
+#include "game/ground/events/callback.h"
+#include "game/ground/events/callback_list.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 
 namespace game {
 

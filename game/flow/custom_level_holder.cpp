@@ -13,8 +13,8 @@
 #include "game/flow/level_manager.h"
 #include "game/services/publisher_services.h"
 #include "game/toolkit/text_number.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
 #include "game/zones/zone_sand_generator_handler.h"
 

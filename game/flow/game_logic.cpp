@@ -7,17 +7,17 @@
 #include "engine/core/scene.h"
 #include "game/digging/resource_manager.h"
 #include "game/economy/in_game_earned_currency.h"
-#include "game/flow/configs.h"
+#include "game/ground/configs.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/loader_canvas.h"
-#include "game/flow/player_stats.h"
-#include "game/persistence/saveable_mono.h"
+#include "game/flow/popup_host.h"
+#include "game/ground/player_stats.h"
+#include "game/ground/saveable_mono.h"
 #include "game/persistence/saving_system.h"
-#include "game/presentation/game_screen.h"
-#include "game/presentation/sound_player.h"
+#include "game/ground/sound_player.h"
 #include "game/services/publisher_services.h"
 #include "game/services/variable_tracker.h"
 #include "game/upgrades/unlock_handler.h"
@@ -59,7 +59,8 @@ void GameLogic::PrepareGame() {
 
 void GameLogic::StartGame() {
   PlayerStats::SetPlaysCount(PlayerStats::PlaysCount() + 1);
-  GlobalParameters::SetAttemptCount(GlobalParameters::AttemptCount() + 1);
+  GlobalParameters::SetAttemptCount(LevelManager::CurrentLevelIndex,
+                                    GlobalParameters::AttemptCount(LevelManager::CurrentLevelIndex) + 1);
   UnlockHandler::Instance().TryUpdateUnlocks();
   if (Events) {
     Events->IsPaused = false;
@@ -74,22 +75,20 @@ void GameLogic::PreStartGame() { EventManager::Invoke("OpenStartGame"); }
 void GameLogic::SetPause() {
   if (!Events) return;
   Events->IsPaused = !Events->IsPaused;
-  if (Events->IsPaused && GameScreen::Instance)
-    GameScreen::Instance->OpenPopup("PausePopup", /*skipBlackButton=*/false, [](Popup& popup) {
-      // However the popup goes (its resume button, a tap on the darkened background), the pause ends
-      // with it: a flag left set would make the next pause press resume a game nobody sees paused.
-      popup.onClose.AddListener([] {
-        if (Instance && Instance->Events) Instance->Events->IsPaused = false;
-      });
+  IPopupHost* screen = Events->IsPaused ? FindPopupHost(scene()) : nullptr;
+  // However the popup goes (its resume button, a tap on the darkened background), the pause ends with it:
+  // a flag left set would make the next pause press resume a game nobody sees paused.
+  if (screen)
+    screen->OpenShortPopup("PausePopup", /*skipBlackButton=*/false, {}, [] {
+      if (Instance && Instance->Events) Instance->Events->IsPaused = false;
     });
 }
 
 void GameLogic::SetPauseSettings() {
   if (!Events) return;
   Events->IsPaused = !Events->IsPaused;
-  if (Events->IsPaused && GameScreen::Instance)
-    GameScreen::Instance->OpenPopup(
-        "SettingsPopup", [](Popup&) {}, [] { if (Instance) Instance->SetPauseSettings(); }, false, false, false);
+  if (IPopupHost* screen = Events->IsPaused ? FindPopupHost(scene()) : nullptr)
+    screen->OpenFullPopup("SettingsPopup", {}, [] { if (Instance) Instance->SetPauseSettings(); }, false);
 }
 
 void GameLogic::CallEndGameEvents() {

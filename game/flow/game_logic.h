@@ -8,8 +8,8 @@
 
 #include "engine/core/ref.h"
 #include "game/economy/currency_reward.h"
-#include "game/flow/async_mono.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/events/event_manager.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // GameStateHandler: whether a game is started, as the bus says ("StartGame" sets it, "EndGame" clears it).
 // Win and fail are accepted only while it is set.
 #include "engine/core/component.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 
 namespace game {
 

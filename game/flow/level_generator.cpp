@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/core/log.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/flow/fatal_stop.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/loader_canvas.h"

@@ -7,7 +7,7 @@
 #include "engine/assets/template_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 #include "game/flow/level_data.h"
 
 namespace game {

@@ -15,8 +15,8 @@
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/collection_museum.h"
 #include "game/meta/item_spawner.h"
-#include "game/persistence/player_info_stats.h"
-#include "game/vehicle/player.h"
+#include "game/ground/player_info_stats.h"
+#include "game/digging/vehicle/player.h"
 #include "game/zones/zone_locker.h"
 
 namespace game {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
+#include "game/digging/vehicle/level_setting.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ class ZoneLocker;
 // The kind of a level's setting; the vehicle's speed rules apply in BALL levels.
 enum class SETTING_TYPE : int32_t { ICE = 0, HUMANS = 1, BALL = 2 };
 
-class LevelHandler : public AsyncMono {
+class LevelHandler : public AsyncMono, public ILevelSetting {
  public:
   // ---- Authored -------------------------------------------------------------------------------------------
   SETTING_TYPE currentSettingType = SETTING_TYPE::BALL;
@@ -47,6 +48,7 @@ class LevelHandler : public AsyncMono {
   CollectionMuseum* GetCollectionMuseum() const;
   bool contentsFound() const { return contentsFound_; }  // the four finds have run
 
+  bool UsesSpeedRules() const override { return currentSettingType == SETTING_TYPE::BALL; }
   void AwakeAsync() override;
   void StartAsync() override;
 

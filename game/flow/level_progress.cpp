@@ -1,13 +1,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "game/flow/event_senders.h"
+#include "game/ground/event_senders.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/level_step_progression.h"
 #include "game/toolkit/prefs.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // LevelProgressSaver: keeps the level's progress value under "LevelProgress" across restarts.
-#include "game/flow/async_mono.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/events/event_manager.h"
 
 namespace game {
 

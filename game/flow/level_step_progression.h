@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

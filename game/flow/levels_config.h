@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/flow/level_data.h"
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/flow/fatal_stop.h"
-#include "game/presentation/game_screen.h"
+#include "game/flow/popup_host.h"
 #include "game/services/single_time_event.h"
 #include "game/toolkit/prefs.h"
 
@@ -23,15 +23,15 @@ void MainLoader::Start() {
     StartLoading();
     return;
   }
-  BaseScreen* screen = GameScreen::Instance ? GameScreen::Instance : PopupsHandler::GetScreen();
+  IPopupHost* screen = FindPopupHost(scene());
   if (!screen) {
     vl::LogError("MainLoader: no screen to ask for consent on; not loading");
     return;
   }
   // Loading waits for the popup to close; it starts only once the terms were accepted, so a popup that is
   // missing or closed another way never loads the game without consent.
-  screen->OpenPopup(
-      "LicensePopup", [](Popup&) { if (Instance) Instance->termsShown_ = true; },
+  screen->OpenFullPopup(
+      "LicensePopup", [] { if (Instance) Instance->termsShown_ = true; },
       [] {
         if (!Instance) return;
         if (Prefs().GetInt("LicenseAccept", 0) != 0)
@@ -41,7 +41,7 @@ void MainLoader::Start() {
         else
           vl::LogError("the terms were not accepted; the game does not load");
       },
-      /*skipBlackButton=*/true, /*fastOpen=*/false, /*skipBlackField=*/false);
+      /*skipBlackButton=*/true);
   isFirstStart_ = true;
   SingleTimeGameAnalyticsEvent::Mark("AppFirstOpen:loaderTick:Open");
 }

@@ -6,7 +6,7 @@
 #include "game/digging/resource_manager.h"
 #include "game/flow/level_data.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/player_stats.h"
+#include "game/ground/player_stats.h"
 
 namespace game {
 

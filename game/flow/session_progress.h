@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 
 namespace vl {
 class Report;

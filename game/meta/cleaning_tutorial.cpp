@@ -9,10 +9,10 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_manager.h"
-#include "game/flow/event_senders.h"
+#include "game/ground/event_senders.h"
 #include "game/meta/tutorial.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {
@@ -58,20 +58,7 @@ void CleaningTutorial::OnComplete() {
   SetEnabled(false);
 }
 
-int CleaningTutorial::CollectAllResources() {
-  const PlayerLogic* logic = PlayerLogic::Instance;
-  const Player* player = logic ? logic->player() : nullptr;
-  PlayerShovel* shovel = player ? player->Shovel.Get() : nullptr;
-  if (!shovel) return 0;
-  const std::vector<MeshParticles*>& live = ResourceManager::Get();
-  int added = 0;
-  for (MeshParticles* piece : live) {
-    if (!piece) continue;
-    shovel->AddMeshParticlesInside(*piece);
-    ++added;
-  }
-  return shovel->SendResourcesToStorage(added);
-}
+int CleaningTutorial::CollectAllResources() { return PlayerShovel::CollectAllLiveResources(); }
 
 VL_REGISTER(CleaningTutorial) {
   vl::ComponentClass<CleaningTutorial>("CleaningTutorial")

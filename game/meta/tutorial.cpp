@@ -8,9 +8,9 @@
 #include "game/flow/level_handler.h"
 #include "game/meta/daily_rewards_manager.h"
 #include "game/toolkit/prefs.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {
@@ -29,8 +29,8 @@ PlayerController* Vehicle() {
 
 // ================================================ Tutorial =================================================
 
-int Tutorial::State() { return Prefs().GetInt(kPrefsKey, 0); }
-void Tutorial::SetState(int state) { Prefs().SetInt(kPrefsKey, state); }
+int Tutorial::State() { return TutorialState::Get(); }
+void Tutorial::SetState(int state) { TutorialState::Set(state); }
 
 void Tutorial::LateStartAsync() {
   const LevelHandler* level = gameObject().GetComponentInParent<LevelHandler>();

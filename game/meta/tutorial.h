@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
-#include "game/flow/event_senders.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/event_senders.h"
+#include "game/ground/tutorial_state.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ class ArenaLocker : public vl::Component {
 
 class Tutorial : public ExtendedMono {
  public:
-  static constexpr const char* kPrefsKey = "tutorial.State";
+  static constexpr const char* kPrefsKey = TutorialState::kPrefsKey;
   static int State();
   static void SetState(int state);
   static bool Completed() { return State() == 1; }

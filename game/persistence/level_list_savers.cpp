@@ -11,7 +11,7 @@
 #include "game/flow/level_handler.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
-#include "game/persistence/player_info_stats.h"
+#include "game/ground/player_info_stats.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 

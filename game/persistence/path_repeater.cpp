@@ -10,10 +10,10 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_transporter.h"
 #include "game/flow/custom_level_holder.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/persistence/path_saver.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/transparent_painter.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/transparent_painter.h"
 
 namespace game {
 

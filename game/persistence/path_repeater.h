@@ -15,7 +15,7 @@
 #include "engine/tween/animation_curve.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_parameters.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 #include "game/persistence/snapshot_records.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 // the replay repaints and re-digs after a restore (see PathRepeater).
 #include <vector>
 
-#include "game/flow/async_mono.h"
-#include "game/flow/events/callback_list.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/events/callback_list.h"
 #include "game/persistence/saveable.h"
 #include "game/persistence/snapshot_records.h"
 

@@ -10,7 +10,7 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/background_file_writer.h"
 #include "engine/storage/data_folder.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
 #include "game/persistence/path_repeater.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/nrbf/value.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace vl {
 class BackgroundFileWriter;

@@ -10,7 +10,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "game/flow/configs.h"
+#include "game/ground/configs.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups_config.h"
 #include "game/presentation/screen_panel.h"
@@ -40,6 +40,22 @@ BaseScreen* PopupsHandler::GetScreen() {
   vl::Engine* engine = vl::Engine::Instance();
   vl::Scene* scene = engine ? engine->activeScene() : nullptr;
   return scene ? scene->FindObjectOfType<BaseScreen>() : nullptr;
+}
+
+void BaseScreen::OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
+                                std::function<void()> onClosed) {
+  OpenPopup(name, skipBlackButton, [onOpened = std::move(onOpened), onClosed = std::move(onClosed)](Popup& popup) {
+    if (onClosed) popup.onClose.AddListener(onClosed);
+    if (onOpened) onOpened();
+  });
+}
+
+void BaseScreen::OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
+                               bool skipBlackButton) {
+  OnOpened opened;
+  if (onOpened) opened = [onOpened = std::move(onOpened)](Popup&) { onOpened(); };
+  OpenPopup(name, std::move(opened), std::move(onClose), skipBlackButton, /*fastOpen=*/false,
+            /*skipBlackField=*/false);
 }
 
 void BaseScreen::OpenPopup(const std::string& popupName, bool skipBlackButton, OnOpened onOpened) {

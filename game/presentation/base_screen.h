@@ -9,12 +9,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
-#include "game/flow/async_mono.h"
+#include "game/flow/popup_host.h"
+#include "game/ground/async_mono.h"
 #include "game/presentation/popup.h"
 
 namespace game {
 
-class BaseScreen : public AsyncMono {
+class BaseScreen : public AsyncMono, public IPopupHost {
  public:
   using OnOpened = std::function<void(Popup&)>;
   static constexpr float kPanelAlpha = 0.3f;
@@ -28,6 +29,11 @@ class BaseScreen : public AsyncMono {
   // panel lets touches through, with skipBlackField it is transparent and not faded.
   void OpenPopup(const std::string& popupName, OnOpened onOpened, std::function<void()> onClose,
                  bool skipBlackButton, bool fastOpen, bool skipBlackField);
+
+  void OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
+                      std::function<void()> onClosed) override;
+  void OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
+                     bool skipBlackButton) override;
 
   void CloseCurrentPopup();  // Close() the top popup
   void CloseCurrentFast();   // FastClose() the top popup

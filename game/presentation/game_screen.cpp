@@ -6,7 +6,7 @@
 #include "game/flow/level_manager.h"
 #include "game/meta/tutorial.h"
 #include "game/presentation/popups/win_popup.h"
-#include "game/presentation/sound_player.h"
+#include "game/ground/sound_player.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // GameScreen: the game scene's screen. Opens the start, win and lose popups on the bus events, and the
 // level-load failure popup with a way out.
 #include "game/economy/currency_reward.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/presentation/base_screen.h"
 
 namespace game {

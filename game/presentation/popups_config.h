@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/template_ref.h"
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // "PublisherSampleGroup").
 #include <string>
 
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 
 namespace game {
 

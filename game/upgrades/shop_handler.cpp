@@ -1,8 +1,8 @@
 #include "game/upgrades/shop_handler.h"
 
-#include "game/flow/configs.h"
-#include "game/presentation/sound_player.h"
-#include "game/presentation/vibration_manager.h"
+#include "game/ground/configs.h"
+#include "game/ground/sound_player.h"
+#include "game/ground/vibration_manager.h"
 #include "game/upgrades/shop_items.h"
 #include "game/upgrades/upgrade_stats.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game/economy/product.h"
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 
 namespace game {
 

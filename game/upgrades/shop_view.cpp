@@ -11,14 +11,14 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
-#include "game/flow/events/event_manager.h"
-#include "game/flow/object_config.h"
-#include "game/presentation/sound_player.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/object_config.h"
+#include "game/ground/sound_player.h"
 #include "game/upgrades/shop_item_display.h"
 #include "game/upgrades/shop_items.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
-#include "game/flow/async_mono.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/events/dispose.h"
 
 namespace vl {
 class GameObject;

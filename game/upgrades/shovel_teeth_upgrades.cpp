@@ -5,10 +5,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "game/digging/tooth.h"
-#include "game/flow/object_config.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/object_config.h"
+#include "game/ground/player_config.h"
 #include "game/upgrades/upgrade_tables.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "game/flow/event_senders.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/event_senders.h"
+#include "game/ground/events/event_manager.h"
 #include "game/toolkit/prefs.h"
 
 namespace game {

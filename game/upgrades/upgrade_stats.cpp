@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/economy/coins_spent.h"
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 #include "game/toolkit/prefs.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/player_config.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/upgrades/player_config.h"
+#include "game/ground/player_config.h"
 
 namespace game {
 

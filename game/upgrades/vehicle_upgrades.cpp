@@ -7,10 +7,10 @@
 #include "engine/tween/tween_system.h"
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
-#include "game/flow/object_config.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/object_config.h"
+#include "game/ground/player_config.h"
 #include "game/upgrades/upgrade_tables.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "game/flow/player_stats.h"
-#include "game/meta/tutorial.h"
+#include "game/ground/player_stats.h"
+#include "game/ground/tutorial_state.h"
 #include "game/toolkit/animator.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
@@ -60,7 +60,7 @@ void GuiZoneInfo::OnBuyClicked() {
 
 void GuiZoneInfo::ShowZoneInfoByLocker(ZoneLocker& zone) {
   // The panel waits for the tutorial; a player who has completed a level is past it.
-  if (!Tutorial::Completed() && PlayerStats::GetWinsCount() < 1) return;
+  if (!TutorialState::Completed() && PlayerStats::GetWinsCount() < 1) return;
   if (curZoneLocker.Get() == &zone) return;
   curZoneLocker = &zone;
   hideIn_ = -1.0f;

@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/player_stats.h"
+#include "game/ground/player_stats.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include "game/economy/currency.h"
 #include "game/economy/currency_assets.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 

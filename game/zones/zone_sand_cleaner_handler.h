@@ -17,9 +17,10 @@
 #include <string>
 
 #include "engine/core/ref.h"
-#include "game/persistence/saveable_mono.h"
+#include "game/ground/saveable_mono.h"
 #include "game/zones/date_timer.h"
 #include "game/zones/zone_upgrade.h"
+#include "game/digging/vehicle_contact.h"
 
 namespace vl {
 class GameObject;
@@ -33,7 +34,7 @@ class GuiSandCleanerPanel;
 class ZoneLocker;
 class ZoneSaler;
 
-class ZoneSandCleanerHandler : public SaveableMono {
+class ZoneSandCleanerHandler : public SaveableMono, public IVehicleContact {
  public:
   static constexpr const char* kSaledKey = "sand_cleaner_is_saled";
   static constexpr const char* kCountKey = "sand_cleaner_generated_sand_count_key";
@@ -91,6 +92,8 @@ class ZoneSandCleanerHandler : public SaveableMono {
   void CheckCollectionsUnlock();
   void PlayerEnterCleaner();
   void PlayerLeaveCleaner();
+  void OnVehicleEnter() override { PlayerEnterCleaner(); }
+  void OnVehicleExit() override { PlayerLeaveCleaner(); }
   bool IsBought() const;
   int32_t GetInsideMeshParticlesCount() const { return insideMeshParticlesCount; }
   int32_t GetGeneratedCleanSandCount() const { return generatedCleanSandCount; }

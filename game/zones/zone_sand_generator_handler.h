@@ -13,9 +13,10 @@
 #include <string>
 
 #include "engine/core/ref.h"
-#include "game/persistence/saveable_mono.h"
+#include "game/ground/saveable_mono.h"
 #include "game/zones/date_timer.h"
 #include "game/zones/zone_upgrade.h"
+#include "game/digging/vehicle_contact.h"
 
 namespace vl {
 class UiText;
@@ -29,7 +30,7 @@ class ZoneLocker;
 class ZoneSaler;
 class ZoneSandGeneratorUnitsHandler;
 
-class ZoneSandGeneratorHandler : public SaveableMono {
+class ZoneSandGeneratorHandler : public SaveableMono, public IVehicleContact {
  public:
   static constexpr const char* kSaledKey = "sand_generator_is_saled";
   static constexpr const char* kCountKey = "sand_generator_generated_sand_count_key";
@@ -73,6 +74,8 @@ class ZoneSandGeneratorHandler : public SaveableMono {
   void CheckCollectionsUnlock();
   void PlayerEnterGenerator();
   void PlayerLeaveGenerator();
+  void OnVehicleEnter() override { PlayerEnterGenerator(); }
+  void OnVehicleExit() override { PlayerLeaveGenerator(); }
   bool IsBought() const;
   int32_t GetGeneratedSandCount() const { return generatedSandCount; }
   int32_t GetMinedSandCount() const { return minedSandCount; }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 #include "game/zones/date_timer.h"
 
 namespace game {

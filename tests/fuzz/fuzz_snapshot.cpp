@@ -2,11 +2,8 @@
 // an error, never a crash, a hang or an allocation beyond the limits; whatever decodes must encode again and
 // decode to the same value.
 //
-// Build (clang; every source compiled with the fuzzer's instrumentation):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/fuzz_snapshot.cpp \
-//     engine/nrbf/*.cpp game/persistence/snapshot_records.cpp -o fuzz_snapshot
-//   ./fuzz_snapshot -max_total_time=60 -rss_limit_mb=512 tests/fuzz/corpus_snapshot \
-//     (seeds: tests/fixtures/snapshot/*.sav)
+// Built and run by `make fuzz` (VL_FUZZ=ON with clang; tests/fuzz/CMakeLists.txt), seeded from
+// tests/fixtures/snapshot/*.sav.
 #include <cstddef>
 #include <cstdint>
 #include <span>

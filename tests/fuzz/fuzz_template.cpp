@@ -2,10 +2,8 @@
 // reject anything malformed with a DataError, and whatever decodes must instantiate or fail cleanly,
 // without crashes, hangs or leaks. The file instancing itself exercises the cycle check.
 //
-// Build (clang; every source compiled with the fuzzer's instrumentation):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/fuzz_template.cpp \
-//     engine/core/*.cpp engine/time/*.cpp engine/assets/*.cpp -lfmt -o fuzz_template
-//   ./fuzz_template -max_total_time=60 tests/fuzz/corpus_template   (seeds: tests/fixtures/assets/*/*.json)
+// Built and run by `make fuzz` (VL_FUZZ=ON with clang; tests/fuzz/CMakeLists.txt), seeded from
+// tests/fixtures/assets/*/*.json.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

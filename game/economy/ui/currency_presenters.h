@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/ui_event.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/events/dispose.h"
 
 namespace vl {
 class UiImage;

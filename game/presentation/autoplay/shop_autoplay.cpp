@@ -14,15 +14,15 @@
 #include "engine/ui/ui_button.h"
 #include "game/economy/currency_assets.h"
 #include "game/economy/currency.h"
-#include "game/economy/sale/podium_buildings.h"
+#include "game/sale/podium_buildings.h"
 #include "game/upgrades/shop_item_display.h"
 #include "game/upgrades/shop_items.h"
 #include "game/upgrades/shop_view.h"
-#include "game/vehicle/dig_autoplay.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/player_logic.h"
-#include "game/vehicle/sell_autoplay.h"
+#include "game/digging/vehicle/dig_autoplay.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
+#include "game/sale/sell_autoplay.h"
 
 namespace game {
 namespace {

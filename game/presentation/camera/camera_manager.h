@@ -16,7 +16,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 #include "game/presentation/camera/camera_replace_queue.h"
 
 namespace vl {

@@ -1,10 +1,10 @@
 #include "game/presentation/camera/camera_vehicle.h"
 
 #include "engine/core/game_object.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/player_input.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_input.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 

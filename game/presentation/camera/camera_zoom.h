@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/events/dispose.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/registry.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/presentation/camera/camera_vehicle.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 

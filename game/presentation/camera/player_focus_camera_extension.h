@@ -4,7 +4,7 @@
 // own points: while the camera follows anything else (a shown target, a level's vehicle not yet set) it
 // leaves the target alone.
 #include "engine/core/ref.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 
 namespace vl {
 class GameObject;

@@ -1,7 +1,7 @@
 #pragma once
 // PodiumCameraService: the camera rig's side of IPodiumCamera, through the camera manager's tween animator.
 #include "engine/core/component.h"
-#include "game/economy/sale/podium_camera.h"
+#include "game/sale/podium_camera.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
-#include "game/flow/event_senders.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/event_senders.h"
+#include "game/ground/events/event_manager.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/presentation/camera/camera_vehicle.h"
 #include "game/presentation/camera/follow_target.h"

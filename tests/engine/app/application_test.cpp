@@ -348,7 +348,7 @@ void RedCanvas(Scene& scene) {
 }
 
 TEST(Application, HeadlessScreenshotRendersOffscreenWithTheUi) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   TempDir dir;
   TinyGame game;
   game.buildScene = RedCanvas;
@@ -383,7 +383,7 @@ TEST(Application, ScreenshotOfAHeadlessRunWithoutPicturesIsAnError) {
 }
 
 TEST(Application, WindowedRunOnTheOffscreenDriver) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   TempDir dir;
@@ -400,7 +400,7 @@ TEST(Application, WindowedRunOnTheOffscreenDriver) {
 }
 
 TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   for (const bool headless : {false, true}) {
@@ -430,7 +430,7 @@ TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
 }
 
 TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
   ScopedEnv x11("DISPLAY", nullptr);
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);

@@ -286,7 +286,9 @@ TEST(Bodies, DegenerateShapesAreClampedLoggedOnceAndSimulateFinitely) {
   };
   std::vector<ColliderHandle> handles;
   for (const Case& c : cases) {
-    const BodyHandle b = w.CreateBody({.pose = At({0, 1, 0})});
+    BodyDef def;
+    def.pose = At({0, 1, 0});
+    const BodyHandle b = w.CreateBody(def);
     ColliderDef cd;
     cd.shape = c.shape;
     cd.name = c.name;

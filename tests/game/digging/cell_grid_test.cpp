@@ -16,8 +16,8 @@
 #include "game/digging/paintable_resource_plane.h"
 #include "game/digging/params.h"
 #include "game/digging/plane_transforms_grid_generator.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_logic.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 
 namespace game::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/digging/mesh_particle_dummy.h"
 #include "game/digging/move_to_transform.h"
 #include "game/digging/plane_transforms_grid_generator.h"
-#include "game/presentation/vibration_manager.h"
+#include "game/ground/vibration_manager.h"
 
 namespace game::testing {
 

@@ -15,7 +15,7 @@
 #include "engine/storage/preferences_store.h"
 #include "engine/time/frame_loop.h"
 #include "game/digging/resource_type.h"
-#include "game/flow/events/dispose.h"
+#include "game/ground/events/dispose.h"
 
 namespace game {
 class Animator;

@@ -5,7 +5,7 @@
 #include "game/digging/player_optimization.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/runtime_frame_rate_meter.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {

@@ -11,7 +11,7 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/shovel_overflow_effect.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/player_config.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {

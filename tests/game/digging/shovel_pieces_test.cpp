@@ -9,8 +9,8 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/player_controller.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {
@@ -180,9 +180,10 @@ TEST_F(ShovelPiecesTest, GetResourcesFromShovelSkipsFlyingPiecesButCountsTheirPo
     const std::vector<MeshParticleDummy*>& units = shovel.GetResourcesFromShovel(c.asked);
     EXPECT_EQ(static_cast<int>(units.size()), c.units) << c.pieces << " pieces, asked " << c.asked;
     EXPECT_EQ(shovel.ResourcesInsideCount(), c.left) << c.pieces << " pieces, asked " << c.asked;
-    if (c.jumpingAt >= 0 && c.jumpingAt < c.asked)
+    if (c.jumpingAt >= 0 && c.jumpingAt < c.asked) {
       EXPECT_EQ(shovel.meshParticlesInside.front(), pieces[static_cast<size_t>(c.jumpingAt)]);
-    if (!units.empty() && c.jumpingAt != 0) EXPECT_EQ(units.front()->Type(), ResourceType::PINK);
+    }
+    if (!units.empty() && c.jumpingAt != 0) { EXPECT_EQ(units.front()->Type(), ResourceType::PINK); }
     scene().Destroy(*box.object);
     scene().Destroy(shovel.transform().parent()->gameObject());
     Step();

@@ -17,7 +17,7 @@
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_transporter.h"
 #include "game/digging/resources_spheres_manipulator.h"
-#include "game/economy/resource_sale_handle.h"
+#include "game/sale/resource_sale_handle.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {
@@ -41,7 +41,7 @@ TEST_F(PrototypeModesTest, BallModeRollsTheListedPiecesIntoANewBallOnceAGroupIsF
   for (int i = 0; i < 5; ++i) {
     pieces.push_back(&MakePiece(glm::vec3(0.0f), i < 2 ? ResourceType::PINK : ResourceType::CYAN));
     shovel.OnMainVolumeEnter(*pieces.back(), nullptr);
-    if (i < 4) EXPECT_EQ(shovel.ResourcesInsideCount(), i + 1) << "no ball yet: listed";
+    if (i < 4) { EXPECT_EQ(shovel.ResourcesInsideCount(), i + 1) << "no ball yet: listed"; }
   }
   ResourcesSphere* ball = balls.GetActiveSphere();
   ASSERT_NE(ball, nullptr);
@@ -181,7 +181,7 @@ TEST_F(PrototypeModesTest, CollectingAllSellsEveryUnitAtRestAndSendsTheLoosePiec
   MakePiece(glm::vec3(2.0f, 0.0f, 2.0f));
   MakePiece(glm::vec3(-2.0f, 0.0f, 2.0f));
   ASSERT_EQ(ResourceManager::Get().size(), 2u);
-  shovel.AutoCollectAllSand();
+  sale.AutoCollectAllSand(shovel);
   EXPECT_EQ(sale._currencyGain, 18);
   EXPECT_TRUE(ResourceManager::Get().empty());
   EXPECT_EQ(box.storage->GetFilledCellsCount(), 2) << "the collected pieces fly into the emptied box";
@@ -197,11 +197,11 @@ TEST_F(PrototypeModesTest, CollectingAllSellsOnlyWhatTheVehicleCarriesEachUnitOn
   Step();
   FillBox(box, 2);                          // 2 BLUE units in the box: 12 coins
   MeshParticleDummy& elsewhere = MakeUnit(glm::vec3(9.0f, 0.0f, 9.0f));  // a unit of some other storage
-  shovel.AutoCollectAllSand();
+  sale.AutoCollectAllSand(shovel);
   EXPECT_EQ(sale._currencyGain, 12) << "the unit outside the load box is not the vehicle's to sell";
   EXPECT_TRUE(elsewhere.gameObject().activeSelf());
   EXPECT_EQ(box.storage->GetFilledCellsCount(), 0);
-  shovel.AutoCollectAllSand();
+  sale.AutoCollectAllSand(shovel);
   EXPECT_EQ(sale._currencyGain, 12) << "nothing is sold twice";
 }
 

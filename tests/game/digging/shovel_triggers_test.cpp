@@ -16,7 +16,7 @@
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/gold.h"
 #include "game/toolkit/animator.h"
-#include "game/vehicle/player.h"
+#include "game/digging/vehicle/player.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
 #include "game/zones/zone_sand_generator_handler.h"
 #include "shovel_fixture.h"

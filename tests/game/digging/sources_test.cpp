@@ -19,11 +19,11 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
 #include "game/digging/sand_dunes.h"
-#include "game/digging/sources/collectable_sand_stacks_manager.h"
-#include "game/presentation/sound_player.h"
-#include "game/upgrades/player_config.h"
-#include "game/vehicle/player_controller.h"
-#include "game/vehicle/sand_particles.h"
+#include "game/zones/collectable_sand_stacks_manager.h"
+#include "game/ground/sound_player.h"
+#include "game/ground/player_config.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/sand_particles.h"
 #include "game/zones/zone_locker.h"
 #include "shovel_fixture.h"
 
@@ -408,7 +408,7 @@ TEST_F(SourcesTest, ABreakableObjectBreaksOnceWithItsEffect) {
     EXPECT_EQ(SoundPlayer::playedCount("Destroy_Props"), c.sounds) << c.what;
     auto* grains = effect->GetComponent<SandParticles>();
     ASSERT_NE(grains, nullptr);
-    if (previousEffect) EXPECT_EQ(effect, previousEffect) << c.what << ": the pooled effect is used again";
+    if (previousEffect) { EXPECT_EQ(effect, previousEffect) << c.what << ": the pooled effect is used again"; }
     EXPECT_EQ(grains->emittedCount() - (effect == previousEffect ? previousGrains : 0), c.grains) << c.what;
     previousEffect = effect;
     previousGrains = grains->emittedCount();

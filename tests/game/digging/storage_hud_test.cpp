@@ -9,8 +9,8 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_storage_filling_presenter.h"
 #include "game/digging/resource_transporter.h"
-#include "game/flow/events/event_manager.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/player_config.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {

@@ -14,7 +14,7 @@
 #include "game/economy/coins.h"
 #include "game/economy/currency_assets.h"
 #include "game/economy/in_game_earned_currency.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 
 namespace game::testing {
 namespace {

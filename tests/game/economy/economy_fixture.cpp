@@ -6,7 +6,7 @@
 #include "engine/assets/config_store.h"
 #include "game/economy/currency.h"
 #include "game/economy/currency_assets.h"
-#include "game/flow/object_config.h"
+#include "game/ground/object_config.h"
 
 namespace game::testing {
 

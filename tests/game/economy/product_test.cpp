@@ -17,8 +17,8 @@
 #include "game/economy/rewards.h"
 #include "game/economy/scriptable_events.h"
 #include "game/economy/skins_manager.h"
-#include "game/flow/events/event_manager.h"
-#include "game/flow/player_stats.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/player_stats.h"
 
 namespace game::testing {
 namespace {

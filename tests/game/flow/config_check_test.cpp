@@ -1,4 +1,4 @@
-#include "game/flow/config_check.h"
+#include "game/ground/config_check.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "engine/storage/preferences_store.h"
 #include "engine/time/frame_loop.h"
 #include "engine/time/wall_clock.h"
-#include "game/flow/async_mono.h"
+#include "game/ground/async_mono.h"
 #include "game/services/recording_publisher_services.h"
 
 namespace game {

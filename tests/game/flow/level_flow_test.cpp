@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "flow_fixture.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_generator.h"
 #include "game/presentation/game_screen.h"

@@ -4,7 +4,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "flow_fixture.h"
-#include "game/flow/configs.h"
+#include "game/ground/configs.h"
 #include "game/flow/main_loader.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/license_popup.h"

@@ -5,7 +5,7 @@
 
 #include "engine/input/input.h"
 #include "flow_fixture.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/game_logic.h"
 #include "game/presentation/game_screen.h"

@@ -6,10 +6,10 @@
 #include "engine/core/game_object.h"
 #include "engine/storage/preferences_store.h"
 #include "engine/tween/tween_system.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/persistence/path_repeater.h"
 #include "game/persistence/path_saver.h"
-#include "game/vehicle/transparent_painter.h"
+#include "game/digging/vehicle/transparent_painter.h"
 #include "support/engine_fixture.h"
 
 namespace game {

@@ -17,14 +17,14 @@
 #include "game/digging/target_resource_spawner.h"
 #include "game/digging/tooth.h"
 #include "game/economy/rewards.h"
-#include "game/flow/object_config.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/object_config.h"
+#include "game/ground/player_config.h"
 #include "game/upgrades/shop_items.h"
 #include "game/upgrades/shovel_teeth_upgrades.h"
 #include "game/upgrades/upgrade_tables.h"
 #include "game/upgrades/vehicle_upgrades.h"
-#include "game/vehicle/player.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "upgrades_fixture.h"
 
 namespace game::testing {

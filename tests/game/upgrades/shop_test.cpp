@@ -12,8 +12,8 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/economy/currency.h"
-#include "game/flow/events/event_manager.h"
-#include "game/presentation/sound_player.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/sound_player.h"
 #include "game/services/recording_publisher_services.h"
 #include "game/upgrades/shop_handler.h"
 #include "game/upgrades/shop_item_display.h"
@@ -21,7 +21,7 @@
 #include "game/upgrades/shop_view.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/upgrades/vehicle_upgrades.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "upgrades_fixture.h"
 
 namespace game::testing {

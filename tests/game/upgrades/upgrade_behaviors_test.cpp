@@ -14,14 +14,14 @@
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/tooth.h"
-#include "game/flow/event_senders.h"
-#include "game/flow/events/event_manager.h"
+#include "game/ground/event_senders.h"
+#include "game/ground/events/event_manager.h"
 #include "game/toolkit/animator.h"
-#include "game/upgrades/player_config.h"
+#include "game/ground/player_config.h"
 #include "game/upgrades/shovel_teeth_upgrades.h"
 #include "game/upgrades/upgrade_tables.h"
 #include "game/upgrades/vehicle_upgrades.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "upgrades_fixture.h"
 
 namespace game::testing {

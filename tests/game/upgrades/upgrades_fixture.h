@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../vehicle/vehicle_fixture.h"
-#include "game/flow/events/dispose.h"
+#include "../digging/vehicle/vehicle_fixture.h"
+#include "game/ground/events/dispose.h"
 
 namespace game {
 class Currency;

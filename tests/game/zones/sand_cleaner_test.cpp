@@ -9,7 +9,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/economy/currency.h"
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/gui_sand_cleaner_panel.h"
@@ -100,7 +100,7 @@ TEST_F(SandCleanerTest, AHandInTakesOnlyWhatFits) {
     cleaner.AddInsideMeshParticlesInCount(c.handIn);
     EXPECT_EQ(cleaner.GetInsideMeshParticlesCount(), c.insideAfter);
     EXPECT_EQ(vehicle.storage->GetFilledCellsCount(), c.carriedAfter);
-    if (c.logged) EXPECT_TRUE(log.Contains(c.logged));
+    if (c.logged) { EXPECT_TRUE(log.Contains(c.logged)); }
     Seconds(2);  // the handed-in units land and go back to their pool
     EXPECT_EQ(vehicle.storage->GetFilledCellsCount(), c.carriedAfter);
     Destroy(cleaner);

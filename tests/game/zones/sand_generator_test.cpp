@@ -10,7 +10,7 @@
 #include "game/digging/collectable_sand_stack.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
-#include "game/persistence/save_system.h"
+#include "game/ground/save_system.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/gui_sand_generation_panel.h"
 #include "game/zones/move_by_path.h"

@@ -12,7 +12,7 @@
 #include "game/meta/tutorial.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/toolkit/prefs.h"
-#include "game/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/zones/gui_zone_info.h"
 #include "game/zones/plot_effects.h"
 #include "game/zones/zone_locker.h"

@@ -1,0 +1,249 @@
+#include "game/composition/vellmora_module.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/application.h"
+#include "engine/app/report.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/config_store.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template_cache.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/physics/physics_system.h"
+#include "engine/storage/data_folder.h"
+#include "engine/time/timer_service.h"
+#include "engine/tween/tween_system.h"
+#include "game/ground/configs.h"
+#include "game/flow/fatal_stop.h"
+#include "game/flow/game_state_handler.h"
+#include "game/flow/level_generator.h"
+#include "game/flow/level_manager.h"
+#include "game/sale/sale_stats.h"
+#include "game/flow/levels_config.h"
+#include "game/flow/session_progress.h"
+#include "game/presentation/autoplay/autoplay_player.h"
+#include "game/presentation/autoplay/zone_autoplay.h"
+#include "game/presentation/popups_config.h"
+#include "game/ground/sound_config.h"
+#include "game/ground/sound_library.h"
+#include "game/persistence/saving_system.h"
+#include "game/ground/vibration_manager.h"
+#include "game/services/desktop_publisher_services.h"
+#include "game/services/notifications_manager.h"
+#include "game/services/publisher_config.h"
+#include "game/toolkit/prefs.h"
+#include "game/digging/vehicle/digging_stats.h"
+#include "game/upgrades/upgrade_stats.h"
+#include "game/zones/zone_report.h"
+
+#ifndef VL_VERSION
+#define VL_VERSION "0.0.0"
+#endif
+#ifndef VL_SOURCE_DATA_DIR
+#define VL_SOURCE_DATA_DIR ""
+#endif
+
+namespace game {
+namespace {
+
+// The data folder: $VL_DATA_ROOT, else data/ beside the program or in the working folder (the asset
+// database's own rule), else the source tree's data/ for builds run from their build folder.
+void LocateData() {
+  vl::AssetDatabase& db = vl::AssetDatabase::Global();
+  std::error_code ec;
+  if (std::getenv("VL_DATA_ROOT") || std::filesystem::is_directory(db.root() / "Configs", ec)) return;
+  const std::filesystem::path source = VL_SOURCE_DATA_DIR;
+  if (!source.empty() && std::filesystem::is_directory(source / "Configs", ec)) db.SetRoot(source);
+}
+
+// A scene that does not build leaves nothing to play: the run ends, failed, with the first error met
+// (it names the file and the place) as its reason.
+vl::GameObject* BuildFromTemplate(vl::Scene& scene, const std::string& path) {
+  vl::LogCapture log;
+  vl::GameObject* root = vl::Instantiate(vl::TemplateRef{path}, scene);
+  if (root) return root;
+  std::string reason;
+  for (const vl::LogEntry& e : log.Entries())
+    if (e.level == vl::LogLevel::Error) {
+      reason = e.text + "; ";
+      break;
+    }
+  reason += "the scene template " + path + " did not build";
+  StopWithFatalError(reason);
+  return nullptr;
+}
+
+// One preload step per file: parsing templates ahead keeps the activation frame short and makes the
+// loading bar follow real work.
+std::function<void()> Parse(std::string path) {
+  return [path] {
+    try {
+      vl::TemplateCache::Global().Load(path);
+    } catch (const vl::DataError& e) {
+      vl::LogError(e.what());  // reported again, with its consequence, when it is instantiated
+    }
+  };
+}
+
+}  // namespace
+
+VellmoraModule::VellmoraModule() = default;
+VellmoraModule::~VellmoraModule() = default;
+
+vl::AppInfo VellmoraModule::Info() const { return {"vellmora", "Vellmora", VL_VERSION}; }
+
+void VellmoraModule::RegisterScenes(vl::Application& app) {
+  app_ = &app;
+  LocateData();
+  ObjectConfig::InstallInto(vl::ConfigStore::Global());
+  vl::Engine& engine = app.engine();
+  engine.time().targetFrameRate = ConfigHandler::App().TargetFrameRate;
+
+  const PublisherConfig& publisher = ObjectConfig::GetConfig<PublisherConfig>();
+  publisher_ = std::make_unique<DesktopPublisherServices>(app.dataFolder().File("publisher_reports.jsonl"),
+                                                          Prefs().GetString("PublisherSampleGroup",
+                                                                            publisher.SampleGroup));
+  PublisherServices::SetInstance(publisher_.get());
+  notificationScheduler_ = std::make_unique<DesktopNotificationScheduler>(app.dataFolder().File("notifications.jsonl"));
+  notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
+  NotificationsManager::Instance = notifications_.get();
+
+  VibrationManager::Init();
+  sounds_ = std::make_unique<SoundLibrary>();
+  BuildSoundLibrary(ObjectConfig::GetConfig<SoundConfig>(), app.audio(), *sounds_);
+  engine.Provide<SoundLibrary>(sounds_.get());
+
+  SetSalesSource([] {
+    const SaleStats sold = CollectSaleStats();
+    return SalesSoFar{sold.soldUnits, sold.salesRuns};
+  });
+    app.AddSceneSetup([](vl::Scene& scene) {
+    vl::PhysicsSystem::Of(scene);
+    vl::TweenSystem::Of(scene);
+    vl::TimerService::Of(scene);
+  });
+
+  vl::SceneDefinition loader;
+  loader.name = "Loader";
+  loader.build = [](vl::Scene& scene) { BuildFromTemplate(scene, "Scenes/Loader.json"); };
+  app.RegisterScene(kLoaderScene, std::move(loader));
+
+  vl::SceneDefinition gameScene;
+  gameScene.name = "Game";
+  gameScene.preload = {Parse("Scenes/Game.json"), [] { ConfigHandler::Levels(); }, [] {
+                         for (const auto& popup : ConfigHandler::Popups().popups) Parse(popup.path)();
+                       }};
+  gameScene.build = [](vl::Scene& scene) { BuildFromTemplate(scene, "Scenes/Game.json"); };
+  app.RegisterScene(kGameScene, std::move(gameScene));
+}
+
+void VellmoraModule::OpenLevelDirectly(const std::string& level) {
+  // Development: the named level is the only one, and the game scene opens at once (the terms were
+  // accepted by whoever runs development builds).
+  LevelsConfig& levels = ConfigHandler::Levels();
+  auto data = std::make_unique<TemplateLevelData>();
+  data->Name = level;
+  data->TemplateReference.path = "Levels/" + level + ".json";
+  levels.Tutorial.clear();
+  levels.Main.clear();
+  levels.Main.push_back(std::move(data));
+  LevelManager::SetLevelIndex(0);
+  app_->engine().scenes().LoadScene(kGameScene);
+}
+
+void VellmoraModule::OnStart(vl::Application& app) {
+  if (!app.options().level.empty()) {
+    if (!vl::AssetDatabase::Global().Exists("Levels/" + app.options().level + ".json")) {
+      const std::string reason =
+          "no level " + app.options().level + " in " + vl::AssetDatabase::Global().root().string() + "/Levels";
+      vl::LogError(reason);
+      app.Fail(reason);
+      app.RequestQuit("unknown level");
+      return;
+    }
+    OpenLevelDirectly(app.options().level);
+    return;
+  }
+  app.engine().scenes().LoadScene(kLoaderScene);
+}
+
+void VellmoraModule::StartAutoplay(vl::Application& app) {
+  autoplay_ = std::make_unique<AutoplayPlayer>(app.engine(), app.input());
+  zoneAutoplay_ = std::make_unique<ZoneAutoplay>(app.engine());
+}
+
+void VellmoraModule::OnFrame(vl::Application& app) {
+  if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
+  if (autoplay_) autoplay_->Tick();
+  if (zoneAutoplay_) zoneAutoplay_->Tick();
+  if (!session_) session_ = std::make_unique<SessionProgress>();
+  session_->Tick(app.engine().time().time);
+  if (!playable_) {
+    vl::Scene* scene = app.engine().activeScene();
+    auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
+    if (generator && generator->levelsBuilt() > 0) {
+      playable_ = true;
+      app.MarkPlayable();
+    }
+  }
+}
+
+void VellmoraModule::OnShutdown(vl::Application& app) {
+  if (publisher_) publisher_->CancelPending();
+  zoneAutoplay_.reset();
+  autoplay_.reset();  // it detaches from the input, which goes before this module does
+  if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
+  if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
+}
+
+void VellmoraModule::WriteReport(vl::Report& report) {
+  report.Set("levelIndex", LevelManager::LevelIndex());
+  report.Set("realLevelIndex", LevelManager::LastOpenedLevelIndex());
+  report.Set("licenseAccepted", Prefs().GetInt("LicenseAccept", 0) != 0);
+  vl::Scene* scene = app_ ? app_->engine().activeScene() : nullptr;
+  auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
+  report.Set("levelsBuilt", generator ? generator->levelsBuilt() : 0);
+  report.Set("gameStarted", GameStateHandler::Instance != nullptr && GameStateHandler::Instance->IsStarted);
+  report.Set("level", LevelManager::CurrentLevelData ? LevelManager::CurrentLevelData->Name : std::string());
+  if (autoplay_) report.Set("autoplayGamesStarted", autoplay_->gamesStarted());
+  if (publisher_) report.Set("interstitialsRequested", publisher_->interstitialsRequested());
+
+  const DiggingStats dig = CollectDiggingStats();
+  report.Set("initCells", dig.initCells);
+  report.Set("removedCells", dig.removedCells);
+  report.Set("piecesLive", dig.piecesLive);
+  report.Set("shovelCount", dig.shovelCount);
+  report.Set("storageFilled", dig.storageFilled);
+  report.Set("storageUnlocked", dig.storageUnlocked);
+  report.Set("storageCells", dig.storageCells);
+
+  const SaleStats sale = CollectSaleStats();
+  report.Set("coins", sale.coins);
+  report.Set("soldUnits", sale.soldUnits);
+  report.Set("salesRuns", sale.salesRuns);
+  WriteZonesReport(report, scene);
+
+  const UpgradeStats upgrades = CollectUpgradeStats();
+  vl::Report& levels = report.Object("upgrades");
+  for (const auto& [name, level] : StoredUpgradeLevels()) levels.Set(name, level);
+  report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
+  report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
+  report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
+  if (session_) session_->Write(report);
+
+  if (const SavingSystem* saving = SavingSystem::Instance) {
+    vl::Report& snapshot = report.Object("snapshot");
+    snapshot.Set("saves", saving->stats().saves);
+    snapshot.Set("bytes", saving->stats().bytes);
+    snapshot.Set("entities", saving->stats().entities);
+    snapshot.Set("restored", saving->stats().restored);
+    snapshot.Set("loadFailures", saving->stats().loadFailures);
+  }
+}
+
+}  // namespace game

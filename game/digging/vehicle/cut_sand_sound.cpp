@@ -1,0 +1,19 @@
+#include "game/digging/vehicle/cut_sand_sound.h"
+
+#include "game/ground/sound_player.h"
+
+namespace game {
+namespace {
+bool playing = false;
+}
+
+void CutSandSound::Play() {
+  if (playing) return;
+  playing = true;
+  SoundPlayer::PlayOneShot("Cut_Sand");
+}
+
+void CutSandSound::Stop() { playing = false; }
+bool CutSandSound::IsPlaying() { return playing; }
+
+}  // namespace game

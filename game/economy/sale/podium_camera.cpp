@@ -1,7 +1,0 @@
-#include "game/economy/sale/podium_camera.h"
-
-namespace game {
-
-IPodiumCamera* IPodiumCamera::Instance = nullptr;
-
-}  // namespace game

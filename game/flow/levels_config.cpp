@@ -1,0 +1,9 @@
+#include "game/flow/levels_config.h"
+
+#include "game/ground/configs.h"
+
+namespace game {
+
+LevelsConfig& ConfigHandler::Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }
+
+}  // namespace game

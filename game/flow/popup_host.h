@@ -1,0 +1,30 @@
+#pragma once
+// IPopupHost: a screen that opens popups by name for the flow: the pause and settings popups of GameLogic,
+// the consent popup of MainLoader. The screens (BaseScreen, above the flow) implement it; the flow asks the
+// active scene for its one (FindPopupHost), so it needs no screen type.
+#include <functional>
+#include <string>
+
+namespace vl {
+class Scene;
+}
+
+namespace game {
+
+class IPopupHost {
+ public:
+  virtual ~IPopupHost() = default;
+  // The short form: with skipBlackButton clear, tapping the darkened background closes the popup. onOpened
+  // runs once it shows, onClosed whenever it closes (either may be empty).
+  virtual void OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
+                              std::function<void()> onClosed) = 0;
+  // The full form, fastOpen and skipBlackField clear: onOpened runs once it shows, onClose when it closes
+  // (also when the popup is not found).
+  virtual void OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
+                             bool skipBlackButton) = 0;
+};
+
+// The scene's active screen; nullptr when it has none.
+IPopupHost* FindPopupHost(const vl::Scene& scene);
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "game/presentation/popups_config.h"
+
+#include "game/ground/configs.h"
+
+namespace game {
+
+PopupsConfig& ConfigHandler::Popups() { return ObjectConfig::GetConfig<PopupsConfig>(); }
+
+}  // namespace game

@@ -1,0 +1,221 @@
+#include "game/sale/sell_autoplay.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <limits>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
+#include "game/sale/next_level_handle.h"
+#include "game/sale/resource_sale_handle.h"
+#include "game/flow/game_state_handler.h"
+#include "game/digging/vehicle/dig_autoplay.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
+
+namespace game {
+
+namespace {
+float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+}  // namespace
+
+void SellAutoplay::Start() { bestDistance_ = std::numeric_limits<float>::max(); }
+
+void SellAutoplay::OnDisable() {
+  if (phase_ != Phase::Digging) SetDigging(true);
+  phase_ = Phase::Digging;
+}
+
+vl::ScriptedInput* SellAutoplay::Script() const {
+  vl::Input* input = engine().Get<vl::Input>();
+  return input ? input->Script() : nullptr;
+}
+
+PlayerController* SellAutoplay::Vehicle() const {
+  Player* player = PlayerLogic::Instance ? PlayerLogic::Instance->player() : nullptr;
+  return player ? player->Controller.Get() : nullptr;
+}
+
+DigAutoplay* SellAutoplay::Digger() {
+  if (!diggerLooked_) {
+    digger_ = gameObject().GetComponent<DigAutoplay>();
+    if (!digger_) digger_ = gameObject().GetComponentInChildren<DigAutoplay>();
+    diggerLooked_ = true;
+  }
+  return digger_;
+}
+
+int SellAutoplay::Carried() const {
+  return ResourceSaleHandle::Instance ? ResourceSaleHandle::Instance->GetResourcesCount() : 0;
+}
+
+bool SellAutoplay::LoadIsFull() const {
+  const PlayerController* c = Vehicle();
+  const PlayerShovel* shovel = c ? c->playerShovel.Get() : nullptr;
+  const PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
+  return storage && storage->GetIsFull();
+}
+
+void SellAutoplay::Note(const char* what) const {
+  vl::Log("autoplay: " + std::string(what) + " (t " + std::to_string(engine().time().time) + " s)");
+}
+
+void SellAutoplay::Steer(vl::ScriptedInput& script, glm::vec2 axes) { script.SetAxes(axes); }
+
+void SellAutoplay::SetDigging(bool on) {
+  if (DigAutoplay* digger = Digger()) digger->SetEnabled(on);
+}
+
+NextLevelHandle* SellAutoplay::OpenGate() {
+  if (!driveThroughGate) return nullptr;
+  NextLevelHandle* gate = gate_.Get();
+  if (!gate) {
+    // A walk over the scene: only every second, and only while no gate is known.
+    gateSearch_ -= static_cast<float>(engine().time().deltaTime);
+    if (gateSearch_ > 0.0f) return nullptr;
+    gateSearch_ = 1.0f;
+    gate = scene().FindObjectOfType<NextLevelHandle>(true);
+    gate_ = gate;
+    if (!gate) return nullptr;
+  }
+  return gate->isAvailable && gate->gameObject().activeInHierarchy() ? gate : nullptr;
+}
+
+void SellAutoplay::BeginDrive() {
+  bestDistance_ = std::numeric_limits<float>::max();
+  sinceProgress_ = 0.0f;
+  sidestepLeft_ = 0.0f;
+}
+
+void SellAutoplay::Update() {
+  vl::ScriptedInput* script = Script();
+  const ResourceSaleHandle* zone = ResourceSaleHandle::Instance;
+  PlayerController* vehicle = Vehicle();
+  if (!script || !zone || !vehicle || !vehicle->GetIsReadyToUpdate()) return;
+  const float dt = static_cast<float>(engine().time().deltaTime);
+  const glm::vec3 position = vehicle->transform().position();
+  const glm::vec3 target = zone->transform().position();
+
+  switch (phase_) {
+    case Phase::Digging: {
+      if (Carried() == 0 && OpenGate()) {
+        SetDigging(false);
+        phase_ = Phase::ToGate;
+        Note("the gate is open, driving through it");
+        BeginDrive();
+        return;
+      }
+      const DigAutoplay* digger = Digger();
+      const bool sandGone = digger && digger->done() && !LoadIsFull();
+      const bool ready = LoadIsFull() || (sellPartLoadWhenSandGone && sandGone && Carried() > 0);
+      if (!ready) return;
+      SetDigging(false);
+      phase_ = Phase::ToSale;
+      Note(LoadIsFull() ? "full load, driving to the sale zone"
+                        : "no sand in reach, driving to sell the rest");
+      BeginDrive();
+      [[fallthrough]];
+    }
+    case Phase::ToSale:
+      UpdateToSale(*script, position, target, dt);
+      return;
+    case Phase::Selling:
+      UpdateSelling(*script, *zone, dt);
+      return;
+    case Phase::ToGate: {
+      const NextLevelHandle* gate = OpenGate();
+      if (!gate) {
+        phase_ = Phase::Digging;
+        SetDigging(true);
+        return;
+      }
+      if (DriveTowards(*script, position, gate->transform().position(), dt)) {
+        Steer(*script, glm::vec2(0.0f));
+        phase_ = Phase::AtGate;
+        atGate_ = 0.0f;
+        ++gateVisits_;
+      }
+      return;
+    }
+    case Phase::AtGate:
+      Steer(*script, glm::vec2(0.0f));
+      // The level ends from the gate; should it not (the game is not started), go on digging a while.
+      atGate_ += dt;
+      if (atGate_ < gateWaitSeconds || !GameStateHandler::Instance || !GameStateHandler::Instance->IsStarted)
+        return;
+      Note("the gate did not end the level, back to digging");
+      phase_ = Phase::Digging;
+      SetDigging(true);
+      return;
+  }
+}
+
+void SellAutoplay::UpdateToSale(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone,
+                                float dt) {
+  if (!DriveTowards(script, position, zone, dt)) return;
+  Steer(script, glm::vec2(0.0f));
+  phase_ = Phase::Selling;
+  onZone_ = 0.0f;
+  settled_ = 0.0f;
+  ++trips_;
+}
+
+bool SellAutoplay::DriveTowards(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone,
+                                float dt) {
+  const float distance = HorizontalDistance(position, zone);
+  if (distance <= arriveDistance) return true;
+  glm::vec2 axes = DigAutoplay::SteerAxes(position, zone);
+  if (sidestepLeft_ > 0.0f) {
+    sidestepLeft_ -= dt;
+    axes = glm::normalize(axes + sidestepSign_ * 1.5f * glm::vec2(axes.y, -axes.x));
+  } else if (distance < bestDistance_ - 0.05f) {
+    bestDistance_ = distance;
+    sinceProgress_ = 0.0f;
+  } else if ((sinceProgress_ += dt) > stuckSeconds) {
+    sidestepLeft_ = sidestepSeconds;
+    sidestepSign_ = -sidestepSign_;
+    sinceProgress_ = 0.0f;
+    bestDistance_ = std::numeric_limits<float>::max();
+    ++sidesteps_;
+    vl::Log("autoplay: no headway at (" + std::to_string(position.x) + ", " + std::to_string(position.z) +
+            "), sidestepping");
+  }
+  Steer(script, axes);
+  return false;
+}
+
+void SellAutoplay::UpdateSelling(vl::ScriptedInput& script, const ResourceSaleHandle& zone, float dt) {
+  Steer(script, glm::vec2(0.0f));
+  onZone_ += dt;
+  const bool sold = zone.GetResourcesCount() == 0 && !ResourceSaleHandle::IsDroppingStarted;
+  settled_ = sold ? settled_ + dt : 0.0f;
+  const bool timedOut = onZone_ > sellTimeoutSeconds;
+  if (settled_ < settleSeconds && !timedOut) return;
+  if (timedOut && !sold) ++abandoned_;
+  Note(timedOut && !sold ? "left a sale that did not finish" : "sold the load, back to digging");
+  phase_ = Phase::Digging;
+  SetDigging(true);
+}
+
+VL_REGISTER(SellAutoplay) {
+  vl::ComponentClass<SellAutoplay>("SellAutoplay")
+      .Field("arriveDistance", &SellAutoplay::arriveDistance)
+      .Field("stuckSeconds", &SellAutoplay::stuckSeconds)
+      .Field("sidestepSeconds", &SellAutoplay::sidestepSeconds)
+      .Field("settleSeconds", &SellAutoplay::settleSeconds)
+      .Field("sellTimeoutSeconds", &SellAutoplay::sellTimeoutSeconds)
+      .Field("sellPartLoadWhenSandGone", &SellAutoplay::sellPartLoadWhenSandGone)
+      .Field("driveThroughGate", &SellAutoplay::driveThroughGate)
+      .Field("gateWaitSeconds", &SellAutoplay::gateWaitSeconds);
+}
+
+}  // namespace game
