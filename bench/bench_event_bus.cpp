@@ -21,6 +21,8 @@
 #include <atomic>
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -184,6 +186,43 @@ BENCHMARK(BM_Signals2ByName_NoArg) LISTENER_COUNTS;
 BENCHMARK(BM_Signals2ByName_Int) LISTENER_COUNTS;
 BENCHMARK(BM_EventBusRegister) LISTENER_COUNTS;
 
+// The console output, then one line per compared pair: signals2's time over the bus's (the median when
+// repetitions are asked for).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      std::string name = run.run_name.str();
+      times_[name] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nsignals2 time / event bus time (target: at least 5)\n");
+    for (const char* shape : {"NoArg", "Int"}) {
+      for (const char* listeners : {"1", "8", "64"}) {
+        const std::string bus = std::string("BM_EventBus_") + shape + "/" + listeners;
+        const std::string ref = std::string("BM_Signals2_") + shape + "/" + listeners;
+        if (!times_.count(bus) || !times_.count(ref) || times_[bus] <= 0.0) continue;
+        std::printf("  %-6s %2s listener%s: %5.1fx\n", shape, listeners, std::string(listeners) == "1" ? " " : "s",
+                    times_[ref] / times_[bus]);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -85,7 +85,11 @@ bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error
   const int perFloor = std::max(1, grid->CountX() * grid->CountZ());
   grid->floorsCount = (kStressFilledCells + perFloor - 1) / perFloor;
   grid->GenerateGrid();
-  game::ObjectConfig::GetConfig<game::PlayerConfig>().Lifting.MaxCapacity = grid->GetAllCellsCount(true);
+  // The stress box lifts every cell: the box gets a lifting table of its own, the asset stays as loaded.
+  static game::PlayerConfig stressLifting;
+  stressLifting = game::ObjectConfig::GetConfig<game::PlayerConfig>();
+  stressLifting.Lifting.MaxCapacity = grid->GetAllCellsCount(true);
+  storage->_config = &stressLifting;
   grid->UnlockCellsInCount(grid->GetAllCellsCount(true) - grid->GetUnlockedCellsCount());
 
   const glm::vec3 origin = player->transform().position();

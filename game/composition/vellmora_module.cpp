@@ -145,13 +145,12 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
 void VellmoraModule::OpenLevelDirectly(const std::string& level) {
   // Development: the named level is the only one, and the game scene opens at once (the terms were
   // accepted by whoever runs development builds).
-  LevelsConfig& levels = ConfigHandler::Levels();
+  directLevels_ = std::make_unique<LevelsConfig>();
   auto data = std::make_unique<TemplateLevelData>();
   data->Name = level;
   data->TemplateReference.path = "Levels/" + level + ".json";
-  levels.Tutorial.clear();
-  levels.Main.clear();
-  levels.Main.push_back(std::move(data));
+  directLevels_->Main.push_back(std::move(data));
+  LevelManager::UseLevels(*directLevels_);
   LevelManager::SetLevelIndex(0);
   app_->engine().scenes().LoadScene(kGameScene);
 }

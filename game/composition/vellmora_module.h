@@ -10,6 +10,7 @@ namespace game {
 class AutoplayPlayer;
 class DesktopNotificationScheduler;
 class DesktopPublisherServices;
+class LevelsConfig;
 class NotificationsManager;
 class SessionProgress;
 class SoundLibrary;
@@ -40,6 +41,7 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<DesktopNotificationScheduler> notificationScheduler_;
   std::unique_ptr<NotificationsManager> notifications_;
   std::unique_ptr<SessionProgress> session_;
+  std::unique_ptr<LevelsConfig> directLevels_;  // --level: the one level played instead of the asset's
   vl::Application* app_ = nullptr;
   bool playable_ = false;
 };

@@ -38,7 +38,7 @@ class DestroyableWithParticles : public ExtendedMono {
   bool isNeedAutodestroyByCollision = true;  // the shovel's push breaks it
   bool isNeedVibrateOnDestroy = true;
   int32_t _effectPrewarmCount = 2;  // effects of this kind readied at the level's start (one lives 0.5 s)
-  GameConfig* _config = nullptr;  // the game configuration, taken at creation
+  const GameConfig* _config = nullptr;  // the game configuration, taken at creation
 
   // Breaks the object: the effect at its position + _positionOffset, then (unless muted) the sound and the
   // haptic, then the object is destroyed. Without an effect template it logs "<name> _spawnedEffect critical

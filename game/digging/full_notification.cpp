@@ -2,13 +2,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "game/digging/player_shovel_resources_storage.h"
 #include "game/ground/events/event_manager.h"
 
 namespace game {
 
 void FullNotification::Awake() {
-  EventManager::Add("Storage_Fulled", MakeCallback(this, &FullNotification::OnFulled)).AddTo(_disposal);
-  EventManager::Add("Storage_Not_Fulled", MakeCallback(this, &FullNotification::OnNotFulled))
+  EventManager::Add(PlayerShovelResourcesStorage::kFulledEvent, MakeCallback(this, &FullNotification::OnFulled)).AddTo(_disposal);
+  EventManager::Add(PlayerShovelResourcesStorage::kNotFulledEvent, MakeCallback(this, &FullNotification::OnNotFulled))
       .AddTo(_disposal);
 }
 

@@ -56,7 +56,7 @@ void PlayerShovelResourcesStorage::Awake() {
     vl::LogError(gameObject().name() + ": PlayerShovelResourcesStorage has no grid");
   if (vl::GameObject* box = fullBoxVisualTrans.Get()) box->SetActive(false);
   PlayAnimatorState("NormalStack");
-  EventManager::Invoke("Storage_Not_Fulled");
+  EventManager::Invoke(kNotFulledEvent);
   if (ResourceTransporter* t = transporter.Get()) {
     t->Added.Add(Callback<void()>::Bind<&PlayerShovelResourcesStorage::OnAdded>(this));
     t->Removed.Add(Callback<void()>::Bind<&PlayerShovelResourcesStorage::OnRemoved>(this));
@@ -117,7 +117,7 @@ void PlayerShovelResourcesStorage::OnAdded() {
         _fullBoxVisualInitScale.x, (grid->floorsOffset + 0.008f) * floors, _fullBoxVisualInitScale.z));
     box->SetActive(true);
   }
-  EventManager::Invoke("Storage_Fulled");
+  EventManager::Invoke(kFulledEvent);
 }
 
 void PlayerShovelResourcesStorage::OnRemoved() {
@@ -125,7 +125,7 @@ void PlayerShovelResourcesStorage::OnRemoved() {
   _wasFulled = false;
   if (vl::GameObject* box = fullBoxVisualTrans.Get()) box->SetActive(false);
   PlayAnimatorState("NormalStack");
-  EventManager::Invoke("Storage_Not_Fulled");
+  EventManager::Invoke(kNotFulledEvent);
 }
 
 VL_REGISTER(PlayerShovelResourcesStorage) {

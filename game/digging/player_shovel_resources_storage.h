@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/ground/events/event_key.h"
 
 namespace vl {
 class GameObject;
@@ -22,6 +23,9 @@ struct PlayerConfig;
 
 class PlayerShovelResourcesStorage : public vl::Component {
  public:
+  static constexpr EventKey kFulledEvent{"Storage_Fulled"};         // the load box has become full
+  static constexpr EventKey kNotFulledEvent{"Storage_Not_Fulled"};  // it has stopped being full
+
   // Authored.
   vl::Ref<ResourceTransporter> transporter;
   vl::Ref<PlaneTransformsGridGenerator> connectedGridGenerator;  // the load box grid
@@ -31,7 +35,7 @@ class PlayerShovelResourcesStorage : public vl::Component {
   // Run time.
   glm::vec3 _fullBoxVisualInitScale{1.0f};          // the lid's authored scale, taken at start
   int32_t _connectedGridGeneratorFloorDensity = 0;  // cells per floor before the density multiplier
-  PlayerConfig* _config = nullptr;                  // the lifting table; the configuration asset unless set
+  const PlayerConfig* _config = nullptr;                  // the lifting table; the configuration asset unless set
   bool _wasFulled = false;
   int32_t reservedPlaces = 0;  // places a sand stack holds for units it is sending this step
 

@@ -51,7 +51,10 @@ int ResourceStorageFillingPresenter::CurrentCount() const {
 
 void ResourceStorageFillingPresenter::Refresh(bool emptyBar) {
   const int current = CurrentCount();
-  const int max = ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity;
+  // The box's own lifting table when it has one (a level may give it its own), the asset's otherwise.
+  const PlayerShovelResourcesStorage* storage = VehicleStorage();
+  const int max = storage && storage->_config ? storage->MaxCapacity()
+                                              : ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity;
   if (current != shownCurrent_ || max != shownMax_) {
     shownCurrent_ = current;
     shownMax_ = max;

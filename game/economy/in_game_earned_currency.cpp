@@ -3,13 +3,14 @@
 #include "engine/core/registry.h"
 #include "game/economy/currency.h"
 #include "game/ground/events/event_manager.h"
+#include "game/ground/events/game_flow_events.h"
 
 namespace game {
 
 void InGameEarnedCurrency::OnEnable() {
   if (ObservedCurrency)
     ObservedCurrency->SubscribeCountChanged(MakeCallback(this, &InGameEarnedCurrency::Earn)).AddTo(disposal_);
-  EventManager::Add("EndGame", MakeCallback(this, &InGameEarnedCurrency::OnEndGame)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &InGameEarnedCurrency::OnEndGame)).AddTo(disposal_);
 }
 
 void InGameEarnedCurrency::OnDisable() { disposal_.Dispose(); }

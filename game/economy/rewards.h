@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/economy/reward.h"
+#include "game/ground/events/event_key.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ class NextSkinLevelProgressReward final : public IReward {
 // Logs "Reward taked", then raises the bus event _eventName (no argument).
 class CustomEventReward final : public IReward {
  public:
-  std::string _eventName;
+  EventKey _eventName;
   void TakeReward() override;
 };
 

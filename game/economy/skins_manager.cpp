@@ -63,7 +63,7 @@ std::optional<int> SkinsConfig::GetSkinIndex(std::string_view skin) const {
   return std::nullopt;
 }
 
-SkinsConfig& SkinsManager::Config() { return ObjectConfig::GetConfig<SkinsConfig>(); }
+const SkinsConfig& SkinsManager::Config() { return ObjectConfig::GetConfig<SkinsConfig>(); }
 
 bool SkinsManager::IsSkinOpen(int index) {
   const SaveData data = Load();

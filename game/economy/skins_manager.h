@@ -38,7 +38,7 @@ class SkinsManager {
  public:
   static constexpr std::string_view kPrefsKey = "SKINS";
 
-  static SkinsConfig& Config();
+  static const SkinsConfig& Config();
   static bool IsSkinOpen(int index);
   static void OpenSkin(int index);  // adds it to the opened list unless present
   static float NextSkinProgress();

@@ -14,6 +14,7 @@
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/loader_canvas.h"
 #include "game/flow/popup_host.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 #include "game/ground/saveable_mono.h"
 #include "game/persistence/saving_system.h"
@@ -32,11 +33,11 @@ void GameLogic::Awake() {
   Events = gameObject().GetComponentInChildren<GameEventsHolder>(true);
   earned = gameObject().GetComponentInChildren<InGameEarnedCurrency>(true);
   if (!Events) vl::LogError("GameLogic: no GameEventsHolder among its children");
-  EventManager::Add("NextLevel", MakeCallback(this, &GameLogic::NextLevel)).AddTo(disp_);
-  EventManager::Add("Restart", MakeCallback(this, &GameLogic::Restart)).AddTo(disp_);
-  EventManager::Add("Win", MakeCallback(this, &GameLogic::LevelWin)).AddTo(disp_);
-  EventManager::Add("Fail", MakeCallback(this, &GameLogic::LevelFail)).AddTo(disp_);
-  EventManager::Add("Pause", MakeCallback(this, &GameLogic::SetPause)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &GameLogic::NextLevel)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kRestart, MakeCallback(this, &GameLogic::Restart)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kWin, MakeCallback(this, &GameLogic::LevelWin)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kFail, MakeCallback(this, &GameLogic::LevelFail)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kPause, MakeCallback(this, &GameLogic::SetPause)).AddTo(disp_);
 }
 
 void GameLogic::Start() { PrepareGame(); }
@@ -48,10 +49,10 @@ void GameLogic::OnDestroy() {
 
 void GameLogic::PrepareGame() {
   ++preparations_;
-  EventManager::Invoke("Clear");
-  EventManager::Invoke<LevelDataBase*>("PrepareLevel", LevelManager::CurrentLevelData);
-  EventManager::Invoke<LevelDataBase*>("PreparePlayer", LevelManager::CurrentLevelData);
-  EventManager::Invoke("PrepareGame");
+  EventManager::Invoke(GameFlowEvents::kClear);
+  EventManager::Invoke<LevelDataBase*>(GameFlowEvents::kPrepareLevel, LevelManager::CurrentLevelData);
+  EventManager::Invoke<LevelDataBase*>(GameFlowEvents::kPreparePlayer, LevelManager::CurrentLevelData);
+  EventManager::Invoke(GameFlowEvents::kPrepareGame);
   ResourceManager::Clear();
   LevelManager::Restart();
   if (Events) Events->OnPreparing();
@@ -67,10 +68,10 @@ void GameLogic::StartGame() {
     Events->OnGameStarted();
   }
   vl::Log("CallStartGameEvents");
-  EventManager::Invoke("StartGame");
+  EventManager::Invoke(GameFlowEvents::kStartGame);
 }
 
-void GameLogic::PreStartGame() { EventManager::Invoke("OpenStartGame"); }
+void GameLogic::PreStartGame() { EventManager::Invoke(GameFlowEvents::kOpenStartGame); }
 
 void GameLogic::SetPause() {
   if (!Events) return;
@@ -92,19 +93,19 @@ void GameLogic::SetPauseSettings() {
 }
 
 void GameLogic::CallEndGameEvents() {
-  EventManager::Invoke("EndGame");
+  EventManager::Invoke(GameFlowEvents::kEndGame);
   if (Events) Events->OnGameEnded();
 }
 
 void GameLogic::CallLevelWinEvents() {
   if (Events) Events->OnWin();
-  EventManager::Invoke("OnWin");
+  EventManager::Invoke(GameFlowEvents::kOnWin);
   if (auto* p = PublisherServices::Instance()) p->ReportGameFinished(true, static_cast<float>(CalculateTime()));
 }
 
 void GameLogic::CallLevelFailEvents() {
   if (Events) Events->OnFail();
-  EventManager::Invoke("OnFail");
+  EventManager::Invoke(GameFlowEvents::kOnFail);
   if (auto* p = PublisherServices::Instance()) p->ReportGameFinished(false, static_cast<float>(CalculateTime()));
 }
 
@@ -117,7 +118,7 @@ void GameLogic::LevelWin() {
   CallLevelWinEvents();
   InvokeAtTime(ConfigHandler::Game().Delays.AfterWin, [reward] {
     SoundPlayer::PlayOneShot("Win");
-    EventManager::Invoke<CurrencyReward>("OpenWinPopup", reward);
+    EventManager::Invoke<CurrencyReward>(GameFlowEvents::kOpenWinPopup, reward);
   });
 }
 
@@ -127,7 +128,7 @@ void GameLogic::LevelFail() {
   CallLevelFailEvents();
   InvokeAtTime(ConfigHandler::Game().Delays.AfterLose, [] {
     SoundPlayer::PlayOneShot("Lose");
-    EventManager::Invoke("OpenLosePopup");
+    EventManager::Invoke(GameFlowEvents::kOpenLosePopup);
   });
 }
 
@@ -146,7 +147,7 @@ void GameLogic::NextLevel() {
   SavingSystem::Clear();
   VariableTracker::AddValue("level passed", 1);
   LevelManager::UnlockNextLevel();
-  EventManager::Invoke("Restart");
+  EventManager::Invoke(GameFlowEvents::kRestart);
 }
 
 void GameLogic::Restart() {

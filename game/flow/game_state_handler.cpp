@@ -1,6 +1,7 @@
 #include "game/flow/game_state_handler.h"
 
 #include "engine/core/registry.h"
+#include "game/ground/events/game_flow_events.h"
 
 namespace game {
 
@@ -8,8 +9,8 @@ GameStateHandler* GameStateHandler::Instance = nullptr;
 
 void GameStateHandler::Awake() {
   Instance = this;
-  EventManager::Add("StartGame", MakeCallback(this, &GameStateHandler::OnStartGame)).AddTo(disposal_);
-  EventManager::Add("EndGame", MakeCallback(this, &GameStateHandler::OnEndGame)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kStartGame, MakeCallback(this, &GameStateHandler::OnStartGame)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &GameStateHandler::OnEndGame)).AddTo(disposal_);
 }
 
 void GameStateHandler::OnDestroy() {

@@ -11,6 +11,7 @@
 #include "game/flow/fatal_stop.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/loader_canvas.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/meta/daily_rewards_manager.h"
 
 namespace game {
@@ -68,7 +69,7 @@ vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::func
   for (AsyncMono* s : staged) s->AwakeAsync();
   for (AsyncMono* s : staged) s->StartAsync();
   if (LevelManager::Instance) LevelManager::Instance->LaunchLoadedActions();
-  EventManager::Invoke("Clear");
+  EventManager::Invoke(GameFlowEvents::kClear);
   if (LoaderCanvas::Instance) LoaderCanvas::Instance->HideInner();
   if (DailyRewardsManager::Instance) DailyRewardsManager::Instance->ShowDayRewardPopup(false);
   onLoaded();
@@ -83,7 +84,7 @@ void SimpleLevelGenerator::Failed(const std::string& error) {
   lastLoadError_ = error;
   // Nobody can press Retry in a headless run: it ends, failed, naming the broken file.
   if (StopWithFatalErrorIfHeadless("Level Load Failed! " + error)) return;
-  EventManager::Invoke("Level_Load_Failed");
+  EventManager::Invoke(GameFlowEvents::kLevelLoadFailed);
 }
 
 void SimpleLevelGenerator::OnCleanUp() {

@@ -19,7 +19,7 @@ LevelManager* LevelManager::Instance = nullptr;
 std::vector<std::function<void()>> LevelManager::LevelLoaded;
 LevelDataBase* LevelManager::CurrentLevelData = nullptr;
 int LevelManager::CurrentLevelIndex = 0;
-LevelsConfig* LevelManager::config_ = nullptr;
+const LevelsConfig* LevelManager::config_ = nullptr;
 bool LevelManager::isFirstInit_ = true;
 std::optional<int> LevelManager::levelIndex_;
 
@@ -38,7 +38,7 @@ void LevelManager::ResetStatics() {
   levelIndex_.reset();
 }
 
-LevelsConfig& LevelManager::Config() {
+const LevelsConfig& LevelManager::Config() {
   if (!config_) config_ = &ObjectConfig::GetConfig<LevelsConfig>();
   return *config_;
 }

@@ -47,14 +47,16 @@ class LevelManager : public AsyncMono {
   static void NextLevel();
   void LaunchLoadedActions();
 
+  // Plays these levels instead of the LevelsConfig asset (development: --level); the caller keeps them alive.
+  static void UseLevels(const LevelsConfig& levels) { config_ = &levels; }
   static bool IsFirstInit() { return isFirstInit_; }
   // Forgets the static level state (tests; the process keeps it otherwise).
   static void ResetStatics();
 
  private:
-  static LevelsConfig& Config();
+  static const LevelsConfig& Config();
   static LevelDataBase* DataAt(int index);
-  static LevelsConfig* config_;
+  static const LevelsConfig* config_;
   static bool isFirstInit_;
   static std::optional<int> levelIndex_;
 };

@@ -4,6 +4,7 @@
 #include "game/ground/event_senders.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/level_step_progression.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/toolkit/prefs.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
@@ -72,7 +73,7 @@ int LevelStepProgression::GetReachedProgressLevels() const {
 
 void LevelProgressSaver::Awake() {
   Instance = this;
-  EventManager::Add("NextLevel", MakeCallback(this, &LevelProgressSaver::OnNextLevel)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &LevelProgressSaver::OnNextLevel)).AddTo(disposal_);
 }
 
 void LevelProgressSaver::OnDestroy() {

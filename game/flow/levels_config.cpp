@@ -4,6 +4,6 @@
 
 namespace game {
 
-LevelsConfig& ConfigHandler::Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }
+const LevelsConfig& ConfigHandler::Levels() { return ObjectConfig::GetConfig<LevelsConfig>(); }
 
 }  // namespace game

@@ -6,12 +6,13 @@
 #include "game/digging/resource_manager.h"
 #include "game/flow/level_data.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 
 namespace game {
 
 SessionProgress::SessionProgress() {
-  EventManager::Add("OnWin", MakeCallback(this, &SessionProgress::OnWin)).AddTo(events_);
+  EventManager::Add(GameFlowEvents::kOnWin, MakeCallback(this, &SessionProgress::OnWin)).AddTo(events_);
 }
 
 SessionProgress::~SessionProgress() { events_.Dispose(); }

@@ -37,10 +37,10 @@ class PopupsConfig;
 // Levels() and Popups() are defined beside their assets (game/flow, game/presentation), which sit above the
 // ground; a caller includes the asset's header to use what they return.
 struct ConfigHandler {
-  static ApplicationConfig& App() { return ObjectConfig::GetConfig<ApplicationConfig>(); }
-  static GameConfig& Game() { return ObjectConfig::GetConfig<GameConfig>(); }
-  static LevelsConfig& Levels();
-  static PopupsConfig& Popups();
+  static const ApplicationConfig& App() { return ObjectConfig::GetConfig<ApplicationConfig>(); }
+  static const GameConfig& Game() { return ObjectConfig::GetConfig<GameConfig>(); }
+  static const LevelsConfig& Levels();
+  static const PopupsConfig& Popups();
 };
 
 }  // namespace game

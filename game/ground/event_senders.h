@@ -2,9 +2,9 @@
 // Designer-chosen event senders: a component that implements IEventSender raises something when Send is
 // called. Other components hold one as a plain component reference (OnLowSpeed of the vehicle controller)
 // and reach the interface through AsEventSender.
-#include <string>
 
 #include "engine/core/component.h"
+#include "game/ground/events/event_key.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ IEventSender* AsEventSender(vl::Component* component);
 // Raises its event (no argument) on the event bus.
 class CustomVoidSender : public vl::Component, public IEventSender {
  public:
-  std::string _eventName;
+  EventKey _eventName;  // "" raises nothing
   void Send() override;
 };
 

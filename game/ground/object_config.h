@@ -17,8 +17,9 @@ class ObjectConfig {
   // Called once as the asset is read: clamps what cannot work, or refuses it (see ConfigCheck).
   virtual void CheckValues(ConfigCheck& check) {}
 
+  // The cached asset, read-only: what the game changes at run time lives on the component that owns it.
   template <class T>
-  static T& GetConfig() {
+  static const T& GetConfig() {
     return vl::ConfigStore::Global().Load<T>();
   }
   // Tells the configuration store what counts as a configuration asset and the fixed fatal message.

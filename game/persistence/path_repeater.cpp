@@ -11,6 +11,7 @@
 #include "game/digging/resource_transporter.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/ground/events/event_manager.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/persistence/path_saver.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/transparent_painter.h"
@@ -91,7 +92,7 @@ void PathRepeater::Replay(const std::vector<TransformState>& states) {
                       ? 1.0f
                       : _frameRateCurve.Evaluate(static_cast<float>(PlayerOptimization::StoredFrameRate()));
   const float duration = _parameters.duration;
-  InvokeAtTime(duration, [] { EventManager::Invoke("Hide_Loader"); });
+  InvokeAtTime(duration, [] { EventManager::Invoke(GameFlowEvents::kHideLoader); });
   _moversRunning = 0;
   StopSequences();
   for (std::size_t i = 0; i < chunks.size(); ++i) {
@@ -133,8 +134,8 @@ void PathRepeater::OnPathRepeated() {
     if (PlayerController* controller = shovel->playerController.Get()) controller->collectResourceSlowdownTimer.Reset();
   }
   SetTransportEnabled(true);
-  EventManager::Invoke("Hide_Loader");
-  EventManager::Invoke("Level_Prepared");
+  EventManager::Invoke(GameFlowEvents::kHideLoader);
+  EventManager::Invoke(GameFlowEvents::kLevelPrepared);
 }
 
 VL_REGISTER(PathRepeater) {

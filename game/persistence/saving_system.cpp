@@ -13,6 +13,7 @@
 #include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/persistence/path_repeater.h"
 #include "game/persistence/saveable_entity.h"
 #include "game/persistence/saving_config.h"
@@ -125,8 +126,8 @@ void SavingSystem::OnLoadFailure() {
     vl::Log("Error on loading");
   else
     vl::LogDebug("no scene snapshot to restore");
-  EventManager::Invoke("Hide_Loader");
-  EventManager::Invoke("Level_Prepared");
+  EventManager::Invoke(GameFlowEvents::kHideLoader);
+  EventManager::Invoke(GameFlowEvents::kLevelPrepared);
   PathRepeater::Repeated = true;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/meta/tutorial.h"
 #include "game/presentation/popups/win_popup.h"
 #include "game/ground/sound_player.h"
@@ -14,10 +15,10 @@ GameScreen* GameScreen::Instance = nullptr;
 
 void GameScreen::Awake() {
   Instance = this;
-  EventManager::Add("OpenStartGame", MakeCallback(this, &GameScreen::OpenStartGamePopup)).AddTo(dispose_);
-  EventManager::Add("OpenLosePopup", MakeCallback(this, &GameScreen::OpenLosePopup)).AddTo(dispose_);
-  EventManager::Add<CurrencyReward>("OpenWinPopup", MakeCallback(this, &GameScreen::OpenWinPopup)).AddTo(dispose_);
-  EventManager::Add("Level_Load_Failed", MakeCallback(this, &GameScreen::OpenLevelLoadFailedPopup)).AddTo(dispose_);
+  EventManager::Add(GameFlowEvents::kOpenStartGame, MakeCallback(this, &GameScreen::OpenStartGamePopup)).AddTo(dispose_);
+  EventManager::Add(GameFlowEvents::kOpenLosePopup, MakeCallback(this, &GameScreen::OpenLosePopup)).AddTo(dispose_);
+  EventManager::Add<CurrencyReward>(GameFlowEvents::kOpenWinPopup, MakeCallback(this, &GameScreen::OpenWinPopup)).AddTo(dispose_);
+  EventManager::Add(GameFlowEvents::kLevelLoadFailed, MakeCallback(this, &GameScreen::OpenLevelLoadFailedPopup)).AddTo(dispose_);
 }
 
 void GameScreen::OnDestroy() {
@@ -33,7 +34,7 @@ void GameScreen::Settings() {
 void GameScreen::OpenStartGamePopup() {
   auto start = [] {
     if (Instance) Instance->startPending_ = false;
-    EventManager::Invoke(GameStatesEM::StartGame);
+    EventManager::Invoke(GameFlowEvents::kStartGame);
     if (GameLogic::Instance) GameLogic::Instance->StartGame();
   };
   if (!Tutorial::Completed() && LevelManager::IsTutorialLevelIndex(LevelManager::LevelIndex())) {

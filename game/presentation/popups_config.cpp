@@ -4,6 +4,6 @@
 
 namespace game {
 
-PopupsConfig& ConfigHandler::Popups() { return ObjectConfig::GetConfig<PopupsConfig>(); }
+const PopupsConfig& ConfigHandler::Popups() { return ObjectConfig::GetConfig<PopupsConfig>(); }
 
 }  // namespace game

@@ -15,11 +15,12 @@
 //
 // One view credits: the first that is alive (Instance). Another one alive at the same time only shows.
 #include <cstdint>
-#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/ground/events/dispose.h"
+#include "game/ground/events/event_key.h"
+#include "game/sale/sale_events.h"
 #include "game/toolkit/timer.h"
 
 namespace vl {
@@ -42,9 +43,9 @@ class IncomeView : public vl::Component {
   vl::Ref<vl::Component> _updateAction;   // optional event sender, sent at every update
   float calculateGroupTime = 1.0f;        // seconds from the last gold pickup to its credit
   bool _hideOnReset = false;              // hide the badge when a run ends
-  std::string _incomeUpdatedEventName = "IncomeUpdated";
-  std::string _sellingStartedEventName = "SellingStarted";
-  std::string _sellingEndedEventName = "SellingEnded";
+  EventKey _incomeUpdatedEventName = SaleEvents::kIncomeUpdated;
+  EventKey _sellingStartedEventName = SaleEvents::kSellingStarted;
+  EventKey _sellingEndedEventName = SaleEvents::kSellingEnded;
 
   // ---- State ----------------------------------------------------------------------------------------------
   int32_t gain = 0;  // the total shown

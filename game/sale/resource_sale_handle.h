@@ -31,6 +31,8 @@
 #include "engine/time/timer_service.h"
 #include "game/digging/resource_type.h"
 #include "game/ground/events/callback_list.h"
+#include "game/ground/events/event_key.h"
+#include "game/sale/sale_events.h"
 #include "game/toolkit/timer.h"
 
 namespace vl {
@@ -73,14 +75,14 @@ class ResourceSaleHandle : public vl::Component {
  public:
   // The bus names of the zone's own events.
   struct Events {
-    std::string groupSoldEventName = "IncomeUpdated";  // int: the run's coins so far
-    std::string sellingStartedEventName = "SellingStarted";
-    std::string sellingEndedEventName = "SellingEnded";
+    EventKey groupSoldEventName = SaleEvents::kIncomeUpdated;  // int: the run's coins so far
+    EventKey sellingStartedEventName = SaleEvents::kSellingStarted;
+    EventKey sellingEndedEventName = SaleEvents::kSellingEnded;
   };
 
   static constexpr const char* kPlayerTag = "Player";
-  static constexpr const char* kStartSaleEvent = "Player_Start_Sale";
-  static constexpr const char* kEndSaleEvent = "Player_End_Sale";
+  static constexpr EventKey kStartSaleEvent{"Player_Start_Sale"};
+  static constexpr EventKey kEndSaleEvent{"Player_End_Sale"};
   static constexpr const char* kSoldSound = "Resource_Sold";
   static constexpr const char* kSoldVariable = "saled resources";
   static constexpr float kSafetyMargin = 1.25f;   // seconds the first safety countdown adds to _duration

@@ -28,12 +28,12 @@ PlayerController* CurrentController() {
 }  // namespace
 
 void PlayerInput::Enable() {
-  EventManager::Invoke("EnableInput");
+  EventManager::Invoke(kEnableInputEvent);
   if (PlayerController* c = CurrentController()) c->EnableMovement();
 }
 
 void PlayerInput::Disable() {
-  EventManager::Invoke("DisableInput");
+  EventManager::Invoke(kDisableInputEvent);
   if (PlayerController* c = CurrentController()) c->DisableMovement();
 }
 

@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/component.h"
+#include "game/ground/events/event_key.h"
 
 namespace vl {
 class Input;
@@ -15,6 +16,8 @@ namespace game {
 class PlayerInput : public vl::Component {
  public:
   static PlayerInput* Instance;
+  static constexpr EventKey kEnableInputEvent{"EnableInput"};    // raised by Enable
+  static constexpr EventKey kDisableInputEvent{"DisableInput"};  // raised by Disable
 
   // The joystick: horizontal (x) and vertical (y) axes, each in [-1, 1].
   glm::vec2 joy() const;

@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "game/ground/events/event_manager.h"
 #include "game/digging/vehicle/player.h"
+#include "game/ground/events/game_flow_events.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ void PlayerLogic::Awake() {
   Instance = this;
   EventManager::Add(MainEnumEvent::GeneratePlayer, MakeCallback(this, &PlayerLogic::GeneratePlayer))
       .AddTo(events_);
-  EventManager::Add(GameStatesEM::OnFail, MakeCallback(this, &PlayerLogic::OnFail)).AddTo(events_);
+  EventManager::Add(GameFlowEvents::kOnFail, MakeCallback(this, &PlayerLogic::OnFail)).AddTo(events_);
 }
 
 void PlayerLogic::OnDestroy() {

@@ -4,14 +4,15 @@
 //
 // The game's events are constants, written once beside the component or subsystem that owns them, and
 // resolved by the compiler:
-//   inline constexpr EventKey kStorageFulled{"Storage_Fulled"};
-//   EventManager::Invoke(kStorageFulled);
+//   static constexpr EventKey kFulledEvent{"Storage_Fulled"};  // in PlayerShovelResourcesStorage
+//   EventManager::Invoke(PlayerShovelResourcesStorage::kFulledEvent);
 // Names that come from level data (a designer's sender or listener) are resolved once, when the data is
 // read: an EventKey field reads its name with EventKey::Intern.
 //
 // A key is the 64-bit hash of its name plus the name itself; two keys are equal when their hashes are. Two
-// different names with one hash would share one event: registering the second one fails loudly (the bus
-// checks every name it registers), so a collision cannot pass unnoticed.
+// different names with one hash would share one event: registering or interning the second one fails
+// loudly (the bus checks every name it registers). Only a name that is raised and never registered goes
+// unchecked, at odds of about one in 10^17 for the game's hundred names.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/time/timer_service.h"
+#include "game/ground/events/event_key.h"
 
 namespace vl {
 class GameObject;
@@ -24,8 +25,8 @@ class FollowTarget;
 
 class ShowTargetAction : public vl::Component {
  public:
-  static constexpr const char* kStartedEvent = "Camera_Transition_Started";
-  static constexpr const char* kCompletedEvent = "Camera_Transition_Completed";
+  static constexpr EventKey kStartedEvent{"Camera_Transition_Started"};
+  static constexpr EventKey kCompletedEvent{"Camera_Transition_Completed"};
   static constexpr float kRestoreSmoothDelay = 1.0f;  // seconds after the reset
 
   // ---- Authored -------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "game/flow/game_logic.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 #include "game/ground/sound_player.h"
 #include "game/economy/coins.h"
@@ -68,8 +69,8 @@ void TutorialPopup::Update() {
   if (input && input->MouseDown() && !isClosed()) Close();
 }
 
-void TutorialPopup::Pause() { EventManager::Invoke(MainEnumEvent::Pause); }
-void TutorialPopup::Unpause() { EventManager::Invoke(MainEnumEvent::Pause); }
+void TutorialPopup::Pause() { EventManager::Invoke(GameFlowEvents::kPause); }
+void TutorialPopup::Unpause() { EventManager::Invoke(GameFlowEvents::kPause); }
 
 void WinPopup::OnAwake() {
   Wire(nextButton, [this] { NextLevel(); });
@@ -84,7 +85,7 @@ void WinPopup::Init(CurrencyReward reward) {
 
 void WinPopup::RestartLevel() {
   SoundPlayer::PlayOneShot("Click");
-  EventManager::Invoke("Restart");
+  EventManager::Invoke(GameFlowEvents::kRestart);
   Close();
 }
 
@@ -94,7 +95,7 @@ void WinPopup::NextLevel() {
   GlobalParameters::SetDoubleLevelNumber(GlobalParameters::DoubleLevelNumber() + 1);
   SoundPlayer::PlayOneShot("Click");
   Close();
-  EventManager::Invoke("NextLevel");
+  EventManager::Invoke(GameFlowEvents::kNextLevel);
 }
 
 void LosePopup::OnAwake() {
@@ -109,7 +110,7 @@ void LosePopup::RestartLevel() {
   if (exitRoutine_) StopRoutine(exitRoutine_);
   exitRoutine_ = 0;
   SoundPlayer::PlayOneShot("Click");
-  EventManager::Invoke("Restart");
+  EventManager::Invoke(GameFlowEvents::kRestart);
   Close();
 }
 

@@ -75,7 +75,7 @@ ShovelFixture::~ShovelFixture() {
   config().Lifting.MaxCapacity = savedMaxCapacity_;
 }
 
-PlayerConfig& ShovelFixture::config() { return ObjectConfig::GetConfig<PlayerConfig>(); }
+PlayerConfig& ShovelFixture::config() { return vl::ConfigStore::Global().Load<PlayerConfig>(); }
 
 LoadBox ShovelFixture::MakeLoadBox(int x, int z, int floors) {
   LoadBox box;

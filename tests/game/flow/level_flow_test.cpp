@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/config_store.h"
 #include "engine/core/log.h"
+#include "engine/core/random_source.h"
 #include "flow_fixture.h"
 #include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
@@ -97,6 +99,18 @@ TEST_F(FlowFixture, RestartRebuildsAndRerunsEveryStage) {
   EXPECT_EQ(logic->preparations(), 2);
 }
 
+// A drawing site's first stream after a build is the same at every build, whatever was drawn in between.
+TEST_F(FlowFixture, ARebuiltLevelDrawsWhatItDrewBefore) {
+  vl::RandomSource& random = vl::RandomSource::Global();
+  BuildGameScene();
+  ASSERT_TRUE(StepUntilBuilt(1));
+  const vl::RandomStream first = random.Next("LevelFlowTest");
+  random.Next("LevelFlowTest");
+  EventManager::Invoke("Restart");
+  ASSERT_TRUE(StepUntilBuilt(2));
+  EXPECT_EQ(random.Next("LevelFlowTest"), first);
+}
+
 TEST_F(FlowFixture, ASecondBuildWhileLoadingBuildsOnlyTheLatestLevel) {
   BuildGameScene();
   Step();  // GameLogic.Start asked for T0; its load is in flight
@@ -109,7 +123,7 @@ TEST_F(FlowFixture, ASecondBuildWhileLoadingBuildsOnlyTheLatestLevel) {
 }
 
 TEST_F(FlowFixture, AFailedLoadLogsAndOffersAWayOutWithoutStartingAnyStage) {
-  auto& config = ObjectConfig::GetConfig<LevelsConfig>();
+  auto& config = vl::ConfigStore::Global().Load<LevelsConfig>();  // the test stands in for the asset file
   static_cast<TemplateLevelData&>(*config.Tutorial[0]).TemplateReference.path = "Levels/Missing.json";
   Bus({"Clear", "Level_Load_Failed"});
   vl::LogCapture log;

@@ -8,6 +8,7 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/sale/next_level_handle.h"
 #include "game/ground/event_senders.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/flow/level_handler.h"
 #include "game/flow/level_step_progression.h"
 #include "game/ground/trigger_actions.h"
@@ -79,7 +80,7 @@ TEST_F(LevelProgression, TheGateOpensOnceAStepIsReachedAndThenSendsTheWin) {
   auto& panel = hud.AddComponent<NextLevelPanel>();
   vl::GameObject& root = scene().CreateGameObject("Panel", &hud.transform());
   auto& win = hud.AddComponent<CustomVoidSender>();
-  win._eventName = "Win";
+  win._eventName = GameFlowEvents::kWin;
   auto& available = hud.AddComponent<BoolAction>();
   available._enabledAction = &win;
   panel._root = &root;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/config_store.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -79,7 +80,7 @@ TEST_F(Loader, AcceptedTermsLoadAtOnceWithoutTheCloseMarker) {
 }
 
 TEST_F(Loader, AMissingConsentPopupNeverLoadsTheGame) {
-  auto& popups = ConfigHandler::Popups().popups;
+  auto& popups = vl::ConfigStore::Global().Load<PopupsConfig>().popups;  // the test stands in for the asset
   std::erase_if(popups, [](const vl::TemplateRef& r) { return r.path.find("License") != std::string::npos; });
   vl::LogCapture log;
   BuildLoaderScene();

@@ -240,8 +240,8 @@ TEST_F(CameraRigTest, ZoomEventNamesComeFromTheData) {
   other.SetActive(false);
   auto& otherFollow = other.AddComponent<FollowTarget>();
   auto& otherZoom = other.AddComponent<CameraZoom>();
-  otherZoom.zoomInEventName = "Camera_Near";
-  otherZoom.zoomOutEventName = "Camera_Far";
+  otherZoom.zoomInEventName = EventKey("Camera_Near");
+  otherZoom.zoomOutEventName = EventKey("Camera_Far");
   otherZoom._zoomOutOffset = {0.0f, -30.0f, 30.0f};
   other.SetActive(true);
   EventManager::Invoke("Camera_Far");

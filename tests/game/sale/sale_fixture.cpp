@@ -124,7 +124,7 @@ SaleFixture::~SaleFixture() {
   CurrencyAssets::Clear();
 }
 
-PlayerConfig& SaleFixture::config() { return ObjectConfig::GetConfig<PlayerConfig>(); }
+PlayerConfig& SaleFixture::config() { return vl::ConfigStore::Global().Load<PlayerConfig>(); }
 
 Currency& SaleFixture::coins() { return CurrencyAssets::Get("Coins"); }
 

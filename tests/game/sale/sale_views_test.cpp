@@ -241,7 +241,7 @@ class NextLevelGate : public SaleFixture {
     vl::GameObject& gate = scene().CreateGameObject("Gate");
     handle = &gate.AddComponent<NextLevelHandle>();
     auto& arrived = gate.AddComponent<CustomVoidSender>();
-    arrived._eventName = "Gate_Arrived";
+    arrived._eventName = EventKey("Gate_Arrived");
     handle->_activationEventSender = &arrived;
     scene().EndConstruction();
     RecordBus({"Gate_Arrived"});
@@ -288,7 +288,7 @@ TEST_F(SaleFixture, TheFirstFullLoadAfterDiggingRunsTheTutorialStepOnce) {
   vl::GameObject& object = scene().CreateGameObject("Tutorial");
   auto& step = object.AddComponent<FirstStorageFillingTutorial>();
   auto& command = object.AddComponent<CustomVoidSender>();
-  command._eventName = "Tutorial_FirstFull";
+  command._eventName = EventKey("Tutorial_FirstFull");
   step._command = &command;
   scene().EndConstruction();
   RecordBus({"Tutorial_FirstFull"});
