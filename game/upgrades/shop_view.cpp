@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "engine/assets/config_store.h"
 #include "engine/assets/instantiate.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -82,7 +83,13 @@ void PlayerPowerPresenter::UpdateInfo(float value) {
 
 // ============================================== ShopView ==================================================
 
-ShopConfig& ShopView::Config() { return ObjectConfig::GetConfig<ShopConfig>(); }
+const ShopConfig& ShopView::Config() { return ObjectConfig::GetConfig<ShopConfig>(); }
+
+ShopConfig& ShopView::Items() {
+  // The entries buy through the configured products, whose operations pay and grant and so are not const;
+  // the items keep no state of their own in memory (the bought counts live in the preferences store).
+  return vl::ConfigStore::Global().Load<ShopConfig>();
+}
 
 bool ShopView::IsActive() const {
   const vl::GameObject* root = _root.Get();
@@ -140,7 +147,7 @@ void ShopView::Awake() {
 
 void ShopView::AwakeAsync() {
   AsyncMono::AwakeAsync();
-  ShopConfig& config = Config();
+  ShopConfig& config = Items();
   config.CheckOnce();
   for (size_t i = 0; i < _categories.size() && i < config.Categories.size(); ++i) {
     auto* presenter = dynamic_cast<UpgradeCategoryPresenter*>(_categories[i].Get());

@@ -75,7 +75,8 @@ class ShopView : public AsyncMono {
   std::string _openEventName = "OpenShop";
   std::string _closeEventName = "CloseShop";
 
-  static ShopConfig& Config();
+  static const ShopConfig& Config();
+  static ShopConfig& Items();  // the same asset, for the entries that buy its products
   bool IsActive() const;  // the panel is shown
   void Show();            // refreshes the entries and shows the panel, unless already shown
   void UpdateCategories();  // UpdateItemsInfo on every category

@@ -7,6 +7,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
 #include "game/ground/object_config.h"
 #include "game/ground/player_config.h"
 #include "game/upgrades/upgrade_tables.h"
@@ -121,8 +122,9 @@ void WidthUpgradeBehavior::StartAsync() {
 // ============================================== Lifting ===================================================
 
 void LiftingUpgradeBehavior::SetLevelInternal(int) {
-  PlayerConfig& config = _config ? *_config : ObjectConfig::GetConfig<PlayerConfig>();
-  if (HasTable(config.Lifting.Capacity)) config.Lifting.MaxCapacity = UpgradeValue(config.Lifting.Capacity, Level());
+  const PlayerConfig& config = Config();
+  if (PlayerShovelResourcesStorage* storage = _storage.Get(); storage && HasTable(config.Lifting.Capacity))
+    storage->SetMaxCapacity(UpgradeValue(config.Lifting.Capacity, Level()));
 }
 
 void LiftingUpgradeBehavior::OnEnable() {
@@ -147,7 +149,9 @@ VL_REGISTER(VehicleUpgrades) {
       .Field("_spawnPoints", &WidthUpgradeBehavior::_spawnPoints)
       .Field("_tweenParams", &WidthUpgradeBehavior::_tweenParams)
       .Field("_shovel", &WidthUpgradeBehavior::_shovel);
-  vl::ComponentClass<LiftingUpgradeBehavior>("LiftingUpgradeBehavior").Base<UpgradeBehavior>();
+  vl::ComponentClass<LiftingUpgradeBehavior>("LiftingUpgradeBehavior")
+      .Base<UpgradeBehavior>()
+      .Field("_storage", &LiftingUpgradeBehavior::_storage);
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 //   speed    movementSpeed = Speed.Levels at the level; of _levelVisuals only the one at the level is active
 //   width    the shovel (and what widens with it) scales to ShovelWidth.Levels at the level, more spawn
 //            points open (ShovelWidth.SpawnPoints, a geometric growth) and the shovel holds more pieces
-//   lifting  Lifting.MaxCapacity = Lifting.Capacity at the level: the load box unlocks that many cells
+//   lifting  the load box's capacity = Lifting.Capacity at the level: it unlocks that many cells
 //
 // When the levels are applied: speed in the second stage and again in the late stage, width in the second
 // stage (after its watchers remember their poses), lifting at its first activation; each again on upgrade.
@@ -27,6 +27,7 @@ namespace game {
 
 class PlayerController;
 class PlayerShovel;
+class PlayerShovelResourcesStorage;
 struct PlayerConfig;
 
 class PlayerSpeedUpgradeBehavior final : public UpgradeBehavior {
@@ -86,7 +87,7 @@ class WidthUpgradeBehavior final : public UpgradeBehavior {
 
 class LiftingUpgradeBehavior final : public UpgradeBehavior {
  public:
-  PlayerConfig* _config = nullptr;  // whose Lifting.MaxCapacity is written; the configuration asset unless set
+  vl::Ref<PlayerShovelResourcesStorage> _storage;  // the load box whose capacity the level sets
 
   std::string_view KeyPostfix() const override { return "liftingCapacity"; }
   void SetLevelInternal(int levelIndex) override;  // reads the stored level (equal on every path)

@@ -14,6 +14,7 @@
 #include "engine/assets/template_cache.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/target_resource_spawner.h"
 #include "game/digging/tooth.h"
 #include "game/economy/rewards.h"
@@ -72,8 +73,9 @@ TEST_F(ShippedUpgrades, EveryShopItemRaisesOneVehicleUpgradeWithALevelPerProduct
       for (const Product& product : item.Products) {
         const auto* reward = dynamic_cast<const CustomEventReward*>(product.Reward.get());
         ASSERT_NE(reward, nullptr);
-        if (event.empty()) event = reward->_eventName;
-        EXPECT_EQ(reward->_eventName, event) << "one item, one upgrade";
+        const std::string name(reward->_eventName.name());
+        if (event.empty()) event = name;
+        EXPECT_EQ(name, event) << "one item, one upgrade";
         ASSERT_TRUE(product.Price);
         EXPECT_GT(product.Price->Count(), previousPrice) << "every step costs more";
         previousPrice = product.Price->Count();
@@ -96,7 +98,7 @@ TEST_F(ShippedUpgrades, TheVehicleTemplatesUpgradesReachTheirParts) {
   const int pointsAtStart = ActiveChildren(*spawner);
   const int teethAtStart = ActiveChildren(*teeth);
   const float forceAtStart = fresh.GetComponent<PlayerController>()->digForce;
-  const int boxAtStart = ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity;
+  const int boxAtStart = fresh.GetComponentInChildren<PlayerShovelResourcesStorage>()->MaxCapacity();
   EXPECT_EQ(pointsAtStart, 4);
   EXPECT_EQ(teethAtStart, 3);
 
@@ -117,7 +119,7 @@ TEST_F(ShippedUpgrades, TheVehicleTemplatesUpgradesReachTheirParts) {
   EXPECT_GT(upgraded.GetComponent<PlayerController>()->digForce, forceAtStart);
   EXPECT_GT(upgraded.GetComponent<PlayerController>()->movementSpeed,
             ObjectConfig::GetConfig<PlayerConfig>().Speed.Levels.DefaultValue);
-  EXPECT_GT(ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity, boxAtStart);
+  EXPECT_GT(upgraded.GetComponentInChildren<PlayerShovelResourcesStorage>()->MaxCapacity(), boxAtStart);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/storage/preferences_store.h"
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/tooth.h"
 #include "game/ground/event_senders.h"
 #include "game/ground/events/event_manager.h"
@@ -49,6 +50,7 @@ struct UpgradedVehicle {
   std::vector<vl::GameObject*> spawnPoints;
   WidthScaleWatcher* shovelCentre = nullptr;
   PlayerShovel* shovel = nullptr;
+  PlayerShovelResourcesStorage* storage = nullptr;
 };
 
 class UpgradeBehaviors : public UpgradesFixture {
@@ -62,8 +64,10 @@ class UpgradeBehaviors : public UpgradesFixture {
     v.speed = &body.AddComponent<PlayerSpeedUpgradeBehavior>();
     v.speed->_player = v.controller;
     v.speed->eventName = "Upgrade_Speed";
+    v.storage = &scene().CreateGameObject("Storage", &body.transform()).AddComponent<PlayerShovelResourcesStorage>();
     v.lifting = &body.AddComponent<LiftingUpgradeBehavior>();
     v.lifting->eventName = "Upgrade_Lifting";
+    v.lifting->_storage = v.storage;
     vl::GameObject& centre = scene().CreateGameObject("Centre", &body.transform());
     v.shovelCentre = &centre.AddComponent<WidthScaleWatcher>();
     v.shovel = &centre.AddComponent<PlayerShovel>();
@@ -128,7 +132,7 @@ TEST_P(UpgradeLevels, EveryPropertyFollowsItsTableAtTheStoredLevel) {
   const float L = static_cast<float>(c.level);
 
   EXPECT_FLOAT_EQ(v.controller->movementSpeed, 6.0f + 0.5f * L);
-  EXPECT_EQ(config().Lifting.MaxCapacity, 40 + 8 * c.level);
+  EXPECT_EQ(v.storage->MaxCapacity(), 40 + 8 * c.level);
   EXPECT_FLOAT_EQ(v.shovelCentre->transform().localScale().x, 1.0f + 0.2f * L);
   EXPECT_EQ(ActivePoints(v), c.activePoints);
   EXPECT_EQ(v.shovel->UpgradedMaxMeshParticlesCount(),
@@ -202,7 +206,7 @@ TEST_F(UpgradeBehaviors, AnUpgradeAppliesAtOnce) {
   EventManager::Invoke("Upgrade_Lifting");
   EventManager::Invoke("Upgrade_TeethCount");
   EXPECT_FLOAT_EQ(v.controller->movementSpeed, 6.5f);
-  EXPECT_EQ(config().Lifting.MaxCapacity, 48);
+  EXPECT_EQ(v.storage->MaxCapacity(), 48);
   EXPECT_EQ(ActiveTeeth(v), 4);
   EXPECT_FLOAT_EQ(v.controller->digForce, 12.0f) << "buying a teeth property updates the power";
 }
@@ -285,7 +289,7 @@ TEST_F(UpgradeBehaviors, ATableThatDecreasesIsLoggedOnceAndKeepsLevelZero) {
   RunStages();
   RunStages();  // a second level build reads the tables again
   EXPECT_FLOAT_EQ(v.controller->movementSpeed, 6.0f) << "a paid level never makes the vehicle slower";
-  EXPECT_EQ(config().Lifting.MaxCapacity, 40);
+  EXPECT_EQ(v.storage->MaxCapacity(), 40) << "the authored capacity of the fixture";
   EXPECT_EQ(log.Count("Configs/PlayerConfig.json: Speed.Levels.Increment is -0.500000: upgrade level tables "
                       "start above 0 and never decrease; a decrease counts as 0"),
             1);
@@ -307,7 +311,7 @@ TEST_F(UpgradeBehaviors, AMissingTableLeavesTheVehiclesOwnValuesAndSaysSo) {
   EventManager::Invoke("Upgrade_Speed");
   EXPECT_FLOAT_EQ(v.controller->movementSpeed, 7.0f) << "the vehicle still drives at its authored speed";
   EXPECT_EQ(ActiveTeeth(v), 8) << "no teeth hidden";
-  EXPECT_EQ(config().Lifting.MaxCapacity, 25);
+  EXPECT_EQ(v.storage->MaxCapacity(), 25) << "the authored capacity stays";
   EXPECT_TRUE(log.ContainsSubstring("Speed.Levels.DefaultValue is 0.000000 (no table: the vehicle keeps its own value)"));
   EXPECT_TRUE(log.ContainsSubstring("Lifting.Capacity.DefaultValue is 0"));
 }

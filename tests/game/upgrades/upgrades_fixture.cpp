@@ -32,21 +32,19 @@ UpgradesFixture::UpgradesFixture() {
   ResetUpgradeTablesCheckForTests();
   ResetUpgradeStats();
   SoundPlayer::ResetCountsForTests();
-  savedMaxCapacity_ = config().Lifting.MaxCapacity;
 }
 
 UpgradesFixture::~UpgradesFixture() {
   bus_.Dispose();
   engine.scenes().UnloadAll();
-  config().Lifting.MaxCapacity = savedMaxCapacity_;
   CurrencyAssets::Clear();
   vl::ConfigStore::Global().Clear();
   vl::TemplateCache::Global().Clear();
 }
 
 Currency& UpgradesFixture::coins() { return CurrencyAssets::Get("Coins"); }
-PlayerConfig& UpgradesFixture::config() { return ObjectConfig::GetConfig<PlayerConfig>(); }
-ShopConfig& UpgradesFixture::shop() { return ObjectConfig::GetConfig<ShopConfig>(); }
+PlayerConfig& UpgradesFixture::config() { return vl::ConfigStore::Global().Load<PlayerConfig>(); }
+ShopConfig& UpgradesFixture::shop() { return vl::ConfigStore::Global().Load<ShopConfig>(); }
 
 std::vector<Tooth*> UpgradesFixture::MakeTeeth(int count) {
   std::vector<Tooth*> teeth;

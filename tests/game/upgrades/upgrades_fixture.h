@@ -25,6 +25,7 @@ class UpgradesFixture : public VehicleFixture {
   ~UpgradesFixture() override;
 
   Currency& coins();
+  // The configuration assets, writable: a test may break a table.
   PlayerConfig& config();
   ShopConfig& shop();
   // `count` teeth under one shovel object, each a Tooth with an animator.
@@ -36,7 +37,6 @@ class UpgradesFixture : public VehicleFixture {
 
  private:
   EventDisposal bus_;
-  int savedMaxCapacity_ = 0;
 };
 
 }  // namespace game::testing
