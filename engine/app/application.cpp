@@ -278,6 +278,7 @@ void Application::Frame() {
   }
   lastFrame_ = start;
   rendererFramesAtStart_ = renderer_->frameCount();
+  outOfPlay_ = false;
   // A headless screenshot needs one drawn frame, the last: drawing every frame through the software GL
   // would make the run many times slower and its frame times a measure of drawing.
   drawThisFrame_ = !headless() || options_.screenshotFile.empty() || IsLastPlannedFrame();
@@ -295,7 +296,7 @@ void Application::Frame() {
   allocationRing_[static_cast<size_t>(allocationSamples_) % allocationRing_.size()] = AllocationCount();
   ++allocationSamples_;
   // The frame's CPU time: everything but the pause that paces a window.
-  frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, AllocationCount());
+  frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, ThreadAllocationCount(), outOfPlay_);
 
   // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
   // vsync, a faster display than the target).
@@ -609,7 +610,12 @@ int Application::Finish() {
         const RunFrameStats::Percentiles a = frameStats_.AllocationsPerFrame();
         Report& alloc = report.Object("allocationsPerFrame");
         alloc.Set("p50", a.p50);
-        alloc.Set("max", a.max);
+        // Whole-run figures: every warm frame, not only those the percentiles keep.
+        alloc.Set("max", frameStats_.allocationsMax());
+        alloc.Set("total", frameStats_.allocationsTotal());
+        alloc.Set("framesAllocating", frameStats_.framesAllocating());
+        alloc.Set("worstFrame", frameStats_.worstAllocationFrame());
+        alloc.Set("framesOutOfPlay", frameStats_.outOfPlayFrames());
       }
       if (gameRegistered_) game_.WriteReport(report);
     }

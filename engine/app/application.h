@@ -87,6 +87,10 @@ class Application {
   void AddSceneSetup(std::function<void(Scene&)> setup);
   // The game is playable from this frame: records startupMs (process start to now) the first time.
   void MarkPlayable();
+  // This frame is no frame of play (a level loading, no game under way): the report's frame times and
+  // allocation figures leave it out and count it as framesOutOfPlay.
+  void MarkFrameOutOfPlay() { outOfPlay_ = true; }
+  const RunFrameStats& frameStats() const { return frameStats_; }  // the run's figures so far
   void RequestQuit(std::string reason = "quit");  // ends the run after this frame
   // Real seconds per headless frame (default kHeadlessFrameSeconds); 0.02 gives one fixed step a frame.
   void SetHeadlessFrameSeconds(double seconds);
@@ -183,6 +187,7 @@ class Application {
 
   // Allocation counts after each of the last frames, to report a steady-state allocations-per-frame figure.
   RunFrameStats frameStats_;
+  bool outOfPlay_ = false;  // set by the game during the frame
   static constexpr size_t kAllocationWindow = 120;
   std::array<uint64_t, kAllocationWindow + 1> allocationRing_{};
   int64_t allocationSamples_ = 0;

@@ -5,10 +5,21 @@
 
 namespace vl {
 
-void RunFrameStats::Record(double cpuMs, uint64_t allocationCount) {
+void RunFrameStats::Record(double cpuMs, uint64_t allocationCount, bool outOfPlay) {
   const uint64_t delta = frames_ == 0 ? 0 : allocationCount - lastAllocations_;
   lastAllocations_ = allocationCount;
-  if (frames_++ < kWarmUpFrames) return;
+  const int64_t frame = frames_++;
+  if (frame < kWarmUpFrames) return;
+  if (outOfPlay) {
+    ++outOfPlayFrames_;
+    return;
+  }
+  allocationsTotal_ += delta;
+  if (delta > 0) ++framesAllocating_;
+  if (delta > allocationsMax_) {
+    allocationsMax_ = delta;
+    worstAllocationFrame_ = frame;
+  }
   ms_[next_] = static_cast<float>(cpuMs);
   allocations_[next_] = static_cast<uint32_t>(std::min<uint64_t>(delta, UINT32_MAX));
   next_ = (next_ + 1) % kCapacity;

@@ -6,6 +6,9 @@
 namespace vl {
 
 uint64_t AllocationCount();  // operator new calls since start
+// The same for the calling thread alone: a frame's own allocations, apart from those of worker threads
+// (template loading, the snapshot writer) that happen to run at the same time.
+uint64_t ThreadAllocationCount();
 bool AllocationCountingAvailable();
 
 }  // namespace vl

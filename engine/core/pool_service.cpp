@@ -185,6 +185,13 @@ bool PoolService::Despawn(GameObject& object) {
   return true;
 }
 
+bool PoolService::DespawnInstance(std::uint64_t instanceId) {
+  auto it = members_.find(instanceId);
+  if (it == members_.end() || it->second.spawnedSlot < 0) return false;
+  GameObject* object = pools_[it->second.pool].spawned[static_cast<size_t>(it->second.spawnedSlot)].object.Get();
+  return object && Despawn(*object);
+}
+
 int PoolService::DespawnPool(Pool& pool) {
   int n = 0;
   // From the back, at most the objects out now: an OnDisable that spawns again cannot keep this going.

@@ -50,6 +50,9 @@ class PoolService final : public SceneSystem {
   // Deactivates a spawned object and returns it to its pool; false (and a warning) for an object that no
   // pool spawned, false for one that is already waiting.
   bool Despawn(GameObject& object);
+  // The same by instance id, for a delayed return that keeps no reference (a capture-free callback does not
+  // allocate); false when no pool has it out (already back, destroyed, or never pooled).
+  bool DespawnInstance(std::uint64_t instanceId);
   int DespawnAll();                     // every spawned object of every pool; returns how many
   int DespawnAll(std::string_view id);  // of one pool
 

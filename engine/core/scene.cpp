@@ -8,7 +8,14 @@
 namespace vl {
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), routines_(engine.time()) {}
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), routines_(engine.time()) {
+  // Subtrees walked in play (a piece and its parts, a breakable and its pieces) fit without growing.
+  subtreeScratch_.reserve(64);
+  changedScratch_.reserve(64);
+  destroyStack_.reserve(64);
+  for (auto* list : {&destroyObjects_, &destroyBatchObjects_}) list->reserve(64);
+  for (auto* list : {&destroyComponents_, &destroyBatchComponents_}) list->reserve(64);
+}
 
 Scene::~Scene() {
   tearingDown_ = true;
@@ -33,10 +40,11 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::Destroy(GameObject& object) {
   if (object.destroyRequested_) return;
-  // The whole subtree is marked at once, so searches pass over it for the rest of the frame.
-  std::vector<GameObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (GameObject* g : subtree) g->destroyRequested_ = true;
+  // The whole subtree is marked at once, so searches pass over it for the rest of the frame. No hook runs
+  // here, so the shared scratch list is free.
+  subtreeScratch_.clear();
+  CollectSubtree(object, subtreeScratch_);
+  for (GameObject* g : subtreeScratch_) g->destroyRequested_ = true;
   destroyObjects_.push_back(&object);
 }
 
@@ -262,13 +270,19 @@ void Scene::BroadcastApplicationPause(bool paused) {
 }
 
 void Scene::FlushDestroyed() {
-  // OnDestroy may destroy more; keep going until nothing is pending.
+  // A flush asked for from inside one (an OnDestroy) is the outer loop's next round.
+  if (flushing_) return;
+  flushing_ = true;
+  // OnDestroy may destroy more; keep going until nothing is pending. Each round's batch is swapped out into
+  // a kept buffer, so both keep their storage from frame to frame.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::vector<Component*> comps;
+    std::vector<Component*>& comps = destroyBatchComponents_;
+    comps.clear();
     comps.swap(destroyComponents_);
     for (Component* c : comps)
       if (!c->destroyNotified_ && !c->owner_->destroyRequested_) DestroyComponentNow(*c);
-    std::vector<GameObject*> objs;
+    std::vector<GameObject*>& objs = destroyBatchObjects_;
+    objs.clear();
     objs.swap(destroyObjects_);
     for (GameObject* g : objs) {
       // A child whose parent was destroyed first is gone with it; skip stale entries.
@@ -281,6 +295,7 @@ void Scene::FlushDestroyed() {
       if (alive) DestroyNow(*g);
     }
   }
+  flushing_ = false;
   if (listsDirty_) CompactLists();
 }
 
@@ -298,13 +313,16 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::DestroyNow(GameObject& go) {
-  std::vector<GameObject*> subtree;
-  CollectSubtree(go, subtree);
-  for (GameObject* g : subtree) g->destroyRequested_ = true;
-  for (GameObject* g : subtree)
-    for (auto& c : g->components_) Disable(*c);
-  for (GameObject* g : subtree)
-    for (auto& c : g->components_) {
+  // The subtree goes on a shared stack, walked by index: a hook below may destroy something at once, which
+  // pushes its own run above this one and takes it off again before this walk goes on.
+  const size_t first = destroyStack_.size();
+  CollectSubtree(go, destroyStack_);
+  const size_t end = destroyStack_.size();
+  for (size_t i = first; i < end; ++i) destroyStack_[i]->destroyRequested_ = true;
+  for (size_t i = first; i < end; ++i)
+    for (auto& c : destroyStack_[i]->components_) Disable(*c);
+  for (size_t i = first; i < end; ++i)
+    for (auto& c : destroyStack_[i]->components_) {
       if (c->destroyNotified_) continue;
       c->destroyNotified_ = true;
       routines_.StopAllOwnedBy(c.get());
@@ -315,12 +333,13 @@ void Scene::DestroyNow(GameObject& go) {
   listsDirty_ = true;
   CompactLists();
   // Free children before parents, so no transform points at freed memory at any time.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* g = *it;
+  for (size_t i = end; i-- > first;) {
+    GameObject* g = destroyStack_[i];
     g->transform_.children_.clear();
     auto pos = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == g; });
     if (pos != objects_.end()) objects_.erase(pos);
   }
+  destroyStack_.resize(first);
 }
 
 void Scene::CompactLists() {

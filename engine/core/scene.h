@@ -132,6 +132,10 @@ class Scene {
   std::vector<Component*> destroyComponents_;
   std::vector<GameObject*> subtreeScratch_;
   std::vector<GameObject*> changedScratch_;
+  std::vector<GameObject*> destroyStack_;  // subtrees being destroyed now, innermost last
+  std::vector<GameObject*> destroyBatchObjects_;   // the flush's current round
+  std::vector<Component*> destroyBatchComponents_;
+  bool flushing_ = false;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   RoutineScheduler routines_;
   int constructionDepth_ = 0;

@@ -65,6 +65,8 @@ class Transform {
   size_t childCount() const { return children_.size(); }
   Transform* GetChild(size_t i) const { return children_[i]; }
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for `count` children, so that parenting objects here later allocates nothing (cells, holders).
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   Transform* Find(std::string_view path) const;  // "Child/Grandchild", names matched exactly, first match

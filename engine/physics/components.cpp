@@ -242,6 +242,18 @@ void Rigidbody::MoveRotation(glm::quat r) {
 }
 
 bool Rigidbody::IsSleeping() const { return system_ && system_->world().IsSleeping(handle_); }
+
+bool Rigidbody::WeldTo(Rigidbody& holder) {
+  if (!system_ || !handle_ || holder.system_ != system_ || !holder.handle_) return false;
+  return system_->world().Weld(handle_, holder.handle_);
+}
+void Rigidbody::ReserveWelds(int count) {
+  if (system_ && handle_) system_->world().ReserveWelds(handle_, count);
+}
+void Rigidbody::Unweld() {
+  if (system_ && handle_) system_->world().Unweld(handle_);
+}
+bool Rigidbody::IsWelded() const { return system_ && handle_ && system_->world().IsWelded(handle_); }
 void Rigidbody::WakeUp() { System().world().WakeUp(handle_); }
 
 }  // namespace vl

@@ -1,5 +1,6 @@
 #include "engine/physics/pair_cache.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vl::physics_detail {
@@ -7,7 +8,7 @@ namespace vl::physics_detail {
 namespace {
 // Room for the partners of a piece in a heap (a dozen or so), so that lists handed from one proxy to the
 // next rarely grow in a step.
-constexpr size_t kListCapacity = 16;
+constexpr size_t kListCapacity = 32;
 
 btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
   return static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -40,11 +41,57 @@ int IndexedPairCache::ListOf(btBroadphaseProxy* proxy) {
   return object->getUserIndex3();
 }
 
+void IndexedPairCache::Reserve(int lists, int hubs, int hubPartners) {
+  const size_t hubRoom = static_cast<size_t>(std::max(hubPartners, 0));
+  int roomy = 0;
+  for (const std::vector<Entry>& list : lists_)
+    if (list.capacity() >= hubRoom) ++roomy;
+  // Lists are taken from the back: hubs wait at the front, for a full list to trade into.
+  for (; roomy < hubs; ++roomy) {
+    freeLists_.insert(freeLists_.begin(), static_cast<int>(lists_.size()));
+    lists_.emplace_back().reserve(hubRoom);
+  }
+  // A middle tier for pieces deep in a heap, so they need not take a hub's list.
+  const size_t midRoom = kListCapacity * 4;
+  int mid = 0;
+  for (const std::vector<Entry>& list : lists_)
+    if (list.capacity() >= midRoom && list.capacity() < hubRoom) ++mid;
+  for (; mid < lists / 8; ++mid) {
+    freeLists_.insert(freeLists_.begin(), static_cast<int>(lists_.size()));
+    lists_.emplace_back().reserve(midRoom);
+  }
+  while (static_cast<int>(freeLists_.size()) < lists) {
+    freeLists_.push_back(static_cast<int>(lists_.size()));
+    lists_.emplace_back().reserve(kListCapacity);
+  }
+  if (scratch_.capacity() < hubRoom) scratch_.reserve(hubRoom);
+}
+
+// A full list first trades storage with the smallest free list that is larger: the entries keep their
+// positions, so the mirrors stay right, and the roomiest lists stay for the busiest proxies.
+void IndexedPairCache::Append(int list, Entry entry) {
+  std::vector<Entry>& entries = lists_[list];
+  if (entries.size() == entries.capacity()) {
+    int best = -1;
+    for (int free : freeLists_)
+      if (lists_[free].capacity() > entries.capacity() &&
+          (best < 0 || lists_[free].capacity() < lists_[best].capacity()))
+        best = free;
+    if (best >= 0) {
+      std::vector<Entry>& spare = lists_[best];
+      spare.assign(entries.begin(), entries.end());
+      entries.swap(spare);
+      spare.clear();
+    }
+  }
+  entries.push_back(entry);
+}
+
 void IndexedPairCache::Link(btBroadphaseProxy* a, btBroadphaseProxy* b) {
   const int la = ListOf(a), lb = ListOf(b);
   const int ia = static_cast<int>(lists_[la].size()), ib = static_cast<int>(lists_[lb].size());
-  lists_[la].push_back({b, ib});
-  lists_[lb].push_back({a, ia});
+  Append(la, {b, ib});
+  Append(lb, {a, ia});
 }
 
 // Removes entry `entry` of `owner`'s list by moving the last entry into its place (and telling that entry's

@@ -25,6 +25,10 @@ class IndexedPairCache final : public btHashedOverlappingPairCache {
 
   // How many partners the proxy has in the lists (for tests: must equal the pairs Bullet holds for it).
   int PartnerCount(const btBroadphaseProxy* proxy) const;
+  // Makes free lists until `lists` are free and `hubs` lists have room for `hubPartners`. A full list then
+  // trades its storage for a larger free one instead of growing (a ground that many pieces land on), so once
+  // reserved, pairs come and go without allocating. Asking again for the same adds nothing.
+  void Reserve(int lists, int hubs, int hubPartners);
 
  private:
   struct Entry {
@@ -35,6 +39,7 @@ class IndexedPairCache final : public btHashedOverlappingPairCache {
   int ListOf(btBroadphaseProxy* proxy);  // assigns a list when the proxy has none
   void EraseAt(btBroadphaseProxy* owner, int entry);
   void Link(btBroadphaseProxy* a, btBroadphaseProxy* b);
+  void Append(int list, Entry entry);
   void Unlink(btBroadphaseProxy* a, btBroadphaseProxy* b);
 
   std::vector<std::vector<Entry>> lists_;

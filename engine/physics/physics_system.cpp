@@ -52,23 +52,35 @@ bool Near(const Pose& a, const Pose& b) {
 
 int LayerOf(const GameObject& go) { return std::clamp(go.layer(), 0, kLayerCount - 1); }
 
-bool Receives(const Component& c) {
-  return c.isActiveAndEnabled() && !c.isBeingDestroyed() && !c.isDestroyRequested();
+// A component of `go` that is enabled on an active object and not being destroyed (isActiveAndEnabled and
+// the destruction flags, read inline: this runs for every component of both sides of every event).
+bool Receives(const GameObject& go, const Component& c) {
+  return go.activeInHierarchy() && c.enabled() && !c.isBeingDestroyed() && !c.isDestroyRequested();
 }
 
 // Calls fn(component) for every component that receives the events of collider `c`: on its own object
-// and, when different, on its rigidbody's object. Index loops: a handler may add components.
+// and, when different, on its rigidbody's object. With `needed`, only components that override one of
+// those hooks (stays go to few components; the cheap bit test comes first). Index loops: a handler may add
+// components.
 template <class Fn>
-void ForEachReceiver(Collider& c, Rigidbody* rb, Fn&& fn) {
+void ForEachReceiver(Collider& c, Rigidbody* rb, uint32_t needed, Fn&& fn) {
   GameObject* objects[2] = {&c.gameObject(), rb ? &rb->gameObject() : nullptr};
   if (objects[1] == objects[0]) objects[1] = nullptr;
   for (GameObject* go : objects) {
     if (!go || go->isDestroyRequested()) continue;
     for (size_t i = 0; i < go->components().size(); ++i) {
       Component& comp = *go->components()[i];
-      if (Receives(comp)) fn(comp);
+      if (needed && !(comp.hooks() & needed)) continue;
+      if (Receives(*go, comp)) fn(comp);
     }
   }
+}
+
+// Whether any component on the side of `c` takes one of the `needed` hooks (0: any receiver at all).
+bool AnyReceiver(Collider& c, Rigidbody* rb, uint32_t needed) {
+  bool any = false;
+  ForEachReceiver(c, rb, needed, [&](Component&) { any = true; });
+  return any;
 }
 
 }  // namespace
@@ -97,6 +109,31 @@ PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::Reserve(int objects, int hubs, int hubPartners) {
+  world_.ReservePairs(objects, hubs, hubPartners);
+  const size_t n = static_cast<size_t>(std::max(objects, 0)) + colliders_.size();
+  const size_t pairs = n * 4;
+  if (bodies_.capacity() < n) bodies_.reserve(n);
+  if (colliders_.capacity() < n) colliders_.reserve(n);
+  if (moveTargets_.capacity() < n) moveTargets_.reserve(n);
+  if (exits_.capacity() < pairs) exits_.reserve(pairs);
+  if (stepItems_.capacity() < pairs) stepItems_.reserve(pairs);
+  if (endedThisStep_.capacity() < pairs) endedThisStep_.reserve(pairs);
+  if (flipped_.capacity() < pairs) flipped_.reserve(pairs);
+  // Queries: a ray down through a heap meets a few dozen pieces.
+  constexpr size_t kQueryHits = 256;
+  if (scratchHits_.capacity() < kQueryHits) scratchHits_.reserve(kQueryHits);
+  if (scratchHandles_.capacity() < kQueryHits) scratchHandles_.reserve(kQueryHits);
+  if (scratchColliders_.capacity() < kQueryHits) scratchColliders_.reserve(kQueryHits);
+  // Removals nest a few levels deep at most (an exit handler disabling another collider).
+  constexpr size_t kEndedLevels = 4;
+  while (endedPool_.size() < kEndedLevels) endedPool_.push_back(std::make_unique<EndedContacts>());
+  for (auto& ended : endedPool_) {
+    if (ended->triggers.capacity() < pairs) ended->triggers.reserve(pairs);
+    if (ended->collisions.capacity() < pairs) ended->collisions.reserve(pairs);
+  }
+}
 
 PhysicsSystem& PhysicsSystem::Of(Scene& scene) { return scene.GetOrAddSystem<PhysicsSystem>(scene); }
 
@@ -223,7 +260,7 @@ void PhysicsSystem::DestroyBody(Rigidbody& rb) {
   const std::vector<Collider*> attached = rb.colliders_;
   for (Collider* c : attached) {
     RemoveCollider(*c);
-    if (Receives(*c) && !c->gameObject().isDestroyRequested()) AddCollider(*c);
+    if (Receives(c->gameObject(), *c) && !c->gameObject().isDestroyRequested()) AddCollider(*c);
   }
   world_.DestroyBody(rb.handle_);
   rb.handle_ = {};
@@ -380,15 +417,16 @@ void PhysicsSystem::DeliverTrigger(int kind, Collider& a, Collider& b) {
         to.OnTriggerEnter(other);
         break;
       case kStay:
-        if (to.hooks() & kHookTriggerStay) to.OnTriggerStay(other);
+        to.OnTriggerStay(other);  // only components with the hook are called (below)
         break;
       default:
         to.OnTriggerExit(other);
         break;
     }
   };
-  ForEachReceiver(a, a.attachedRigidbody(), [&](Component& to) { send(to, b); });
-  ForEachReceiver(b, b.attachedRigidbody(), [&](Component& to) { send(to, a); });
+  const uint32_t needed = kind == kStay ? kHookTriggerStay : 0;
+  ForEachReceiver(a, a.attachedRigidbody(), needed, [&](Component& to) { send(to, b); });
+  ForEachReceiver(b, b.attachedRigidbody(), needed, [&](Component& to) { send(to, a); });
 }
 
 void PhysicsSystem::DeliverCollision(int kind, const ContactPair& pair, Collider& a, Collider& b,
@@ -399,7 +437,7 @@ void PhysicsSystem::DeliverCollision(int kind, const ContactPair& pair, Collider
         to.OnCollisionEnter(c);
         break;
       case kStay:
-        if (to.hooks() & kHookCollisionStay) to.OnCollisionStay(c);
+        to.OnCollisionStay(c);  // only components with the hook are called (below)
         break;
       default:
         to.OnCollisionExit(c);
@@ -415,8 +453,11 @@ void PhysicsSystem::DeliverCollision(int kind, const ContactPair& pair, Collider
   toA.rigidbody = b.attachedRigidbody();
   toA.relativeVelocity = pair.relativeVelocity;
   toA.contacts = points;  // the world's normals already point from b to a
-  ForEachReceiver(a, a.attachedRigidbody(), [&](Component& to) { send(to, toA); });
+  const uint32_t needed = kind == kStay ? kHookCollisionStay : 0;
+  ForEachReceiver(a, a.attachedRigidbody(), needed, [&](Component& to) { send(to, toA); });
 
+  // A stay that nobody on b's side listens to needs no flipped copy of the points.
+  if (needed && !AnyReceiver(b, b.attachedRigidbody(), needed)) return;
   // Copied after A's handlers ran: only exits nest inside them, and exits carry no points.
   flipped_.assign(points.begin(), points.end());
   for (ContactPoint& p : flipped_) p.normal = -p.normal;
@@ -426,7 +467,7 @@ void PhysicsSystem::DeliverCollision(int kind, const ContactPair& pair, Collider
   toB.rigidbody = a.attachedRigidbody();
   toB.relativeVelocity = -pair.relativeVelocity;
   toB.contacts = flipped_;
-  ForEachReceiver(b, b.attachedRigidbody(), [&](Component& to) { send(to, toB); });
+  ForEachReceiver(b, b.attachedRigidbody(), needed, [&](Component& to) { send(to, toB); });
 }
 
 // ======================================== Queries ========================================

@@ -55,6 +55,10 @@ class PhysicsSystem final : public SceneSystem {
   const PhysicsLayers& layers() const { return world_.layers(); }
   // Pushes transforms changed since the last step (step 1 above) without stepping.
   void SyncTransforms();
+  // Room for `objects` more bodies and colliders coming and going, with their pairs and contact events, in
+  // the world, in Bullet's blocks and in the delivery lists (see PhysicsWorld::ReservePairs): called while
+  // a level loads, so that play reaches these counts without allocating.
+  void Reserve(int objects, int hubs, int hubPartners);
 
   // Queries, answered with components (the static Physics functions call these on the active scene).
   bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/world_impl.h"
 
 namespace vl {
@@ -87,6 +88,18 @@ void NextGeneration(uint32_t& g) {
 
 }  // namespace
 
+// Bullet brings the bounds of every active object up to date at each step, and a trigger is kept active for
+// good (it must see the sleeping bodies inside it): a level's hundreds of static volumes were measured again
+// every step. Static objects move only through SetPose and the shape setters, which update their bounds
+// there, so the step leaves them out.
+void physics_detail::BoundsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (o->isStaticObject()) continue;
+    if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+  }
+}
+
 bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
       !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -105,6 +118,7 @@ bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 // ======================================== Impl ========================================
 
 PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
+  physics_detail::InstallBulletMemory();  // done at start-up already; the call keeps its unit linked
   // Bullet's pools hold 4096 manifolds; a pile of a few thousand pieces needs more, and a pool miss is a heap
   // allocation in the step.
   btDefaultCollisionConstructionInfo info;
@@ -118,8 +132,8 @@ PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
   // vehicle: about a third cheaper there, but it changes the order pairs are found in, and 3,000 resting
   // stacks that fall asleep with the immediate search then kept each other awake. Stability wins.
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                    config.get());
+  world = std::make_unique<physics_detail::BoundsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                       config.get());
   world->setGravity(Bt(gravity));
   world->setForceUpdateAllAabbs(false);
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -159,6 +173,8 @@ bool PhysicsWorld::Impl::Reject(BodySlot& b, uint8_t kind, bool finite, const ch
 
 void PhysicsWorld::Impl::MarkDirty(uint32_t body) {
   BodySlot& b = bodies[body];
+  // A welded body that changes is a body of its own from now on; the coming rebuild puts it in the world.
+  if (b.weldedTo != BodySlot::kNoHolder) TakeOffHolder(body);
   if (b.dirty) return;
   b.dirty = true;
   dirtyBodies.push_back(body);
@@ -236,6 +252,15 @@ bool PhysicsWorld::Impl::ResizeInPlace(uint32_t collider, const ShapeDesc& s) {
     box->setLocalScaling(Bt(s.size * 0.5f) / unscaledHalf);
   }
   c.shape = s;
+  if (b.weldedTo != BodySlot::kNoHolder && !b.dirty && c.enabled && !c.trigger) {
+    // A child of the holder's compound: its bounds there follow the new size.
+    BodySlot& h = bodies[b.weldedTo];
+    for (size_t i = h.ownChildren; i < h.childCollider.size(); ++i)
+      if (h.childCollider[i] == collider)
+        h.compound->updateChildTransform(static_cast<int>(i), h.compound->getChildTransform(static_cast<int>(i)));
+    if (h.inWorld) world->updateSingleAabb(h.rb.get());
+    return true;
+  }
   if (!b.inWorld || b.dirty || !c.enabled) return true;  // the coming rebuild, if any, reads the new size
 
   if (c.trigger) {
@@ -274,11 +299,77 @@ void PhysicsWorld::Impl::WakeKinematic(BodySlot& b) {
 
 void PhysicsWorld::Impl::RemoveFromWorld(uint32_t body) {
   BodySlot& b = bodies[body];
+  if (b.weldedTo != BodySlot::kNoHolder) TakeOffHolder(body);
   if (!b.inWorld) return;
   world->removeRigidBody(b.rb.get());
   for (uint32_t t : b.triggers) world->removeCollisionObject(colliders[t].triggerObject.get());
   b.triggers.clear();
   b.inWorld = false;
+}
+
+// ---- Welds
+
+// The welded body's children leave the holder's compound (which moves its last child into each freed
+// place, as childCollider mirrors), and the pose the holder carried it at becomes its own.
+void PhysicsWorld::Impl::TakeOffHolder(uint32_t body) {
+  BodySlot& b = bodies[body];
+  BodySlot& h = bodies[b.weldedTo];
+  const btTransform x = h.rb->getWorldTransform() * b.weldLocal;
+  b.rb->setWorldTransform(x);
+  b.rb->setInterpolationWorldTransform(x);
+  if (b.motion) b.motion->transform = x;
+  for (size_t i = h.childCollider.size(); i-- > h.ownChildren;) {
+    if (colliders[h.childCollider[i]].body != body) continue;
+    h.compound->removeChildShapeByIndex(static_cast<int>(i));
+    h.childCollider[i] = h.childCollider.back();
+    h.childCollider.pop_back();
+  }
+  h.compound->recalculateLocalAabb();
+  if (h.inWorld) world->updateSingleAabb(h.rb.get());
+  auto it = std::find(h.welded.begin(), h.welded.end(), body);
+  if (it != h.welded.end()) {
+    *it = h.welded.back();
+    h.welded.pop_back();
+  }
+  b.weldedTo = BodySlot::kNoHolder;
+}
+
+void PhysicsWorld::Impl::UnweldAll(uint32_t holder) {
+  while (!bodies[holder].welded.empty()) {
+    const uint32_t body = bodies[holder].welded.back();
+    TakeOffHolder(body);
+    if (bodies[body].dirty) continue;  // the coming flush rebuilds it
+    Rebuild(body);
+  }
+}
+
+void PhysicsWorld::Impl::MoveWelded(uint32_t body, const btTransform& local) {
+  BodySlot& b = bodies[body];
+  BodySlot& h = bodies[b.weldedTo];
+  b.weldLocal = local;
+  for (size_t i = h.ownChildren; i < h.childCollider.size(); ++i) {
+    const ColliderSlot& c = colliders[h.childCollider[i]];
+    if (c.body == body) h.compound->updateChildTransform(static_cast<int>(i), local * Bt(BulletLocal(c)), false);
+  }
+  h.compound->recalculateLocalAabb();
+  if (h.inWorld) world->updateSingleAabb(h.rb.get());
+  const btTransform x = h.rb->getWorldTransform() * local;
+  b.rb->setWorldTransform(x);
+  b.rb->setInterpolationWorldTransform(x);
+}
+
+void PhysicsWorld::Impl::FollowHolders() {
+  for (const BodySlot& h : bodies) {
+    if (!h.alive || h.welded.empty()) continue;
+    const btTransform& hx = h.rb->getWorldTransform();
+    for (uint32_t body : h.welded) {
+      BodySlot& b = bodies[body];
+      const btTransform x = hx * b.weldLocal;
+      b.rb->setWorldTransform(x);
+      b.rb->setInterpolationWorldTransform(x);
+      if (b.motion) b.motion->transform = x;
+    }
+  }
 }
 
 namespace {
@@ -306,6 +397,10 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
   const Pose origin = OriginPose(b);
   RemoveFromWorld(index);
   b.dirty = false;
+  if (!b.welded.empty() && (!b.enabled || b.type == BodyType::Dynamic)) {
+    UnweldAll(index);  // a holder that leaves the world or falls lets go of what it carries
+    b.carries = false;
+  }
   if (!b.enabled) return;
 
   b.childCollider.clear();
@@ -334,20 +429,30 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
 
   btCollisionShape* shape = &placeholder;
   std::unique_ptr<btCompoundShape> compound;
-  if (b.hasSolid) {
+  if (b.hasSolid || b.carries) {
     auto relative = [&](const ColliderSlot& c) {
       Pose p = BulletLocal(c);
       p.position -= com;
       return p;
     };
-    const Pose only = relative(colliders[b.childCollider[0]]);
-    if (b.childCollider.size() == 1 && only.position == glm::vec3(0.0f) &&
-        only.rotation == glm::quat(1, 0, 0, 0)) {
+    const bool single = !b.carries && b.childCollider.size() == 1 &&
+                        relative(colliders[b.childCollider[0]]).position == glm::vec3(0.0f) &&
+                        relative(colliders[b.childCollider[0]]).rotation == glm::quat(1, 0, 0, 0);
+    if (single) {
       shape = colliders[b.childCollider[0]].btShape.get();
     } else {
       compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.childCollider.size()));
       for (uint32_t c : b.childCollider)
         compound->addChildShape(Bt(relative(colliders[c])), colliders[c].btShape.get());
+      // A holder's compound goes on with the children of what it carries (holders are never dynamic, so
+      // their centre of mass is their origin).
+      b.ownChildren = static_cast<uint32_t>(b.childCollider.size());
+      for (uint32_t body : b.welded)
+        for (uint32_t c : bodies[body].childCollider) {
+          compound->addChildShape(bodies[body].weldLocal * Bt(BulletLocal(colliders[c])), colliders[c].btShape.get());
+          b.childCollider.push_back(c);
+        }
+      b.hasSolid = !b.childCollider.empty();
       shape = compound.get();
     }
   }
@@ -442,6 +547,43 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
 PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+void PhysicsWorld::ApplyChanges() { impl_->Flush(); }
+
+void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
+  Impl& w = *impl_;
+  w.pairCache.Reserve(objects, hubs, hubPartners);
+  // Bullet's own blocks for objects entering the broadphase (proxies, tree nodes) and their pairs.
+  const int blocks = std::max(objects, 0);
+  for (size_t bytes : {size_t{32}, size_t{64}, size_t{128}, size_t{256}})
+    physics_detail::PrefillBulletBlocks(bytes, blocks * 2);
+  // Trigger objects and bodies, made when a collider first turns trigger or a body is made.
+  physics_detail::PrefillBulletBlocks(sizeof(btCollisionObject), blocks);
+  physics_detail::PrefillBulletBlocks(sizeof(btRigidBody), blocks / 2);
+  // Bullet's arrays (pairs, solver pools, islands) double when a busier step than any before needs more:
+  // a few blocks of each larger class wait for that (about 4 MB), and each doubling gives back the half.
+  for (size_t bytes = 512; bytes <= (size_t{256} << 10); bytes *= 2) physics_detail::PrefillBulletBlocks(bytes, 8);
+  // The step's contact lists: a few touching pairs per object, a few points per pair. They keep what they
+  // grew to anyway; this only moves their growth to the caller's moment.
+  const size_t objectsNow = static_cast<size_t>(std::max(objects, 0) + w.liveColliders);
+  const size_t pairs = objectsNow * 4, points = pairs * 4;
+  for (auto* list : {&w.triggerPairs, &w.solidPairs, &w.nextTriggerPairs, &w.nextSolidPairs})
+    if (list->capacity() < pairs) list->reserve(pairs);
+  if (w.candidates.capacity() < pairs) w.candidates.reserve(pairs);
+  if (w.pointRanges.capacity() < pairs) w.pointRanges.reserve(pairs);
+  if (w.scratchPoints.capacity() < points) w.scratchPoints.reserve(points);
+  ContactEvents& e = w.events;
+  for (auto* list : {&e.triggerEnter, &e.triggerStay, &e.triggerExit, &e.collisionEnter, &e.collisionStay,
+                     &e.collisionExit, &w.pendingExits.triggers, &w.pendingExits.collisions})
+    if (list->capacity() < pairs) list->reserve(pairs);
+  if (e.points.capacity() < points) e.points.reserve(points);
+  if (w.freeBodies.capacity() < objectsNow) w.freeBodies.reserve(objectsNow);
+  if (w.freeColliders.capacity() < objectsNow) w.freeColliders.reserve(objectsNow);
+  if (w.moved.capacity() < objectsNow) w.moved.reserve(objectsNow);
+  constexpr size_t kQueryHits = 256;  // a query through a heap of pieces
+  if (w.scratchHits.capacity() < kQueryHits) w.scratchHits.reserve(kQueryHits);
+  if (w.scratchOverlaps.capacity() < kQueryHits) w.scratchOverlaps.reserve(kQueryHits);
+}
+
 void PhysicsWorld::SetGravity(glm::vec3 g) {
   if (!Finite(g)) {
     LogWarning("physics: ignored a non-finite gravity");
@@ -481,6 +623,21 @@ void PhysicsWorld::Step(float dt) {
   w.events.Clear();
   w.moved.clear();
 
+  // A welded body's target moves it on its holder only when it is somewhere else on it than before (its
+  // transform follows the holder's every frame, so the target is nearly always where it already is). Done
+  // before the holders take their own targets, which this compares with.
+  for (uint32_t i = 0; i < w.bodies.size(); ++i) {
+    BodySlot& b = w.bodies[i];
+    if (!b.alive || b.weldedTo == BodySlot::kNoHolder || !b.hasTarget) continue;
+    b.hasTarget = false;
+    const BodySlot& h = w.bodies[b.weldedTo];
+    const btTransform hx = h.hasTarget ? w.ComTransform(h, h.target) : h.rb->getWorldTransform();
+    const btTransform local = hx.inverse() * w.ComTransform(b, b.target);
+    const btVector3 d = local.getOrigin() - b.weldLocal.getOrigin();
+    const btScalar turn = std::abs(local.getRotation().dot(b.weldLocal.getRotation()));
+    if (d.length2() > 1e-8f || turn < 1.0f - 1e-6f) w.MoveWelded(i, local);  // beyond 0.1 mm or about 0.1°
+  }
+
   for (BodySlot& b : w.bodies) {
     if (!b.alive || !b.inWorld) continue;
     if (b.type == BodyType::Dynamic) {
@@ -498,6 +655,7 @@ void PhysicsWorld::Step(float dt) {
   // One substep of exactly dt: maxSubSteps 1 with fixedTimeStep = dt leaves no remainder to interpolate.
   w.world->stepSimulation(dt, 1, dt);
   ++w.steps;
+  w.FollowHolders();
 
   for (uint32_t i = 0; i < w.bodies.size(); ++i) {
     BodySlot& b = w.bodies[i];
@@ -524,7 +682,13 @@ void PhysicsWorld::Step(float dt) {
     w.moved.push_back(w.BodyHandleOf(i));
   }
   // Bullet updated the bounds before integrating; queries between steps need them where bodies are now.
-  w.world->updateAabbs();
+  // Only the simulated bodies that moved (and their triggers) have moved since: kinematic bodies were put
+  // at their targets before the step, static ones move only by SetPose, which updates them there.
+  for (const BodyHandle h : w.moved) {
+    BodySlot& b = w.bodies[h.index];
+    w.world->updateSingleAabb(b.rb.get());
+    for (uint32_t t : b.triggers) w.world->updateSingleAabb(w.colliders[t].triggerObject.get());
+  }
   w.GatherContacts();
 }
 
@@ -596,6 +760,7 @@ void PhysicsWorld::DestroyBody(BodyHandle handle, EndedContacts* ended) {
   Impl& w = *impl_;
   BodySlot* b = w.Body(handle);
   if (!b) return;
+  w.UnweldAll(handle.index);  // what it carried stays where it was, on its own
   for (uint32_t c : b->colliders) w.EndContactsOf(c, ended);
   w.RemoveFromWorld(handle.index);
   for (uint32_t c : b->colliders) {
@@ -622,6 +787,75 @@ void PhysicsWorld::DestroyBody(BodyHandle handle, EndedContacts* ended) {
 
 bool PhysicsWorld::IsValid(BodyHandle body) const { return impl_->Body(body) != nullptr; }
 int PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
+
+bool PhysicsWorld::Weld(BodyHandle bodyHandle, BodyHandle holderHandle) {
+  Impl& w = *impl_;
+  BodySlot* b = w.Body(bodyHandle);
+  BodySlot* h = w.Body(holderHandle);
+  if (!b || !h || b == h) return false;
+  w.Flush();  // both as they stand now
+  if (b->weldedTo == holderHandle.index) return true;
+  if (b->weldedTo != BodySlot::kNoHolder || !b->welded.empty()) return false;
+  if (!b->inWorld || b->type != BodyType::Kinematic || !b->hasSolid || !b->triggers.empty()) return false;
+  if (!h->inWorld || h->type == BodyType::Dynamic || h->weldedTo != BodySlot::kNoHolder) return false;
+
+  const btTransform local = h->rb->getWorldTransform().inverse() * b->rb->getWorldTransform();
+  w.RemoveFromWorld(bodyHandle.index);  // its pairs go; its contacts come back as the holder's children
+  b->weldLocal = local;
+  b->weldedTo = holderHandle.index;
+  h->welded.push_back(bodyHandle.index);
+
+  // A holder that carries nothing yet, or whose layers do not take the body's, is built again as a
+  // compound; otherwise the children are added in place.
+  uint32_t layers = 0;
+  for (uint32_t c : b->childCollider) layers |= 1u << w.colliders[c].layer;
+  const btBroadphaseProxy* proxy = h->rb->getBroadphaseHandle();
+  const bool inPlace = h->carries && h->hasSolid && proxy &&
+                       (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layers) == layers;
+  if (!inPlace) {
+    h->carries = true;
+    w.Rebuild(holderHandle.index);
+  } else {
+    for (uint32_t c : b->childCollider) {
+      h->compound->addChildShape(local * Bt(BulletLocal(w.colliders[c])), w.colliders[c].btShape.get());
+      h->childCollider.push_back(c);
+    }
+    w.world->updateSingleAabb(h->rb.get());
+  }
+  if (h->type == BodyType::Kinematic) w.WakeKinematic(*h);
+  return true;
+}
+
+void PhysicsWorld::ReserveWelds(BodyHandle holderHandle, int count) {
+  Impl& w = *impl_;
+  BodySlot* h = w.Body(holderHandle);
+  if (!h || h->type == BodyType::Dynamic || count <= 0) return;
+  const size_t n = static_cast<size_t>(count);
+  if (h->welded.capacity() < n) h->welded.reserve(n);
+  if (h->childCollider.capacity() < n + h->colliders.size()) h->childCollider.reserve(n + h->colliders.size());
+  if (!h->carries) {
+    h->carries = true;
+    w.MarkDirty(holderHandle.index);
+  }
+}
+
+void PhysicsWorld::Unweld(BodyHandle handle) {
+  Impl& w = *impl_;
+  BodySlot* b = w.Body(handle);
+  if (!b || b->weldedTo == BodySlot::kNoHolder) return;
+  w.TakeOffHolder(handle.index);
+  if (!b->dirty) w.Rebuild(handle.index);
+}
+
+bool PhysicsWorld::IsWelded(BodyHandle handle) const {
+  const BodySlot* b = impl_->Body(handle);
+  return b && b->weldedTo != BodySlot::kNoHolder;
+}
+
+int PhysicsWorld::WeldedCount(BodyHandle holder) const {
+  const BodySlot* h = impl_->Body(holder);
+  return h ? static_cast<int>(h->welded.size()) : 0;
+}
 
 void PhysicsWorld::SetBodyEnabled(BodyHandle handle, bool enabled, EndedContacts* ended) {
   BodySlot* b = impl_->Body(handle);
@@ -671,6 +905,11 @@ void PhysicsWorld::SetPose(BodyHandle handle, const Pose& pose) {
   Pose clean;
   if (w.Reject(*b, physics_detail::kBadPose, CleanPose(pose, clean), "a non-finite pose")) return;
   const btTransform x = w.ComTransform(*b, clean);
+  if (b->weldedTo != BodySlot::kNoHolder) {  // placed somewhere else on its holder
+    b->hasTarget = false;
+    w.MoveWelded(handle.index, w.bodies[b->weldedTo].rb->getWorldTransform().inverse() * x);
+    return;
+  }
   b->rb->setWorldTransform(x);
   b->rb->setInterpolationWorldTransform(x);
   b->hasTarget = false;

@@ -41,6 +41,13 @@ class PhysicsWorld {
   // are detected and the contact events of this step replace the previous ones. dt <= 0 or not finite does
   // nothing (logged once).
   void Step(float dt);
+  // Rebuilds the bodies changed since the last step now (every step and query does it first anyway): for a
+  // level's load, so that the world's storage grows to what is live while nobody plays.
+  void ApplyChanges();
+  // Room in the pair bookkeeping for `objects` collision objects beyond those in the world, and `hubs`
+  // partner lists of `hubPartners` (grounds and volumes that many pieces touch at once), so that pairs found
+  // in play reuse kept storage. Asking again for the same adds nothing.
+  void ReservePairs(int objects, int hubs, int hubPartners);
   const ContactEvents& events() const;              // of the last Step (see contacts.h for the rules)
   std::span<const BodyHandle> movedBodies() const;  // dynamic bodies that were awake during the last Step
   uint64_t stepCount() const;
@@ -97,6 +104,23 @@ class PhysicsWorld {
   void SetDamping(BodyHandle body, float linear, float angular);
   bool IsSleeping(BodyHandle body) const;
   void WakeUp(BodyHandle body);
+
+  // Welding: a kinematic body frozen onto a holder (a kinematic or static body) rides as part of the
+  // holder's shape, so the broadphase sees one object for the holder and all it carries (a pile of pieces on
+  // a moving vehicle). The welded body keeps its handle, colliders, contacts (reported per collider as
+  // before) and queries; its pose follows the holder, and its kinematic targets move it on the holder. A
+  // change that rebuilds the welded body (its type, enabling, a collider's kind, layer or local pose, a
+  // collider added or destroyed) and destroying it end the weld first: it is a body of its own again, where
+  // the holder carried it. Disabling, destroying or simulating the holder ends all its welds. False when
+  // nothing was done: the body is not kinematic and enabled, has no solid collider or has a trigger, or the
+  // holder is dynamic, disabled or welded itself.
+  bool Weld(BodyHandle body, BodyHandle holder);
+  // Makes `holder` ready to carry `count` welded colliders: its lists have the room, and its shape is a
+  // compound from now on (for a level's load, so the first welds in play change nothing but the compound).
+  void ReserveWelds(BodyHandle holder, int count);
+  void Unweld(BodyHandle body);
+  bool IsWelded(BodyHandle body) const;
+  int WeldedCount(BodyHandle holder) const;
 
   // ======================================== Colliders ========================================
 

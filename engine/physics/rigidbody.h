@@ -61,6 +61,15 @@ class Rigidbody final : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
+  // Welds this kinematic body onto `holder` (kinematic or static, in the same scene), so it rides as part of
+  // the holder's shape: one object in the broadphase for a holder and all it carries. Contacts, events and
+  // queries are as before; see PhysicsWorld::Weld for what ends a weld (becoming simulated, being disabled
+  // or destroyed, a collider's kind changing). False when it cannot be welded.
+  bool WeldTo(Rigidbody& holder);
+  void ReserveWelds(int count);  // this body will carry up to `count` welded colliders (see PhysicsWorld)
+  void Unweld();
+  bool IsWelded() const;
+
   BodyHandle handle() const { return handle_; }
   const std::vector<Collider*>& attachedColliders() const { return colliders_; }
 

@@ -35,6 +35,7 @@ bool PairLess(const ContactPair& x, const ContactPair& y) {
 
 glm::vec3 PhysicsWorld::Impl::StepVelocity(uint32_t body) const {
   const physics_detail::BodySlot& b = bodies[body];
+  if (b.weldedTo != physics_detail::BodySlot::kNoHolder) return StepVelocity(b.weldedTo);  // it rides along
   switch (b.type) {
     case BodyType::Dynamic:
       return b.stepStartVelocity;

@@ -13,6 +13,11 @@
 //   -1 for a body's rigid body.
 // - Structural changes (shape, trigger flag, enable, layer, body type, centre of mass) only mark the body
 //   dirty; Flush() rebuilds dirty bodies (remove from the world, rebuild, add back) before a step or query.
+// - Welds: a kinematic body welded onto a holder leaves Bullet's world; its solid colliders are children of
+//   the holder's compound (after the holder's own, `ownChildren`), placed by `weldLocal`, and the holder's
+//   `childCollider` maps them back, so contacts and queries still name the welded body's colliders. After
+//   each step the welded body's transform is set from the holder's. Taking a welded body out of the world
+//   (RemoveFromWorld, which every rebuild and destruction does) takes it off its holder first.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -84,6 +89,13 @@ struct BodySlot {
   bool hasTarget = false;
   Pose target;  // pending kinematic target (of the origin)
 
+  static constexpr uint32_t kNoHolder = 0xFFFFFFFFu;
+  uint32_t weldedTo = kNoHolder;  // the holder's slot while welded
+  btTransform weldLocal = btTransform::getIdentity();  // the origin in the holder's origin frame
+  bool carries = false;            // a holder: its shape is a compound that takes welded children
+  uint32_t ownChildren = 0;        // a holder: compound children that are its own colliders
+  std::vector<uint32_t> welded;    // a holder: the bodies welded onto it
+
   bool activeAtStepStart = false;
   glm::vec3 stepStartVelocity{0.0f};
   btTransform lastGood;
@@ -125,6 +137,13 @@ struct Candidate {
   bool trigger = false;
   uint32_t seq = 0;  // manifold order: keeps the sort total, so merging is deterministic
   uint32_t firstPoint = 0, pointCount = 0;  // into Impl::scratchPoints
+};
+
+// The dynamics world, with bounds updated only for objects that can have moved (see physics_world.cpp).
+class BoundsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
 };
 
 struct PairFilter final : btOverlapFilterCallback {
@@ -193,6 +212,10 @@ struct PhysicsWorld::Impl {
   void WakeNear(const btCollisionObject& object);
   void SetTriggersAsleep(physics_detail::BodySlot& b, bool asleep);
   void WakeKinematic(physics_detail::BodySlot& b);  // after a move: the body and its triggers test again
+  void TakeOffHolder(uint32_t body);                 // a welded body's children leave its holder
+  void UnweldAll(uint32_t holder);                   // every welded body becomes a body of its own again
+  void MoveWelded(uint32_t body, const btTransform& local);  // a welded body's new place on its holder
+  void FollowHolders();                              // welded bodies' transforms from their holders
   Pose OriginPose(const physics_detail::BodySlot& b) const;
   btTransform ComTransform(const physics_detail::BodySlot& b, const Pose& origin) const;
   Pose ColliderWorldPose(const physics_detail::ColliderSlot& c) const;

@@ -37,22 +37,49 @@ bool Visible(const ColliderSlot& c, const QueryFilter& f) {
   return !(c.trigger && f.triggers == QueryTriggers::Ignore);
 }
 
-// Calls `fn(colliderSlot)` for every collider of every broadphase object the ray or box reaches.
+// Calls `fn(colliderSlot)` for every collider of every broadphase object the ray or box reaches. A body
+// with many colliders (a holder with a welded pile) offers only those whose bounds meet the query's box
+// (queryMin, queryMax, in world space), found through its compound's tree.
 template <class Fn>
 struct ColliderVisitor final : btBroadphaseRayCallback {
+  static constexpr size_t kTreeFrom = 16;  // children; below this every one is tested
+
   ColliderVisitor(const PhysicsWorld::Impl& w, Fn& fn) : world(w), visit(fn) {}
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const int trigger = o->getUserIndex2();
     if (trigger >= 0) {
       visit(static_cast<uint32_t>(trigger));
-    } else {
-      for (uint32_t c : world.bodies[o->getUserIndex()].childCollider) visit(c);
+      return true;
     }
+    const physics_detail::BodySlot& b = world.bodies[o->getUserIndex()];
+    const btDbvt* tree = b.compound ? b.compound->getDynamicAabbTree() : nullptr;
+    if (!tree || b.childCollider.size() < kTreeFrom) {
+      for (uint32_t c : b.childCollider) visit(c);
+      return true;
+    }
+    // The query's box in the compound's frame: its centre moved, its half extents through |R^T|.
+    const btTransform& x = o->getWorldTransform();
+    const btVector3 centre = x.invXform((queryMin + queryMax) * 0.5f);
+    const btVector3 half = (queryMax - queryMin) * 0.5f;
+    const btMatrix3x3 r = x.getBasis().transpose().absolute();
+    const btVector3 localHalf(r[0].dot(half), r[1].dot(half), r[2].dot(half));
+    struct Leaves final : btDbvt::ICollide {
+      Leaves(const physics_detail::BodySlot& s, Fn& f) : slot(s), fn(f) {}
+      void Process(const btDbvtNode* leaf) override {
+        const int child = leaf->dataAsInt;
+        if (child >= 0 && child < static_cast<int>(slot.childCollider.size())) fn(slot.childCollider[child]);
+      }
+      const physics_detail::BodySlot& slot;
+      Fn& fn;
+    } leaves(b, visit);
+    tree->collideTV(tree->m_root, btDbvtVolume::FromMM(centre - localHalf, centre + localHalf), leaves);
     return true;
   }
   const PhysicsWorld::Impl& world;
   Fn& visit;
+  btVector3 queryMin{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+  btVector3 queryMax{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
 };
 
 template <class Fn>
@@ -64,6 +91,13 @@ void SweepBroadphase(PhysicsWorld::Impl& w, const Ray& ray, float radius, Fn& fn
   }
   visitor.m_lambda_max = ray.length;
   const btVector3 grow(radius, radius, radius);
+  const btVector3 from = Bt(ray.origin), to = Bt(ray.origin + ray.dir * ray.length);
+  visitor.queryMin = from;
+  visitor.queryMin.setMin(to);
+  visitor.queryMax = from;
+  visitor.queryMax.setMax(to);
+  visitor.queryMin -= grow;
+  visitor.queryMax += grow;
   w.broadphase->rayTest(Bt(ray.origin), Bt(ray.origin + ray.dir * ray.length), visitor, -grow, grow);
 }
 
@@ -183,7 +217,9 @@ int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::span<Collid
   };
   ColliderVisitor<decltype(test)> visitor(w, test);
   const btVector3 grow(radius, radius, radius);
-  w.broadphase->aabbTest(Bt(center) - grow, Bt(center) + grow, visitor);
+  visitor.queryMin = Bt(center) - grow;
+  visitor.queryMax = Bt(center) + grow;
+  w.broadphase->aabbTest(visitor.queryMin, visitor.queryMax, visitor);
   std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   const size_t n = std::min(found.size(), out.size());
   for (size_t i = 0; i < n; ++i) out[i] = found[i].second;

@@ -29,7 +29,16 @@ uint64_t FarFirstKey(float distanceSquared) { return ~NearFirstKey(distanceSquar
 
 }  // namespace
 
-Renderer::Renderer() = default;
+Renderer::Renderer() {
+  // A dressed level with its sand out draws about 1,200 objects a frame: room for a few times that from the
+  // start, so a busier frame later in a session does not grow the buffers while it is drawn.
+  constexpr size_t kStartingDraws = 4096;
+  items_.reserve(kStartingDraws);
+  opaque_.reserve(kStartingDraws);
+  transparent_.reserve(kStartingDraws);
+  instances_.reserve(kStartingDraws);
+  batches_.reserve(kStartingDraws / 8);
+}
 Renderer::~Renderer() = default;
 
 // --- Meshes -----------------------------------------------------------------------------------------------

@@ -320,6 +320,7 @@ struct PreferencesOpener {
       *outcome = Outcome::Failed;
       return nullptr;
     }
+    if (!readOnly) store->KeepSpareKeys();
     return store;
   }
 };
@@ -453,11 +454,34 @@ std::optional<PreferenceKind> PreferencesStore::KindOfKey(std::string_view key) 
   return slot ? std::optional(KindOf(slot->value)) : std::nullopt;
 }
 
+// Keys first written in play (a first sale, a first win) take a node made here, at open, so that writing
+// them allocates nothing; the buckets have room for them too.
+void PreferencesStore::KeepSpareKeys() {
+  constexpr size_t kSpareKeys = 64;
+  constexpr size_t kSpareKeyLength = 64;
+  values_.reserve(values_.size() + kSpareKeys);
+  while (spareKeys_.size() < kSpareKeys) {
+    std::string placeholder(kSpareKeyLength, '\0');  // no preference key holds NUL bytes
+    placeholder[0] = static_cast<char>(1 + spareKeys_.size() % 255);
+    placeholder[1] = static_cast<char>(1 + spareKeys_.size() / 255);
+    auto [it, inserted] = values_.try_emplace(std::move(placeholder));
+    if (!inserted) break;
+    spareKeys_.push_back(values_.extract(it));
+  }
+}
+
 void PreferencesStore::KeepChangesInMemory() { memoryOnly_ = true; }
 
 PreferencesStore::Slot& PreferencesStore::SlotForWrite(std::string_view key) {
   assert((!readOnly_ || memoryOnly_) && "a read-only preferences store cannot be changed");
   auto it = values_.find(key);
+  if (it == values_.end() && !spareKeys_.empty() && key.size() <= spareKeys_.back().key().capacity()) {
+    Map::node_type node = std::move(spareKeys_.back());
+    spareKeys_.pop_back();
+    node.key().assign(key);
+    node.mapped() = Slot{};
+    it = values_.insert(std::move(node)).position;
+  }
   if (it == values_.end()) it = values_.try_emplace(std::string(key)).first;
   if (!it->second.live) {
     it->second.live = true;

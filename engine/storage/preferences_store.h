@@ -131,6 +131,7 @@ class PreferencesStore {
   const Slot* FindLive(std::string_view key) const;
   Slot& SlotForWrite(std::string_view key);
   void MarkDirty(Map::value_type& entry);
+  void KeepSpareKeys();
   bool Commit(bool durable);
   bool RunCommit(bool durable, std::string* error);
   bool PrepareStatements(std::string* error);
@@ -150,6 +151,7 @@ class PreferencesStore {
   // only a commit or DeleteAll does; the vector keeps its capacity, so marking a key dirty does not allocate
   // once warm.
   std::vector<Map::value_type*> dirty_;
+  std::vector<Map::node_type> spareKeys_;  // nodes for keys first written in play (see KeepSpareKeys)
   bool deleteAllPending_ = false;
   bool unsyncedCommits_ = false;  // committed by Tick without fsync since the last durable save
   bool commitFailing_ = false;    // the last commit failed and was logged: log again only after a success

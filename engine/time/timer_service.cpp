@@ -42,6 +42,15 @@ TimerService::TimerService() {
   serial_ = reg.nextSerial++;
   if (reg.nextSerial == 0) reg.nextSerial = 1;
   reg.live.emplace_back(serial_, this);
+  // Room for the delays pending at once in a busy moment: records waiting on the free list, and heaps and
+  // lists that keep what they grow to, so a delay started in play allocates nothing but its callback's own.
+  constexpr std::uint32_t kStartingTimers = 128;
+  for (std::uint32_t i = 0; i < kStartingTimers; ++i) records_.emplace_back();
+  free_.reserve(2 * kStartingTimers);
+  for (std::uint32_t i = kStartingTimers; i-- > 0;) free_.push_back(i);  // the first timer takes record 0
+  created_.reserve(kStartingTimers);
+  scaled_.heap.reserve(kStartingTimers);
+  unscaled_.heap.reserve(kStartingTimers);
 }
 
 TimerService::~TimerService() {

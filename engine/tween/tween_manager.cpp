@@ -257,6 +257,12 @@ TweenManager::TweenManager() {
   serial_ = reg.nextSerial++;
   if (reg.nextSerial == 0) reg.nextSerial = 1;
   reg.live.emplace_back(serial_, this);
+  // Room for the tweens a busy moment runs at once (flights to the box, the sale's, the HUD's), so the lists
+  // do not grow in the middle of play.
+  constexpr size_t kStartingTweens = 512;
+  for (auto& list : lists_) list.reserve(kStartingTweens);
+  free_.reserve(kStartingTweens);
+  pending_.reserve(kStartingTweens);
 }
 
 TweenManager::~TweenManager() {

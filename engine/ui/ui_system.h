@@ -53,7 +53,8 @@ class UiSystem final : public SceneSystem {
  public:
   static constexpr int kOrder = 1000;  // after the scene's other render systems
 
-  explicit UiSystem(Scene& scene) : scene_(scene) {}
+  // Room for a few times the game's screens and popups laid out at once: opening one in play adds no growth.
+  explicit UiSystem(Scene& scene) : scene_(scene) { elements_.reserve(512); }
   // The scene's UI system, added on first use.
   static UiSystem& Of(Scene& scene);
 

@@ -18,10 +18,12 @@
 #include "engine/storage/data_folder.h"
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
+#include "game/digging/resource_pools.h"
 #include "game/ground/configs.h"
 #include "game/flow/fatal_stop.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
+#include "game/flow/loader_canvas.h"
 #include "game/flow/level_manager.h"
 #include "game/sale/sale_stats.h"
 #include "game/flow/levels_config.h"
@@ -187,9 +189,23 @@ void VellmoraModule::OnFrame(vl::Application& app) {
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
     if (generator && generator->levelsBuilt() > 0) {
       playable_ = true;
+      generator_ = generator;
+      levelsBuilt_ = generator->levelsBuilt();
       app.MarkPlayable();
     }
   }
+  // Frames of play are those of a game under way on a level that has settled. Left out of the run's frame
+  // figures: a level being built and the frames right after it (its components start, its grids and savers
+  // finish), and frames with no game under way (the start screen, results, the move to the next level),
+  // where pools fill, popups are made and lists grow on purpose.
+  const int built = generator_ ? generator_->levelsBuilt() : 0;
+  if (built != levelsBuilt_) settleFrames_ = kSettleFrames;
+  const bool underWay = GameStateHandler::Instance && GameStateHandler::Instance->IsStarted;
+  if (!playable_ || !underWay || settleFrames_ > 0 || (generator_ && generator_->building()) ||
+      (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeInHierarchy()))
+    app.MarkFrameOutOfPlay();
+  if (settleFrames_ > 0) --settleFrames_;
+  levelsBuilt_ = built;
 }
 
 void VellmoraModule::OnShutdown(vl::Application& app) {
@@ -220,6 +236,11 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("storageFilled", dig.storageFilled);
   report.Set("storageUnlocked", dig.storageUnlocked);
   report.Set("storageCells", dig.storageCells);
+  if (MeshParticlesPool::Instance && MeshParticleDummyPool::Instance) {
+    vl::Report& peaks = report.Object("poolPeaks");  // most out at once in the current level
+    peaks.Set("pieces", MeshParticlesPool::Instance->peakOut());
+    peaks.Set("units", MeshParticleDummyPool::Instance->peakOut());
+  }
 
   const SaleStats sale = CollectSaleStats();
   report.Set("coins", sale.coins);

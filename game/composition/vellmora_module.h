@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/app/game_module.h"
+#include "engine/core/ref.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ class AutoplayPlayer;
 class DesktopNotificationScheduler;
 class DesktopPublisherServices;
 class LevelsConfig;
+class SimpleLevelGenerator;
 class NotificationsManager;
 class SessionProgress;
 class SoundLibrary;
@@ -44,6 +46,10 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<LevelsConfig> directLevels_;  // --level: the one level played instead of the asset's
   vl::Application* app_ = nullptr;
   bool playable_ = false;
+  vl::Ref<SimpleLevelGenerator> generator_;  // found when the game first becomes playable
+  int levelsBuilt_ = 0;                      // as of the last frame: a change means that frame built one
+  static constexpr int kSettleFrames = 30;   // half a second after a build still belongs to the level's load
+  int settleFrames_ = 0;
 };
 
 }  // namespace game

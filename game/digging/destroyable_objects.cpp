@@ -66,16 +66,18 @@ void DestroyableWithParticles::DestroyWithParticles(bool mute) {
       particles->Emit(isBurstCustomValueEnabled ? burstCustomCount : particles->capacity);
     }
     lastEffect_ = effect;
-    // The effect outlives this object, so its return is the scene's timer, not one this object owns.
-    vl::Ref<vl::GameObject> back = effect;
-    vl::TimerService::Of(s).Delay(particlesAutodestroyTime, [back, pooled] {
-      vl::GameObject* e = back.Get();
-      if (!e) return;
-      if (pooled)
-        vl::PoolService::Of(e->scene()).Despawn(*e);
-      else
-        e->scene().Destroy(*e);
-    });
+    // The effect outlives this object, so its return is the scene's timer, not one this object owns. A
+    // pooled effect goes back by its id: the callback then holds two words and allocates nothing.
+    if (pooled) {
+      vl::PoolService* back = &pools;
+      const uint64_t instance = effect->instanceId();
+      vl::TimerService::Of(s).Delay(particlesAutodestroyTime, [back, instance] { back->DespawnInstance(instance); });
+    } else {
+      vl::Ref<vl::GameObject> back = effect;
+      vl::TimerService::Of(s).Delay(particlesAutodestroyTime, [back] {
+        if (vl::GameObject* e = back.Get()) e->scene().Destroy(*e);
+      });
+    }
   }
   if (!mute) {
     SoundPlayer::PlayOneShot("Destroy_Props");

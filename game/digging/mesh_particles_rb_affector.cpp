@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/physics/rigidbody.h"
 #include "game/digging/mesh_particles.h"
 #include "game/digging/physics_switcher.h"
 #include "game/digging/vehicle/player.h"
@@ -77,8 +78,10 @@ void MeshParticlesRBAffector::Update() {
   if (!isNeedAutoSolid) return;
   autoSolidTimer.Update(dt);
   if (!autoSolidTimer.IsFinish()) return;
+  vl::Transform* weldOnto = nullptr;
   if (isCollisionsWithShovelEnabled) {
-    if (vl::Transform* holder = VehiclePieceHolder()) transform().SetParent(holder, true);
+    weldOnto = VehiclePieceHolder();
+    if (weldOnto) transform().SetParent(weldOnto, true);
     isCollisionsWithShovelEnabled = false;
   }
   if (physicsSwitcher) {
@@ -86,6 +89,12 @@ void MeshParticlesRBAffector::Update() {
     physicsSwitcher->SetIsSolid(true, false);
   }
   isSolid = true;
+  // Frozen under the holder, the piece rides as part of the holder's body: one moving object for the
+  // whole pile instead of one per piece. The weld ends by itself when the piece is simulated again or
+  // leaves (is returned, converted, destroyed).
+  if (weldOnto)
+    if (auto* holderBody = weldOnto->gameObject().GetComponent<vl::Rigidbody>())
+      if (auto* body = gameObject().GetComponent<vl::Rigidbody>()) body->WeldTo(*holderBody);
 }
 
 VL_REGISTER(MeshParticlesRBAffector) {

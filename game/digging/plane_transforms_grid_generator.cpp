@@ -206,6 +206,7 @@ void PlaneTransformsGridGenerator::GenerateGrid() {
             "InnerCell_floor_" + std::to_string(f) + "_x_" + std::to_string(c) + "_y_" + std::to_string(r);
         vl::GameObject& object = scene().CreateGameObject(name, &plane);
         object.transform().SetPosition(point);
+        object.transform().ReserveChildren(1);  // the unit it will hold: storing one allocates nothing
         if (showCells) {
           vl::GameObject& marker = scene().CreateGameObject("CellMarker", &object.transform());
           marker.transform().SetLocalPosition(glm::vec3(0.0f));

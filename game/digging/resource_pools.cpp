@@ -8,6 +8,7 @@
 #include "engine/core/pool_service.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics_system.h"
 #include "game/digging/mesh_particle_dummy.h"
 #include "game/digging/mesh_particles.h"
 
@@ -46,8 +47,52 @@ int ResourcePoolBase::waitingCount() const {
   return pools ? pools->waitingCount(_key) : 0;
 }
 
-vl::GameObject* ResourcePoolBase::SpawnObject() {
-  return vl::PoolService::Of(scene()).Spawn(_key, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+int ResourcePoolBase::spawnedCount() const {
+  const auto* pools = scene().GetSystem<vl::PoolService>();
+  return pools ? pools->spawnedCount(_key) : 0;
+}
+
+vl::GameObject* ResourcePoolBase::SpawnObject(const glm::vec3& position) {
+  vl::PoolService& pools = vl::PoolService::Of(scene());
+  if (!warnedDry_ && pools.HasPool(_key) && pools.waitingCount(_key) == 0) {
+    // A new object now is a template instantiation in the middle of a frame.
+    warnedDry_ = true;
+    vl::LogWarning(_key + ": the pool ran dry in play with " + std::to_string(pools.spawnedCount(_key)) +
+                   " out; raise the level's ResourcePoolsReserve");
+  }
+  vl::GameObject* object = pools.Spawn(_key, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  peakOut_ = std::max(peakOut_, pools.spawnedCount(_key));
+  return object;
+}
+
+void ResourcePoolBase::Reserve(int count) {
+  vl::PoolService& pools = vl::PoolService::Of(scene());
+  if (!pools.HasPool(_key)) return;
+  const int out = pools.spawnedCount(_key);
+  if (count > out) pools.Prewarm(_key, count - out, _awakeOnPrewarm);
+  // Far below the level, nothing sees them before they go back. Packed in a block 0.7 m apart, each piece
+  // (0.5 m) overlaps its 18 nearest neighbours, as deep in a heap: the pair bookkeeping grows to a heap's
+  // pairs too.
+  constexpr float kParkingDepth = -5000.0f;
+  constexpr float kParkingStep = 0.7f;
+  constexpr int kParkingRow = 8;
+  const int waiting = pools.waitingCount(_key);
+  warmScratch_.clear();
+  warmScratch_.reserve(static_cast<size_t>(waiting));
+  for (int i = 0; i < waiting; ++i) {
+    const glm::vec3 at(static_cast<float>(i % kParkingRow) * kParkingStep,
+                       kParkingDepth + static_cast<float>((i / kParkingRow) % kParkingRow) * kParkingStep,
+                       static_cast<float>(i / (kParkingRow * kParkingRow)) * kParkingStep);
+    if (vl::GameObject* object = pools.Spawn(_key, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)))
+      warmScratch_.push_back(object);
+  }
+  vl::PhysicsSystem& physics = vl::PhysicsSystem::Of(scene());
+  physics.SyncTransforms();
+  physics.world().ApplyChanges();
+  for (vl::GameObject* object : warmScratch_) DespawnObject(*object);
+  warmScratch_.clear();
+  warnedDry_ = false;
+  peakOut_ = pools.spawnedCount(_key);
 }
 
 bool ResourcePoolBase::DespawnObject(vl::GameObject& object) {

@@ -10,6 +10,7 @@
 // The piece pool's in-play list is what the piece saver records. Objects the level's clean-up despawns
 // through the PoolService directly leave the list at its next read. Main thread only.
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,26 @@ class ResourcePoolBase : public vl::Component {
 
   const std::string& key() const { return _key; }
   int waitingCount() const;
+  int spawnedCount() const;
+  int peakOut() const { return peakOut_; }  // the most out at once since the last Reserve (level load)
+
+  // Makes objects until `count` are waiting or out, then has every waiting one out at once (parked far below
+  // the level, apart from one another) and back, with the physics world brought up to date in between: the
+  // world's storage, the physics lists and the scene's lists grow to that many live objects now, during a
+  // level's load, instead of in a frame of play when the count is first reached.
+  void Reserve(int count);
 
  protected:
   void Declare(const char* defaultKey);
   void Prewarm();
-  vl::GameObject* SpawnObject();
+  vl::GameObject* SpawnObject(const glm::vec3& position = glm::vec3(0.0f));
   bool DespawnObject(vl::GameObject& object);
   bool IsSpawned(const vl::GameObject& object) const;
+
+ private:
+  bool warnedDry_ = false;  // the pool ran dry in play once: said once
+  int peakOut_ = 0;
+  std::vector<vl::GameObject*> warmScratch_;
 };
 
 class MeshParticlesPool final : public ResourcePoolBase {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <random>
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/physics/queries.h"
@@ -48,11 +48,6 @@ void ReturnToPool(MeshParticles& piece) {
     piece.gameObject().SetActive(false);
 }
 
-std::mt19937& JumpRandom() {
-  static std::mt19937 rng(0x5a17u);
-  return rng;
-}
-
 glm::vec2 Joystick() { return PlayerInput::Instance ? PlayerInput::Instance->joy() : glm::vec2(0.0f); }
 
 // The level a ball belongs to once it leaves the vehicle: the object right under the scene's top (the level
@@ -72,7 +67,10 @@ PlayerShovel* VehicleShovel() {
 
 // ============================================= ResourcesSphere =============================================
 
-void ResourcesSphere::Awake() { initScale = transform().localScale(); }
+void ResourcesSphere::Awake() {
+  initScale = transform().localScale();
+  rng_ = vl::RandomSource::Global().Next("ResourcesSphere");
+}
 
 glm::vec3 ResourcesSphere::TargetScale(const glm::vec3& base) const {
   return base + initScale * (static_cast<float>(allElementsCount) * scaleChangeCoef);
@@ -134,7 +132,7 @@ void ResourcesSphere::SendMeshParticles(MeshParticles& piece) {
   ++incoming_;
   const float lift = scaleChangeCoef * static_cast<float>(allElementsCount) * 0.5f;
   const glm::vec3 target = transform().position() + glm::vec3(0.0f, lift, 0.0f);
-  const float duration = 0.2f + std::uniform_real_distribution<float>(0.0f, 0.3f)(JumpRandom());
+  const float duration = 0.2f + rng_.Range(0.0f, 0.3f);
   MeshParticles* flying = &piece;
   vl::Ref<ResourcesSphere> self(this);
   vl::TweenSystem::Of(scene())

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
 #include "engine/tween/tween.h"
@@ -86,6 +87,7 @@ class ResourcesSphere : public vl::Component {
   vl::Tween scaleTween_;
   glm::vec3 scaleTarget_{-1.0f};
   int incoming_ = 0;
+  vl::RandomStream rng_;  // the pieces' jump durations; its own stream, taken at Awake
 };
 
 class ResourcesSpheresManipulator : public vl::Component {

@@ -108,11 +108,12 @@ void CustomLevelHolder::OnLevelLoaded() {
 void CustomLevelHolder::ShowInterstitial() {
   PublisherServices* publisher = PublisherServices::Instance();
   if (!publisher) return;
-  vl::Ref<CustomLevelHolder> self(this);  // the callback may come after the scene is gone
+  // The callback may come after the scene is gone: it finds the holder through the singleton, which a
+  // destroyed holder clears. Capturing nothing keeps the callback inside std::function (no allocation).
   publisher->ShowInterstitialAd(
-      [self] {
+      [] {
         vl::Log("Intestial callback over");
-        if (CustomLevelHolder* holder = self.Get()) {
+        if (CustomLevelHolder* holder = CustomLevelHolder::Instance) {
           holder->adsTimer.Reload();
           holder->engine().time().timeScale = 1.0;
         }

@@ -17,6 +17,12 @@
 namespace game {
 
 vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::function<void()> onLoaded) {
+  // Ends with the routine, however it ends (built, failed, superseded or cancelled with this component).
+  struct Building {
+    int& count;
+    explicit Building(int& c) : count(c) { ++count; }
+    ~Building() { --count; }
+  } building(building_);
   vl::TemplateLoader* loader = engine().Get<vl::TemplateLoader>();
   if (!loader) {
     vl::LogError("Level Load Failed!");

@@ -58,6 +58,7 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   vl::Ref<vl::GameObject> CurrentLevel;
   int levelsBuilt() const { return levelsBuilt_; }
   bool lastLoadFailed() const { return lastLoadFailed_; }
+  bool building() const { return building_ > 0; }  // from Generate until the level is built or failed
   const std::string& lastLoadError() const { return lastLoadError_; }  // names the file and the place
 
  protected:
@@ -69,6 +70,7 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   uint64_t latestRequest_ = 0;  // a load that is no longer the latest is released, never built
   int levelsBuilt_ = 0;
   bool lastLoadFailed_ = false;
+  int building_ = 0;  // builds under way (a superseded one runs on until its template has loaded)
   std::string lastLoadError_;
   void Failed(const std::string& error);
 };

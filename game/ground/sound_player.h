@@ -9,7 +9,9 @@ namespace game {
 class SoundPlayer {
  public:
   static void PlayOneShot(std::string_view name);
-  static int playedCount(std::string_view name);  // one-shots asked for since start, for tests and reports
+  // One-shots asked for since start, for tests and reports. Counting never allocates: the names live in a
+  // fixed table of 128.
+  static int playedCount(std::string_view name);
   static void ResetCountsForTests();
 };
 

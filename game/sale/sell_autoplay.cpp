@@ -1,5 +1,9 @@
 #include "game/sale/sell_autoplay.h"
 
+#include <cstdio>
+
+#include <algorithm>
+
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
@@ -66,7 +70,10 @@ bool SellAutoplay::LoadIsFull() const {
 }
 
 void SellAutoplay::Note(const char* what) const {
-  vl::Log("autoplay: " + std::string(what) + " (t " + std::to_string(engine().time().time) + " s)");
+  // Written into a buffer of its own: a note is no reason to allocate in a frame of play.
+  char line[192];
+  const int n = std::snprintf(line, sizeof line, "autoplay: %s (t %f s)", what, engine().time().time);
+  vl::Log(std::string_view(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))));
 }
 
 void SellAutoplay::Steer(vl::ScriptedInput& script, glm::vec2 axes) { script.SetAxes(axes); }

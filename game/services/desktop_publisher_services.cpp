@@ -10,7 +10,10 @@
 namespace game {
 
 DesktopPublisherServices::DesktopPublisherServices(std::filesystem::path reportsFile, std::string sampleGroup)
-    : reportsFile_(std::move(reportsFile)), sampleGroup_(std::move(sampleGroup)) {}
+    : reportsFile_(std::move(reportsFile)), sampleGroup_(std::move(sampleGroup)) {
+  queue_.reserve(8);  // an ad and the offers asked while it shows: no growth when the first one comes
+  answering_.reserve(8);
+}
 
 DesktopPublisherServices::~DesktopPublisherServices() = default;
 
@@ -78,12 +81,12 @@ void DesktopPublisherServices::Tick(double) {
   // Refused requests and interstitials are answered here, each once, a frame after they were made. They are
   // taken out first: a callback may make a new request, which waits for the next frame.
   const auto due = [](const Request& r) { return r.answerNow; };
-  if (std::none_of(queue_.begin(), queue_.end(), due)) return;
-  std::vector<Request> answering;
+  if (answering_.size() > 0 || std::none_of(queue_.begin(), queue_.end(), due)) return;  // not re-entered
   for (Request& r : queue_)
-    if (r.answerNow) answering.push_back(std::move(r));
+    if (r.answerNow) answering_.push_back(std::move(r));
   std::erase_if(queue_, due);
-  for (Request& r : answering) Answer(r, false);
+  for (Request& r : answering_) Answer(r, false);
+  answering_.clear();  // kept storage: answering an ad allocates nothing
 }
 
 void DesktopPublisherServices::Take() { EndShown(true); }

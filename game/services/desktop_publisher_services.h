@@ -63,6 +63,7 @@ class DesktopPublisherServices final : public PublisherServices {
   bool interstitialsReady_ = false;
   int interstitialsRequested_ = 0;
   AdOverlayState current_;
+  std::vector<Request> answering_;  // Tick's batch, taken out of queue_ before it is answered
   std::vector<Request> queue_;  // the first one not answerNow is the offer on screen while current_.visible
   int reportsWritten_ = 0;
   bool reportErrorLogged_ = false;

@@ -75,7 +75,7 @@ int PaintManager::DrawDecalInPosition(const vl::Decal& decal, const glm::vec3& p
 
 void PaintManager::Awake() {
   Instance = this;
-  hits_.reserve(16);
+  hits_.reserve(256);  // the ray down may cross a heap of pieces on its way to the ground
 }
 
 void PaintManager::OnDestroy() {

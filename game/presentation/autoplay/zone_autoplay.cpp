@@ -42,14 +42,28 @@ void Note(const char* what) { vl::Log(std::string("autoplay: ") + what); }
 
 }  // namespace
 
+// The scene-wide searches walk every object (thousands with a pile of sand out): they run when what was
+// found is gone, and otherwise every kRefindSeconds, for zones that opened since.
 bool ZoneAutoplay::Find(Level& level) {
   level.vehicle = ZoneVehicle();
   vl::Scene* scene = engine_.activeScene();
   if (!level.vehicle || !scene) return false;
-  level.digger = scene->FindObjectOfType<DigAutoplay>(true);
-  level.seller = scene->FindObjectOfType<SellAutoplay>(true);
-  level.generator = scene->FindObjectOfType<ZoneSandGeneratorHandler>(false);
-  level.cleaner = scene->FindObjectOfType<ZoneSandCleanerHandler>(false);
+  auto active = [](const vl::Component* c) { return c && c->gameObject().activeInHierarchy(); };
+  if (refindIn_ <= 0.0f || !digger_ || !seller_) {
+    refindIn_ = kRefindSeconds;
+    digger_ = scene->FindObjectOfType<DigAutoplay>(true);
+    seller_ = scene->FindObjectOfType<SellAutoplay>(true);
+    generator_ = scene->FindObjectOfType<ZoneSandGeneratorHandler>(false);
+    cleaner_ = scene->FindObjectOfType<ZoneSandCleanerHandler>(false);
+    found_.clear();
+    scene->FindObjectsOfType(found_, false);
+    salers_.clear();
+    for (ZoneSaler* saler : found_) salers_.emplace_back(saler);
+  }
+  level.digger = digger_.Get();
+  level.seller = seller_.Get();
+  level.generator = active(generator_.Get()) ? generator_.Get() : nullptr;
+  level.cleaner = active(cleaner_.Get()) ? cleaner_.Get() : nullptr;
   return level.digger && level.seller;
 }
 
@@ -80,9 +94,9 @@ bool ZoneAutoplay::Choose(const Level& level) {
   if (driving) return false;
   // Zones the coins pay for.
   if (ready(Errand::Buy)) {
-    std::vector<ZoneSaler*> salers;
-    engine_.activeScene()->FindObjectsOfType(salers, false);
-    for (ZoneSaler* saler : salers) {
+    for (const vl::Ref<ZoneSaler>& ref : salers_) {
+      ZoneSaler* saler = ref.Get();
+      if (!saler || !saler->gameObject().activeInHierarchy()) continue;
       const ZoneLocker* zone = saler->zoneLocker.Get();
       if (!saler->GetIsSaled() && zone && !zone->GetIsLocked() && saler->CanAfford()) {
         buying_ = saler;
@@ -201,11 +215,13 @@ void ZoneAutoplay::OnArrived(const Level& level, float dt) {
 void ZoneAutoplay::Tick() {
   const float dt = static_cast<float>(engine_.time().unscaledDeltaTime);
   for (float& left : cooldownLeft_) left -= dt;
+  refindIn_ -= dt;
   vl::ScriptedInput* script = Script(engine_);
   if (!script) return;
   if (engine_.activeScene() != scene_) {
     scene_ = engine_.activeScene();
     errand_ = Errand::None;
+    refindIn_ = 0.0f;
   }
   Level level;
   if (errand_ == Errand::None) {

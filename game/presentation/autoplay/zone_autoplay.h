@@ -8,6 +8,7 @@
 // with a margin. An errand that makes no headway for errandTimeout seconds is dropped and not tried again
 // for cooldown seconds. Without a vehicle, a script or the two drivers it does nothing.
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/ref.h"
 
@@ -68,6 +69,15 @@ class ZoneAutoplay {
   float cooldownLeft_[5] = {0, 0, 0, 0, 0};
   float searchIn_ = 0.0f;
   int done_ = 0;
+  // What Find found, kept between its searches.
+  static constexpr float kRefindSeconds = 2.0f;
+  float refindIn_ = 0.0f;
+  vl::Ref<DigAutoplay> digger_;
+  vl::Ref<SellAutoplay> seller_;
+  vl::Ref<ZoneSandGeneratorHandler> generator_;
+  vl::Ref<ZoneSandCleanerHandler> cleaner_;
+  std::vector<vl::Ref<ZoneSaler>> salers_;  // the zones for sale
+  std::vector<ZoneSaler*> found_;          // the search's scratch (kept storage)
 };
 
 }  // namespace game

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/alloc_counter.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/pair_cache.h"
 
 namespace vl {
@@ -20,14 +22,15 @@ struct Broadphase {
   btSphereShape shape{0.5f};
   std::vector<std::unique_ptr<btCollisionObject>> objects;
 
-  btCollisionObject& Add(btVector3 at) {
+  btCollisionObject& Add(btVector3 at, btCollisionShape* with = nullptr) {
+    btCollisionShape& s = with ? *with : shape;
     auto& o = objects.emplace_back(std::make_unique<btCollisionObject>());
-    o->setCollisionShape(&shape);
+    o->setCollisionShape(&s);
     o->setUserIndex3(-1);
     o->getWorldTransform().setOrigin(at);
     btVector3 min, max;
-    shape.getAabb(o->getWorldTransform(), min, max);
-    o->setBroadphaseHandle(broadphase.createProxy(min, max, SPHERE_SHAPE_PROXYTYPE, o.get(), 1, -1, &dispatcher));
+    s.getAabb(o->getWorldTransform(), min, max);
+    o->setBroadphaseHandle(broadphase.createProxy(min, max, s.getShapeType(), o.get(), 1, -1, &dispatcher));
     return *o;
   }
   void Move(btCollisionObject& o, btVector3 to) {
@@ -82,6 +85,39 @@ TEST(IndexedPairCache, PartnerListsFollowEveryAddMoveAndRemoval) {
     if (b.objects[i]->getBroadphaseHandle()) b.Remove(i);
   EXPECT_EQ(b.cache.getNumOverlappingPairs(), 0);
   for (const auto& o : b.objects) EXPECT_EQ(o->getUserIndex3(), -1) << "a list was left assigned";
+}
+
+// A ground that a crowd of pieces lands on: its list outgrows any ordinary one. With room reserved, the
+// pairs come without a single allocation (the hub trades into reserved storage, the pieces take reserved
+// lists); without, the same crowd allocates, so the measurement can tell the two apart.
+TEST(IndexedPairCache, ReservedListsTakeACrowdOnAHubWithoutAllocating) {
+  if (!AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  constexpr int kPieces = 150;
+  for (const bool reserved : {true, false}) {
+    SCOPED_TRACE(reserved ? "reserved" : "not reserved");
+    Broadphase b;
+    btBoxShape groundShape(btVector3(20, 0.5f, 20));
+    b.objects.reserve(kPieces + 1);
+    btCollisionObject& ground = b.Add(btVector3(0, 0, 0), &groundShape);
+    // The pieces wait far away, apart, with no pairs: their proxies exist before the measurement.
+    for (int i = 0; i < kPieces; ++i) b.Add(btVector3(static_cast<float>(i) * 2.0f, 500.0f, 0));
+    // Bullet's own pair array and hash table grow as pairs arrive: blocks for them wait in the lists.
+    for (size_t bytes = 32; bytes <= 16384; bytes *= 2) physics_detail::PrefillBulletBlocks(bytes, 8);
+    if (reserved) b.cache.Reserve(kPieces + 1, 1, 256);
+
+    const uint64_t before = AllocationCount();
+    for (int i = 0; i < kPieces; ++i)  // onto the ground, 1.2 m apart: each touches the ground only
+      b.Move(*b.objects[1 + i], btVector3(static_cast<float>(i % 12) * 1.2f - 7.0f, 0.8f,
+                                          static_cast<float>(i / 12) * 1.2f - 7.0f));
+    const uint64_t allocations = AllocationCount() - before;
+
+    EXPECT_EQ(b.cache.PartnerCount(ground.getBroadphaseHandle()), kPieces);
+    b.ExpectListsMatchPairs("after the crowd landed");
+    if (reserved)
+      EXPECT_EQ(allocations, 0u);
+    else
+      EXPECT_GT(allocations, 0u);
+  }
 }
 
 }  // namespace

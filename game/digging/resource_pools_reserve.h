@@ -1,0 +1,22 @@
+#pragma once
+// ResourcePoolsReserve: what a level needs of the sand pools, measured on it (the most pieces and units out
+// at once over long sessions of play, with a margin), made ready while the level loads: the pools are
+// filled to it and every pooled piece is out once at the same time (see ResourcePoolBase::Reserve), and the
+// physics pair bookkeeping gets room for that many pieces. A level without one plays on the pools' own
+// pre-warm, which grows in play when a pile outgrows it (and says so once).
+#include "game/ground/async_mono.h"
+
+namespace game {
+
+class ResourcePoolsReserve : public AsyncMono {
+ public:
+  // Authored.
+  int pieces = 0;          // sand pieces out at once, at most
+  int units = 0;           // stored units out at once (in boxes and in flight), at most
+  int pairHubs = 8;        // objects many pieces touch at once (grounds, volumes)
+  int hubPartners = 1024;  // pieces touching one hub at once, at most
+
+  void AwakeAsync() override;
+};
+
+}  // namespace game

@@ -1,0 +1,68 @@
+// Every random draw of the game comes from vl::RandomSource, so that the run's seed decides the session. A
+// generator of its own anywhere in game/ or app/ (a function-local static, a fixed seed, the device's
+// entropy) would escape the seed; this check names the file and line of each.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "file:line: text" for each line outside a // comment that makes or feeds a standard generator.
+std::vector<std::string> OwnGenerators(const fs::path& root, const std::vector<std::string>& folders) {
+  static const std::regex kGenerator(
+      R"(#\s*include\s*<random>|\bstd::(mt19937|mt19937_64|minstd_rand0?|ranlux\w*|knuth_b|default_random_engine|random_device|\w+_distribution|s?rand)\b|(^|[^.\w>:])s?rand\s*\()");
+  std::vector<std::string> found;
+  for (const std::string& folder : folders) {
+    if (!fs::exists(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        const std::string code = line.substr(0, line.find("//"));
+        if (std::regex_search(code, kGenerator))
+          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " + line);
+      }
+    }
+  }
+  return found;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+TEST(RandomSources, TheGameDrawsOnlyFromTheSeededSource) {
+  const std::vector<std::string> found = OwnGenerators(VL_SOURCE_ROOT, {"game", "app"});
+  EXPECT_TRUE(found.empty()) << "take a stream from vl::RandomSource::Global() instead:\n" << Joined(found);
+}
+
+TEST(RandomSources, TheCheckFindsEachKindOfOwnGenerator) {
+  const fs::path root = fs::temp_directory_path() / ("vl_random_sources_" + std::to_string(::getpid()));
+  fs::create_directories(root / "game");
+  std::ofstream(root / "game" / "bad.cpp") << "#include <random>\n"
+                                              "static std::mt19937 rng(7);\n"
+                                              "int a = rand() % 6 + std::rand();\n"
+                                              "float b = std::uniform_real_distribution<float>(0, 1)(rng);\n";
+  std::ofstream(root / "game" / "good.cpp") << "// not std::mt19937: a stream of the source\n"
+                                               "int c = stream.rand(3) + operand(2) + x->rand(1);\n"
+                                               "auto d = vl::RandomSource::Global().Next(\"Site\");\n";
+  const std::vector<std::string> found = OwnGenerators(root, {"game"});
+  fs::remove_all(root);
+  ASSERT_EQ(found.size(), 4u) << Joined(found);
+  EXPECT_EQ(found[0].rfind("game/bad.cpp:1:", 0), 0u) << found[0];
+  EXPECT_EQ(found[3].rfind("game/bad.cpp:4:", 0), 0u) << found[3];
+}
+
+}  // namespace
