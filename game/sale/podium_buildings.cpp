@@ -1,9 +1,8 @@
 #include "game/sale/podium_buildings.h"
 
-#include <random>
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -178,8 +177,7 @@ int ColorizeHandle::PickOther(const std::vector<glm::vec4>& paints, const glm::v
 }
 
 void ColorizeHandle::RefreshColor() {
-  static std::mt19937 rng(0xd1e5);  // fixed seed: headless runs repeat
-  const float draw = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+  const float draw = rng_.Unit();
   const int index = PickOther(_availableMaterials, _lastMaterial, draw);
   if (index < 0) return;
   _lastMaterial = _availableMaterials[static_cast<size_t>(index)];
@@ -195,6 +193,8 @@ PlayerColorizing* ColorizeHandle::Vehicle() const {
   if (PlayerColorizing* paint = _vehicle.Get()) return paint;
   return gameObject().scene().FindObjectOfType<PlayerColorizing>();
 }
+
+void ColorizeHandle::Awake() { rng_ = vl::RandomSource::Global().Next("ColorizeHandle"); }
 
 void ColorizeHandle::Start() {
   if (const PlayerColorizing* paint = Vehicle()) _lastMaterial = paint->DefaultMaterial;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_parameters.h"
@@ -138,12 +139,14 @@ class ColorizeHandle : public ExtendedMono {
   // Picks an index among `count` paints other than `current` (-1 when there is none): a draw in [0, 1).
   static int PickOther(const std::vector<glm::vec4>& paints, const glm::vec4& current, float draw);
 
+  void Awake() override;  // takes its stream of the game's random source
   void Start() override;
   void OnTriggerEnter(vl::Collider& other) override;
   void OnTriggerExit(vl::Collider& other) override;
 
  private:
   PlayerColorizing* Vehicle() const;
+  vl::RandomStream rng_;
   int playerColliders_ = 0;
 };
 
