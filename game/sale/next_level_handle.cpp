@@ -27,7 +27,10 @@ void NextLevelHandle::HidePanel() {
 void NextLevelHandle::Update() {
   if (!GetIsReadyToUpdate() || isAvailable) return;
   const LevelStepProgression* progression = LevelStepProgression::Instance;
-  if (progression && progression->GetReachedProgressLevels() >= 1) isAvailable = true;
+  if (!progression || progression->GetReachedProgressLevels() < 1) return;
+  isAvailable = true;
+  // Opened with the vehicle already on it: the panel it shows says so at once.
+  if (playerColliders_ > 0) ShowPanel();
 }
 
 void NextLevelHandle::OnTriggerEnter(vl::Collider& other) {

@@ -29,7 +29,9 @@ class NextLevelHandle : public AsyncMono {
   void ShowPanel();  // the panel, with isAvailable
   void HidePanel();
 
-  void Update() override;  // once staged start allows: a reached step makes the gate available
+  // Once staged start allows: a reached step makes the gate available (the panel is shown anew when the
+  // vehicle already stands on the gate).
+  void Update() override;
   void OnTriggerEnter(vl::Collider& other) override;
   void OnTriggerExit(vl::Collider& other) override;
 

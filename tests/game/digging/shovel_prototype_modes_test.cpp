@@ -1,10 +1,14 @@
 // The shovel's prototype modes: sand balls instead of the load box, filling the bridges it touches, and
 // collecting everything at a bridge start.
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_system.h"
+#include "engine/render/components/mesh_renderer.h"
+#include "game/digging/ball_mode_field.h"
 #include "game/digging/balls_bridge.h"
 #include "game/digging/balls_snake.h"
 #include "game/digging/inner_cell.h"
@@ -115,6 +119,54 @@ TEST_F(PrototypeModesTest, FullBallsJoinTheSnakeAndPourIntoTheLoadBoxOffTheField
   EXPECT_EQ(balls.unitsPoured(), 6);
   EXPECT_EQ(snake.Count(), 0);
   EXPECT_TRUE(balls.resSpheresInSnake.empty());
+}
+
+TEST_F(PrototypeModesTest, ABallModeFieldTurnsBallModeOnOnlyWhileTheShovelIsOverItsSand) {
+  LoadBox box = MakeLoadBox();
+  PlayerShovel& shovel = MakeShovel(box);
+  scene().BeginConstruction();
+  vl::GameObject& plane = scene().CreateGameObject("Field");
+  plane.transform().SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+  plane.transform().SetLocalScale(glm::vec3(4.0f, 1.0f, 4.0f));
+  auto& mesh = plane.AddComponent<vl::MeshRenderer>();
+  mesh.mesh = vl::MeshKind::Plane;
+  auto& grid = plane.AddComponent<PlaneTransformsGridGenerator>();
+  grid.targetPlaneTrans = &plane;
+  grid.targetPlaneMeshFilter = &mesh;
+  grid.targetPlaneMeshRenderer = &mesh;
+  grid.cellsDensityX = 4;
+  grid.cellsDensityZ = 4;
+  grid.minDensity = 1;
+  grid.GenerateGrid();
+  auto& field = plane.AddComponent<BallModeField>();
+  field.margin = 1.0f;
+  scene().EndConstruction();
+  ASSERT_FALSE(grid.innerCells.empty());
+  vl::Transform& vehicle = *shovel.transform().parent();
+
+  float nearZ = grid.innerCells.front()->position().z, farZ = nearZ;
+  for (const InnerCell* cell : grid.innerCells) {
+    nearZ = std::min(nearZ, cell->position().z);
+    farZ = std::max(farZ, cell->position().z);
+  }
+  struct Case {
+    float z;
+    bool on;
+  };
+  // On the sand, or within the margin of its outermost cells.
+  for (const Case c : {Case{0.0f, false}, Case{nearZ - 0.8f, true}, Case{10.0f, true},
+                       Case{farZ + 0.8f, true}, Case{farZ + 1.3f, false}}) {
+    SCOPED_TRACE(c.z);
+    vehicle.SetPosition(glm::vec3(0.0f, 0.0f, c.z));
+    Step();
+    EXPECT_EQ(params->isResConvertIntoBalls, c.on);
+  }
+  vehicle.SetPosition(glm::vec3(0.0f, 0.0f, 10.0f));
+  Step();
+  ASSERT_TRUE(params->isResConvertIntoBalls);
+  while (!grid.innerCells.empty()) grid.RemoveCell(grid.innerCells.back());
+  Step();
+  EXPECT_FALSE(params->isResConvertIntoBalls) << "a field dug out rolls no more balls";
 }
 
 TEST_F(PrototypeModesTest, TouchedBridgesAreFilledFromTheShovelFirstThenFromTheTopOfTheBox) {

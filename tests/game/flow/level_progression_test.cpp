@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "flow_fixture.h"
 #include "game/digging/plane_transforms_grid_generator.h"
@@ -70,35 +71,64 @@ TEST_F(LevelProgression, NothingIsReachedAtZeroEvenWithAZeroTarget) {
   EXPECT_FLOAT_EQ(progression.CurrentProgress, 1.0f);
 }
 
-TEST_F(LevelProgression, TheGateOpensOnceAStepIsReachedAndThenSendsTheWin) {
-  LevelStepProgression& progression = MakeProgression({0.3f});
-  progression.LateStartAsync();
-  scene().BeginConstruction();
-  vl::GameObject& gate = scene().CreateGameObject("Gate");
-  auto& handle = gate.AddComponent<NextLevelHandle>();
-  vl::GameObject& hud = scene().CreateGameObject("Hud");
-  auto& panel = hud.AddComponent<NextLevelPanel>();
-  vl::GameObject& root = scene().CreateGameObject("Panel", &hud.transform());
-  auto& win = hud.AddComponent<CustomVoidSender>();
-  win._eventName = GameFlowEvents::kWin;
-  auto& available = hud.AddComponent<BoolAction>();
-  available._enabledAction = &win;
-  panel._root = &root;
-  panel._availableAction = &available;
-  scene().EndConstruction();
-  handle.LateStartAsync();
-  Bus({"Win"});
+class GateFlow : public LevelProgression {
+ protected:
+  // A gate with its panel: open, the panel sends "Win"; closed, it sends "Gate_Closed".
+  GateFlow() {
+    progression = &MakeProgression({0.3f});
+    progression->LateStartAsync();
+    scene().BeginConstruction();
+    handle = &scene().CreateGameObject("Gate").AddComponent<NextLevelHandle>();
+    vl::GameObject& hud = scene().CreateGameObject("Hud");
+    auto& panel = hud.AddComponent<NextLevelPanel>();
+    root = &scene().CreateGameObject("Panel", &hud.transform());
+    root->SetActive(false);
+    auto& win = hud.AddComponent<CustomVoidSender>();
+    win._eventName = GameFlowEvents::kWin;
+    auto& closed = hud.AddComponent<CustomVoidSender>();
+    closed._eventName = EventKey("Gate_Closed");
+    auto& available = hud.AddComponent<BoolAction>();
+    available._enabledAction = &win;
+    available._disabledAction = &closed;
+    panel._root = root;
+    panel._availableAction = &available;
+    vehicle = &scene().CreateGameObject("Vehicle");
+    vehicle->SetTag("Player");
+    vehicleCollider = &vehicle->AddComponent<vl::BoxCollider>();
+    vehicleCollider->isTrigger = true;
+    scene().EndConstruction();
+    handle->LateStartAsync();
+    Bus({"Win", "Gate_Closed"});
+  }
+  LevelStepProgression* progression = nullptr;
+  NextLevelHandle* handle = nullptr;
+  vl::GameObject* root = nullptr;
+  vl::GameObject* vehicle = nullptr;
+  vl::BoxCollider* vehicleCollider = nullptr;
+};
 
+TEST_F(GateFlow, OpensOnceAStepIsReachedAndThenEndsTheLevelWhenTheVehicleDrivesOn) {
   Step(2);
-  EXPECT_FALSE(handle.isAvailable);
-  progression.UpdateProgress(0.31f);
-  Step();
-  EXPECT_TRUE(handle.isAvailable);
+  EXPECT_FALSE(handle->isAvailable);
+  handle->OnTriggerEnter(*vehicleCollider);
+  EXPECT_TRUE(root->activeSelf());
+  handle->OnTriggerExit(*vehicleCollider);
+  EXPECT_FALSE(root->activeSelf());
+  EXPECT_EQ(busLog, std::vector<std::string>{"Gate_Closed"}) << "closed: no win";
 
-  // Driving onto the gate: the panel shows, the open flag sends the win.
-  handle.ShowPanel();
-  EXPECT_TRUE(root.activeSelf());
-  EXPECT_EQ(busLog, std::vector<std::string>{"Win"});
+  progression->UpdateProgress(0.31f);
+  Step();
+  EXPECT_TRUE(handle->isAvailable);
+  EXPECT_EQ(busLog.size(), 1u) << "opening alone ends nothing";
+  handle->OnTriggerEnter(*vehicleCollider);
+  EXPECT_EQ(busLog, (std::vector<std::string>{"Gate_Closed", "Win"}));
+}
+
+TEST_F(GateFlow, OpeningWhileTheVehicleStandsOnItEndsTheLevelWithoutDrivingOffAndOn) {
+  handle->OnTriggerEnter(*vehicleCollider);
+  progression->UpdateProgress(0.5f);
+  Step();
+  EXPECT_EQ(busLog, (std::vector<std::string>{"Gate_Closed", "Win"}));
 }
 
 // ================================================= Tutorial ================================================

@@ -1,0 +1,68 @@
+// The game raises and listens by event keys, each written once beside its owner, so that a reader finds
+// every raiser and listener of an event by its symbol. A name written as text at a call of the bus in game/
+// or app/ hides one from that search (and hashes the text at every call); this check names each.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "file:line: text" for each line outside a // comment that passes a string literal to EventManager.
+std::vector<std::string> NamesAsText(const fs::path& root, const std::vector<std::string>& folders) {
+  static const std::regex kCall(R"(\bEventManager::(Add|Remove|Invoke)\s*(<[^>]*>)?\s*\(\s*")");
+  std::vector<std::string> found;
+  for (const std::string& folder : folders) {
+    if (!fs::exists(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        const std::string code = line.substr(0, line.find("//"));
+        if (std::regex_search(code, kCall))
+          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " + line);
+      }
+    }
+  }
+  return found;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+TEST(EventNames, TheGameCallsTheBusByKeysOnly) {
+  const std::vector<std::string> found = NamesAsText(VL_SOURCE_ROOT, {"game", "app"});
+  EXPECT_TRUE(found.empty()) << "use the event's EventKey constant (or declare one beside its owner):\n"
+                             << Joined(found);
+}
+
+TEST(EventNames, TheCheckFindsEveryFormOfACallByText) {
+  const fs::path root = fs::temp_directory_path() / ("vl_event_names_" + std::to_string(::getpid()));
+  fs::create_directories(root / "game");
+  std::ofstream(root / "game" / "bad.cpp") << "EventManager::Invoke(\"Win\");\n"
+                                              "EventManager::Invoke<int>( \"IncomeUpdated\", 3);\n"
+                                              "  EventManager::Add(\"EndGame\", MakeCallback(this, &X::F));\n"
+                                              "EventManager::Remove<bool>(\"Flag\", cb);\n";
+  std::ofstream(root / "game" / "good.cpp") << "// EventManager::Invoke(\"Win\") in a comment\n"
+                                               "EventManager::Invoke(GameFlowEvents::kWin);\n"
+                                               "EventManager::Invoke<int>(SaleEvents::kIncomeUpdated, 3);\n"
+                                               "EventManager::Add(_eventName, MakeCallback(this, &X::F));\n";
+  const std::vector<std::string> found = NamesAsText(root, {"game"});
+  fs::remove_all(root);
+  ASSERT_EQ(found.size(), 4u) << Joined(found);
+  for (const std::string& f : found) EXPECT_EQ(f.rfind("game/bad.cpp:", 0), 0u) << f;
+}
+
+}  // namespace
