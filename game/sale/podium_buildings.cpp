@@ -13,6 +13,7 @@
 #include "game/ground/event_senders.h"
 #include "game/ground/events/event_manager.h"
 #include "game/sale/podium_camera.h"
+#include "game/sale/podium_events.h"
 #include "game/ground/sound_player.h"
 #include "game/services/single_time_event.h"
 #include "game/upgrades/shop_view.h"
@@ -118,7 +119,7 @@ void ShopHandle::OpenShop() {
   ++opened_;
   if (PlayerPodiumAnimation* animation = _animation.Get()) animation->Begin({});
   if (ShopView* shop = ShopView::Instance) shop->SetBuilding(this, [this] { CloseShop(); });
-  EventManager::Invoke("OpenShop");
+  EventManager::Invoke(PodiumEvents::kOpenShop);
   SingleTimeGameAnalyticsEvent::Mark(kVisitEvent);
 }
 
@@ -127,7 +128,7 @@ void ShopHandle::CloseShop() {
   _isActive = false;
   if (PlayerPodiumAnimation* animation = _animation.Get()) animation->Complete({});
   _isBlocked = true;
-  EventManager::Invoke("CloseShop");
+  EventManager::Invoke(PodiumEvents::kCloseShop);
 }
 
 void ShopHandle::Awake() { Instance = this; }
@@ -208,7 +209,7 @@ void ColorizeHandle::StartColorizing() {
     for (const vl::Ref<vl::GameObject>& ref : _effects)
       if (vl::GameObject* effect = ref.Get()) effect->SetActive(true);
     SoundPlayer::PlayOneShot("Colorizing");
-    EventManager::Invoke("Player_Colorizing_Started");
+    EventManager::Invoke(PodiumEvents::kColorizingStarted);
     InvokeAtTime(_duration, [this] {
       if (PlayerColorizing* paint = Vehicle()) paint->SetMaterial(_lastMaterial);
       EndColorizing();
@@ -229,7 +230,7 @@ void ColorizeHandle::EndColorizing() {
     if (vl::GameObject* effect = ref.Get()) effect->SetActive(false);
   if (PlayerPodiumAnimation* animation = _animation.Get()) animation->Complete({});
   _isBlocked = true;
-  EventManager::Invoke("Player_Colorizing_Ended");
+  EventManager::Invoke(PodiumEvents::kColorizingEnded);
 }
 
 void ColorizeHandle::OnPlayerExited() {
