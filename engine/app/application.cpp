@@ -116,9 +116,9 @@ bool Application::Start(std::string& error) {
     // The player's progress is still worth showing when it cannot be written (a read-only folder): the
     // game plays on it, and says that nothing of this run is kept.
     std::error_code ec;
-    PreferencesOpenResult reader = std::filesystem::exists(prefsFile, ec)
-                                       ? PreferencesStore::Open(prefsFile, PreferencesStore::OpenMode::ReadOnly)
-                                       : PreferencesOpenResult{};
+    PreferencesOpenResult reader;
+    if (std::filesystem::exists(prefsFile, ec))
+      reader = PreferencesStore::Open(prefsFile, PreferencesStore::OpenMode::ReadOnly);
     if (reader.ok()) {
       LogWarning(fmt::format("preferences: {}; progress is read from it, but nothing this run does is saved",
                              prefs.error));
@@ -252,18 +252,19 @@ int Application::Run() {
       ShowFatal(error);
     }
   } catch (const FatalError& e) {
-    // Already logged where it was raised.
-    Fail(e.what());
-    ShowFatal(e.what());
+    // Already logged where it was raised. The fixed message says what; the detail names the file and place.
+    const std::string reason = e.detail().empty() ? e.what() : fmt::format("{} ({})", e.what(), e.detail());
+    Fail(reason);
+    ShowFatalAndWait(reason);
   } catch (const DataError& e) {
     LogError(e.what());
     Fail(e.what());
-    ShowFatal(e.what());
+    ShowFatalAndWait(e.what());
   } catch (const std::exception& e) {
     const std::string message = fmt::format("unexpected error: {}", e.what());
     LogError(message);
     Fail(message);
-    ShowFatal(message);
+    ShowFatalAndWait(message);
   }
   return Finish();
 }
@@ -560,6 +561,24 @@ void Application::ShowFatal(const std::string& message) {
   int pressed = -1;
   if (SDL_ShowMessageBox(&box, &pressed) != 0)
     LogWarning(fmt::format("cannot show the error in a window: {}", SDL_GetError()));
+}
+
+void Application::ShowFatalAndWait(const std::string& message) {
+  // Out of a frame that threw: the game's scene gives way to one holding only the message, which runs
+  // until Exit, the window's close or the run's limits. A platform message box is the fallback, where
+  // even that fails.
+  if (headless() || !window_ || options_.quiet) return;
+  try {
+    engine_.time().timeScale = 1.0;
+    Scene& scene = engine_.scenes().CreateScene("Fatal");
+    InstallSystems(scene);
+    ShowFatalPanel(scene, message, [this] { RequestQuit("error"); });
+    fatalShown_ = true;
+    while (!ShouldStop()) Frame();
+  } catch (const std::exception& e) {
+    LogError(fmt::format("while showing the error: {}", e.what()));
+    ShowFatal(message);
+  }
 }
 
 // =============================================== The end ===================================================

@@ -135,7 +135,8 @@ class Application {
   void CommitPreferences();
   bool WriteReportFile(const Report& report);
   void ReleaseServices();
-  void ShowFatal(const std::string& message);
+  void ShowFatal(const std::string& message);         // a platform message box, windowed runs only
+  void ShowFatalAndWait(const std::string& message);  // the fatal panel in a scene of its own, until Exit
   double ReportedAllocationsPerFrame() const;
 
   AppOptions options_;

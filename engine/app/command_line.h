@@ -40,9 +40,9 @@ inline constexpr int kUsageExitCode = 2;
 inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;  // a headless run without --frames/--seconds
 inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years either way
 
-// Parses the arguments after the program name. Paths are taken as written; a --report or --screenshot whose
-// folder does not exist is refused here (the folder is never created for it). Options take their value as the next argument or after
-// '=' ("--frames 10", "--frames=10"); a later repetition wins.
+// Parses the arguments after the program name. Options take their value as the next argument or after '='
+// ("--frames 10", "--frames=10"); a later repetition wins. Paths are taken as written; a --report or
+// --screenshot whose folder does not exist is refused here (the folder is never created for it).
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The --help text for `program`.

@@ -61,7 +61,11 @@ void* ConfigStore::LoadRecord(const RecordInfo* record, std::string_view classNa
     }
     NoReferenceContext context;
     TypeRegistry::Get().ReadFields(*record, root, object.get(), context, {"type"});
-    if (check_) check_(*record, object.get(), database_.root().empty() ? assetPath : (database_.root() / assetPath).string());
+    if (check_) {
+      const std::string file =
+          database_.root().empty() ? assetPath : (database_.root() / assetPath).string();
+      check_(*record, object.get(), file);
+    }
   } catch (const DataError& e) {
     Fatal(e.what());
   }

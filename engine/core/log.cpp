@@ -22,7 +22,8 @@ const char* Prefix(LogLevel level) {
 void LogAt(LogLevel level, std::string_view text) {
   for (LogCapture* c = g_innermost; c; c = c->outer_) c->entries_.push_back({level, std::string(text)});
   const bool shown = g_verbose || level == LogLevel::Warning || level == LogLevel::Error;
-  if (g_echo && shown) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  if (g_echo && shown)
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
 }
 
 void LogDebug(std::string_view text) { LogAt(LogLevel::Debug, text); }

@@ -37,12 +37,17 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& fold
     const int err = errno;
     const std::string owner = OwnerOf(fd);
     close(fd);
+    if (err != EWOULDBLOCK) {
+      // A file system without locks (some network shares): better a game without the guard than none.
+      result.status = Status::Unlocked;
+      result.error = fmt::format("cannot lock the data folder {}: {}", folder.string(), std::strerror(err));
+      return result;
+    }
     result.status = Status::InUse;
-    result.error = err == EWOULDBLOCK
-                       ? fmt::format("the data folder {} is in use by another running game{}; close it "
-                                     "first, or give this one another --data-dir",
-                                     folder.string(), owner.empty() ? "" : " (process " + owner + ")")
-                       : fmt::format("cannot lock the data folder {}: {}", folder.string(), std::strerror(err));
+    result.error = fmt::format(
+        "the data folder {} is in use by another running game{}; close it first, or give this one another "
+        "--data-dir",
+        folder.string(), owner.empty() ? "" : " (process " + owner + ")");
     return result;
   }
   // Ours now, whoever wrote the file before (a stale lock of a game that crashed).

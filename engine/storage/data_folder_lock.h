@@ -20,7 +20,8 @@ class DataFolderLock {
   enum class Status {
     Locked,    // this process owns the folder now
     InUse,     // another live process owns it; error names it
-    Unlocked,  // the lock file cannot be made (read-only folder): the folder is used without a lock
+    Unlocked,  // the lock file cannot be made or locked (a read-only folder, a file system without locks):
+               // the folder is used without a lock
   };
   struct Result {
     Status status = Status::InUse;

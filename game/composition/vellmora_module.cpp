@@ -160,8 +160,8 @@ void VellmoraModule::OpenLevelDirectly(const std::string& level) {
 void VellmoraModule::OnStart(vl::Application& app) {
   if (!app.options().level.empty()) {
     if (!vl::AssetDatabase::Global().Exists("Levels/" + app.options().level + ".json")) {
-      const std::string reason =
-          "no level " + app.options().level + " in " + vl::AssetDatabase::Global().root().string() + "/Levels";
+      const std::string reason = "no level " + app.options().level + " in " +
+                                 vl::AssetDatabase::Global().root().string() + "/Levels";
       vl::LogError(reason);
       app.Fail(reason);
       app.RequestQuit("unknown level");

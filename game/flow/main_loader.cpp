@@ -49,7 +49,8 @@ void MainLoader::Start() {
 vl::Routine MainLoader::Ticks() {
   for (int n = 1; n <= maxTickSeconds; ++n) {
     co_await vl::Seconds(1.0);
-    if (!SingleTimeGameAnalyticsEvent::Mark("AppFirstOpen:loaderTick:" + std::to_string(n) + "sec")) co_return;
+    const std::string marker = "AppFirstOpen:loaderTick:" + std::to_string(n) + "sec";
+    if (!SingleTimeGameAnalyticsEvent::Mark(marker)) co_return;
   }
 }
 

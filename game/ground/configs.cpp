@@ -13,7 +13,8 @@ void ObjectConfig::InstallInto(vl::ConfigStore& store) {
   store.SetConfigBase(typeid(ObjectConfig));
   store.SetWrongKindMessage(&ObjectConfig::WrongKindMessage);
   store.SetCheck([](const vl::RecordInfo& record, void* object, const std::string& file) {
-    auto* config = static_cast<ObjectConfig*>(vl::TypeRegistry::Get().Upcast(record, object, typeid(ObjectConfig)));
+    void* base = vl::TypeRegistry::Get().Upcast(record, object, typeid(ObjectConfig));
+    auto* config = static_cast<ObjectConfig*>(base);
     if (!config) return;
     ConfigCheck check(file);
     config->CheckValues(check);

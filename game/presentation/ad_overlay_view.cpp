@@ -6,14 +6,18 @@
 
 namespace game {
 namespace {
-DesktopPublisherServices* Desktop() { return dynamic_cast<DesktopPublisherServices*>(PublisherServices::Instance()); }
+DesktopPublisherServices* Desktop() {
+  return dynamic_cast<DesktopPublisherServices*>(PublisherServices::Instance());
+}
 }  // namespace
 
 void AdOverlayView::Awake() {
-  if (skipButton) skipButton->onClick.AddListener([] {
+  if (skipButton)
+    skipButton->onClick.AddListener([] {
       if (auto* ads = Desktop()) ads->Decline();
     });
-  if (takeButton) takeButton->onClick.AddListener([] {
+  if (takeButton)
+    takeButton->onClick.AddListener([] {
       if (auto* ads = Desktop()) ads->Take();
     });
   if (root) root->SetActive(false);

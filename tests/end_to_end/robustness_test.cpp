@@ -12,11 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #ifndef VL_VELLMORA_BINARY
 #error "the test needs the path of the vellmora program"
@@ -42,7 +41,9 @@ std::string ReadFile(const fs::path& file) {
   return s.str();
 }
 
-void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void WriteFile(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
 
 int ExitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
 
@@ -64,7 +65,8 @@ class Robustness : public ::testing::Test {
     fs::remove(dir / (data + ".json"));
     const fs::path err = dir / (data + ".err");
     GameRun run;
-    run.status = ExitStatus(std::system((Command(args, data, dataRoot) + " 2>'" + err.string() + "' >/dev/null").c_str()));
+    run.status = ExitStatus(
+        std::system((Command(args, data, dataRoot) + " 2>'" + err.string() + "' >/dev/null").c_str()));
     run.err = ReadFile(err);
     std::ifstream in(dir / (data + ".json"));
     if (in) run.report = nlohmann::json::parse(in, nullptr, false);
@@ -96,7 +98,8 @@ TEST_F(Robustness, BadCommandLinesSayWhyOnStderrAndCreateNothing) {
     const char* says;
   } const cases[] = {
       {"--level NoSuch --frames 5", 1, "no level NoSuch in "},
-      {"--frames 5 --report /tmp/vl-no-such-folder/r.json", 2, "the folder /tmp/vl-no-such-folder does not exist"},
+      {"--frames 5 --report /tmp/vl-no-such-folder/r.json", 2,
+       "the folder /tmp/vl-no-such-folder does not exist"},
       {"--frames 5 --screenshot /tmp/vl-no-such-folder/s.png", 2,
        "the folder /tmp/vl-no-such-folder does not exist"},
   };
@@ -124,12 +127,19 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
       {"an empty level list", "Configs/LevelsConfig.json",
        [](std::string) { return std::string(R"({ "Tutorial": [], "Main": [] })"); }, "LevelsConfig.json"},
       {"no terms popup", "Configs/PopupsConfig.json",
-       [](std::string s) { return Replace(s, "\"Templates/Popups/LicensePopup.json\",", ""); }, "LicensePopup"},
+       [](std::string s) { return Replace(s, "\"Templates/Popups/LicensePopup.json\",", ""); },
+       "LicensePopup"},
       {"an unknown template in a level", "Levels/Tutorial.json",
-       [](std::string s) { return Replace(s, "\"Templates/Vehicle/Player.json\"", "\"Templates/NoSuch.json\""); },
+       [](std::string s) {
+         return Replace(s, "\"Templates/Vehicle/Player.json\"", "\"Templates/NoSuch.json\"");
+       },
        "Levels/Tutorial.json"},
+      {"an empty configuration", "Configs/SoundConfig.json", [](std::string) { return std::string(); },
+       "SoundConfig.json"},
       {"an unknown component in a level", "Levels/Tutorial.json",
-       [](std::string s) { return Replace(s, "\"type\": \"LevelHandler\"", "\"type\": \"NoSuchComponent\""); },
+       [](std::string s) {
+         return Replace(s, "\"type\": \"LevelHandler\"", "\"type\": \"NoSuchComponent\"");
+       },
        "Levels/Tutorial.json"},
   };
   for (const Case& c : cases) {
@@ -164,7 +174,8 @@ TEST_F(Robustness, ConfigValuesThatCannotWorkAreClampedWithOneWarning) {
     const GameRun run = Start("--autoplay --seconds 12", std::string("c") + std::to_string(&c - cases), data);
     EXPECT_EQ(run.status, 0) << run.err;
     size_t count = 0;
-    for (size_t at = run.err.find(c.warning); at != std::string::npos; at = run.err.find(c.warning, at + 1)) ++count;
+    for (size_t at = run.err.find(c.warning); at != std::string::npos; at = run.err.find(c.warning, at + 1))
+      ++count;
     EXPECT_EQ(count, 1u) << run.err;
     EXPECT_EQ(run.report["gameStarted"], true) << "the game plays on the clamped value";
   }
@@ -179,7 +190,8 @@ TEST_F(Robustness, ASecondGameOnOneDataFolderIsRefusedWhileTheFirstRuns) {
     _exit(127);
   }
   const fs::path lock = dir / "shared" / "vellmora.lock";
-  for (int i = 0; i < 200 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 200 && !fs::exists(lock); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists(lock));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into its frames
 
@@ -218,7 +230,8 @@ TEST_F(Robustness, StopSignalsEndAHeadlessRunWithTheFinalSaveAndReport) {
       _exit(127);
     }
     const fs::path lock = dir / name / "vellmora.lock";
-    for (int i = 0; i < 200 && !fs::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && !fs::exists(lock); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));  // past the terms, which autoplay accepts
     kill(game, signal);
     int waitStatus = 0;

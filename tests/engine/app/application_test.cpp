@@ -125,7 +125,8 @@ TEST(Application, AFatalErrorEndsTheRunWithoutLosingData) {
   TempDir dir;
   TinyGame game;
   game.onFrame = [](Application& app) {
-    if (app.engine().time().frameCount == 5) throw FatalError("Config not found: GameConfig");
+    if (app.engine().time().frameCount == 5)
+      throw FatalError("Config not found: GameConfig", "Configs/GameConfig.json: no such file");
   };
   EXPECT_EQ(RunWith(game, {"--headless", "--quiet", "--frames", "50", "--data-dir", dir / "d", "--report",
                            dir / "r.json"}),
@@ -134,7 +135,8 @@ TEST(Application, AFatalErrorEndsTheRunWithoutLosingData) {
   EXPECT_EQ(r["frames"], 5);
   EXPECT_EQ(r["exitReason"], "error");
   EXPECT_EQ(r["exitStatus"], 1);
-  EXPECT_EQ(r["error"], "Config not found: GameConfig");
+  EXPECT_EQ(r["error"], "Config not found: GameConfig (Configs/GameConfig.json: no such file)")
+      << "the fixed message, and the file and place";
   EXPECT_EQ(StoredValue(dir.path() / "d", "Updates"), PreferenceValue(int32_t{5}));
   EXPECT_EQ(StoredValue(dir.path() / "d", "LastWords"), PreferenceValue(std::string("goodbye")));
 }
@@ -418,7 +420,8 @@ TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
           exitClickedIn = frame;
         }
     };
-    std::vector<std::string> args = {"--quiet", "--frames", "100", "--data-dir", dir / "d", "--report", dir / "r.json"};
+    std::vector<std::string> args = {"--quiet",   "--frames", "100",         "--data-dir",
+                                     dir / "d",   "--report", dir / "r.json"};
     if (headless) args.push_back("--headless");
     EXPECT_EQ(RunWith(game, args), 1);
     const nlohmann::json r = ReadJson(dir / "r.json");
@@ -427,6 +430,30 @@ TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
     EXPECT_EQ(r["frames"], headless ? 3 : 30) << "windowed, the run lasts until Exit";
     EXPECT_EQ(exitClickedIn, headless ? -1 : 30);
   }
+}
+
+TEST(Application, AFrameThatThrowsAtAWindowLeavesTheMessageUpUntilExit) {
+  GlLeaksIgnored gl;
+  ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  TempDir dir;
+  TinyGame game;
+  game.onFrame = [](Application& app) {
+    const int64_t frame = app.engine().time().frameCount;
+    if (frame == 3) throw FatalError("Configs/Broken.json: (root): cannot work");
+    if (frame == 20) {
+      GameObject* exit = app.engine().activeScene()->Find("FatalMessage/Exit");
+      ASSERT_NE(exit, nullptr) << "the message is shown with its Exit button";
+      exit->GetComponent<UiButton>()->Click();
+    }
+  };
+  LogCapture log;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunWith(game, {"--frames", "100", "--data-dir", dir / "d", "--report", dir / "r.json"}), 1);
+  ::testing::internal::GetCapturedStderr();
+  const nlohmann::json r = ReadJson(dir / "r.json");
+  EXPECT_EQ(r["error"], "Configs/Broken.json: (root): cannot work");
+  EXPECT_EQ(r["frames"], 20) << "the run waited for Exit";
 }
 
 TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +28,8 @@ TEST(DataFolderLock, ASecondOwnerIsRefusedWithTheFirstOnesProcessId) {
   DataFolderLock::Result second = DataFolderLock::Acquire(dir.path());
   EXPECT_EQ(second.status, DataFolderLock::Status::InUse);
   EXPECT_EQ(second.lock, nullptr);
-  EXPECT_NE(second.error.find("is in use by another running game (process " + kOurPid + ")"), std::string::npos)
+  EXPECT_NE(second.error.find("is in use by another running game (process " + kOurPid + ")"),
+            std::string::npos)
       << second.error;
   EXPECT_NE(second.error.find(dir.path().string()), std::string::npos) << second.error;
 
@@ -45,12 +47,19 @@ TEST(DataFolderLock, AStaleLockLeftByACrashIsTakenOver) {
 }
 
 TEST(DataFolderLock, AFolderWhereNoFileCanBeMadeIsUsedUnlocked) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // Permissions do not bind root; an immutable folder does (where the file system has the flag).
+  const bool root = geteuid() == 0;
+  const std::string immutable = "chattr +i '" + dir.path().string() + "' 2>/dev/null";
+  if (root && std::system(immutable.c_str()) != 0) GTEST_SKIP() << "cannot make a folder read-only here";
+  if (!root)
+    std::filesystem::permissions(dir.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   DataFolderLock::Result r = DataFolderLock::Acquire(dir.path());
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  if (root) EXPECT_EQ(std::system(("chattr -i '" + dir.path().string() + "'").c_str()), 0);
+  if (!root) std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(r.status, DataFolderLock::Status::Unlocked);
+  EXPECT_EQ(r.lock, nullptr);
   EXPECT_NE(r.error.find(DataFolderLock::kFileName), std::string::npos) << r.error;
 }
 

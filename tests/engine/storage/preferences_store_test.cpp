@@ -507,7 +507,8 @@ TEST_F(PreferencesFile, BadRowsAreSkippedAndKeptInTheFile) {
     ASSERT_EQ(r.status, PreferencesOpenStatus::Opened) << r.error;
     EXPECT_EQ(r.store->GetInt("good"), 5);
     EXPECT_EQ(r.store->GetFloat("intAsFloat"), 3.0f);  // a whole number typed by hand into a float row
-    for (const char* bad : {"textInInt", "bigInt", "intInString", "textInFloat", "blobString", "unknownKind"}) {
+    for (const char* bad :
+         {"textInInt", "bigInt", "intInString", "textInFloat", "blobString", "unknownKind"}) {
       SCOPED_TRACE(bad);
       EXPECT_FALSE(r.store->HasKey(bad));
       EXPECT_TRUE(log.ContainsSubstring(file().string() + ": key \"" + bad + "\"")) << bad;

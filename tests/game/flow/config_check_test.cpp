@@ -31,7 +31,8 @@ TEST(ConfigCheck, ValuesThatCannotWorkAreClampedWithOneWarningNamingFileAndField
     ASSERT_EQ(log.Entries().size(), c.warned ? 1u : 0u);
     if (c.warned) {
       EXPECT_EQ(log.Entries()[0].level, vl::LogLevel::Warning);
-      EXPECT_TRUE(log.ContainsSubstring("data/Configs/GameConfig.json: Delays.AfterWin: ")) << log.Entries()[0].text;
+      EXPECT_TRUE(log.ContainsSubstring("data/Configs/GameConfig.json: Delays.AfterWin: "))
+          << log.Entries()[0].text;
     }
   }
 }

@@ -107,12 +107,13 @@ TEST_F(Loader, TickMarkersAreWrittenOnceAndStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     store->DeleteAll();
-    for (int n = 1; n <= c.alreadyMarked; ++n) store->SetInt("AppFirstOpen:loaderTick:" + std::to_string(n) + "sec", 1);
+    const auto tick = [](int n) { return "AppFirstOpen:loaderTick:" + std::to_string(n) + "sec"; };
+    for (int n = 1; n <= c.alreadyMarked; ++n) store->SetInt(tick(n), 1);
     BuildLoaderScene();
     loader->maxTickSeconds = c.maxTicks;
     Step(50 * 12);  // twelve seconds on the terms
     for (int n = 1; n <= 12; ++n)
-      EXPECT_EQ(store->HasKey("AppFirstOpen:loaderTick:" + std::to_string(n) + "sec"), n <= c.lastMarked) << n;
+      EXPECT_EQ(store->HasKey(tick(n)), n <= c.lastMarked) << n;
     scene().Destroy(screen->gameObject());
     scene().Destroy(loader->gameObject());
     Step();

@@ -18,7 +18,8 @@ TEST_F(FlowFixture, APopupIsTransparentFromItsFirstFrameAndOnlyGetsMoreOpaque) {
     std::vector<float> alphas;  // the popup's alpha as each frame ends, from the frame it exists
     for (int frame = 0; frame < 40; ++frame) {
       Step();
-      if (Popup* p = screen->TopPopup()) alphas.push_back(p->gameObject().GetComponent<vl::CanvasGroup>()->alpha);
+      if (Popup* p = screen->TopPopup())
+        alphas.push_back(p->gameObject().GetComponent<vl::CanvasGroup>()->alpha);
     }
     ASSERT_GE(alphas.size(), 20u);
     EXPECT_LT(alphas.front(), 0.5f) << "the first frame it is drawn in";
