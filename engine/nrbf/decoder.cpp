@@ -63,14 +63,14 @@ class Reader {
       result.error = std::move(error_);
       return result;
     }
-    auto it = byId_.find(root);
-    if (it == byId_.end()) {
+    const std::uint32_t rootRec = FindId(root);
+    if (rootRec == kNoRecord) {
       result.error = "the root object " + std::to_string(root) + " is missing";
       return result;
     }
     Raw raw;
     raw.kind = Raw::Rec;
-    raw.n = it->second;
+    raw.n = rootRec;
     if (!Resolve(raw, Expect{ExpectKind::Any, nullptr}, 0, result.value)) {
       result.value = nrbf::Value();
       result.error = std::move(error_);
@@ -132,9 +132,23 @@ class Reader {
     return true;
   }
 
+  // Ids index two dense tables (positive ids, negated negative ids). Every id of a stream costs at least one
+  // record or reference in it, so an id beyond the stream's size is refused and the tables stay within a few
+  // times the input.
+  static constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+  std::uint32_t FindId(std::int32_t id) const {
+    const std::vector<std::uint32_t>& table = id > 0 ? positiveIds_ : negativeIds_;
+    const std::uint64_t slot = id > 0 ? std::uint64_t(id) : std::uint64_t(-std::int64_t(id));
+    return slot < table.size() ? table[slot] : kNoRecord;
+  }
   bool NewId(std::int32_t id, std::uint32_t rec) {
     if (id == 0) return Fail("an object has id 0");
-    if (!byId_.emplace(id, rec).second) return Fail("object id " + std::to_string(id) + " is used twice");
+    const std::uint64_t slot = id > 0 ? std::uint64_t(id) : std::uint64_t(-std::int64_t(id));
+    if (slot > bytes_.size()) return Fail("object id " + std::to_string(id) + " is out of range");
+    std::vector<std::uint32_t>& table = id > 0 ? positiveIds_ : negativeIds_;
+    if (slot >= table.size()) table.resize(std::max<std::size_t>(slot + 1, table.size() * 2), kNoRecord);
+    if (table[slot] != kNoRecord) return Fail("object id " + std::to_string(id) + " is used twice");
+    table[slot] = rec;
     return true;
   }
 
@@ -543,12 +557,11 @@ class Reader {
       index = raw.n;
       return true;
     }
-    auto it = byId_.find(raw.i);
-    if (it == byId_.end()) {
+    index = FindId(raw.i);
+    if (index == kNoRecord) {
       if (error_.empty()) error_ = "a reference to the missing object " + std::to_string(raw.i);
       return false;
     }
-    index = it->second;
     return true;
   }
 
@@ -679,6 +692,7 @@ class Reader {
       std::uint32_t array = 0;
       if (!ArrayOf(members[3], Known::Pair, nullptr, array)) return false;
       const Rec a = recs_[array];
+      dict.entries.reserve(a.count);
       for (std::uint32_t i = 0; i < a.count; ++i) {
         const Raw item = items_[a.first + i];
         std::uint32_t pairIndex = 0;
@@ -715,6 +729,7 @@ class Reader {
     if (size < 0 || size > a.length) return Wrong(r, "a list size of " + std::to_string(size) + " outside its array");
     List list;
     list.element = element;
+    list.items.reserve(std::min<std::size_t>(static_cast<std::size_t>(size), a.count));  // items that are there
     std::int32_t position = 0;
     for (std::uint32_t i = 0; i < a.count && position < size; ++i) {
       const Raw item = items_[a.first + i];
@@ -739,7 +754,8 @@ class Reader {
   std::vector<Rec> recs_;
   std::vector<Raw> values_;
   std::vector<Raw> items_;
-  std::unordered_map<std::int32_t, std::uint32_t> byId_;
+  std::vector<std::uint32_t> positiveIds_;
+  std::vector<std::uint32_t> negativeIds_;
   std::unordered_map<std::int32_t, std::uint32_t> metaById_;
   std::size_t totalString_ = 0;
 };

@@ -263,6 +263,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
     snapshot.Set("entities", saving->stats().entities);
     snapshot.Set("restored", saving->stats().restored);
     snapshot.Set("loadFailures", saving->stats().loadFailures);
+    snapshot.Set("maxSaveMs", saving->stats().maxSaveMs);  // main-thread cost of the longest save
   }
 }
 

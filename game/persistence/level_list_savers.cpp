@@ -12,6 +12,7 @@
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
 #include "game/ground/player_info_stats.h"
+#include "game/meta/item_spawner.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 
@@ -108,6 +109,16 @@ bool ChestsSaving::Apply() {
     ChestWithGold* chest = At(level->ChestWithGolds, i);
     if (!chest) return false;
     chest->IsCollected = true;
+    // A chest that held a collection piece gave it when it was opened: count it once.
+    std::vector<ItemSpawner*> spawners;
+    chest->gameObject().GetComponentsInChildren(spawners, true);
+    for (const ItemSpawner* spawner : spawners) {
+      const vl::GameObject* shown = spawner->spawnTemplate.Get();
+      if (stats && shown && shown->GetComponentInChildren<CollectionItemPiece>(true)) {
+        ++stats->curLevelPickedCollections;
+        break;
+      }
+    }
     scene().Destroy(chest->gameObject());
     if (stats) ++stats->curLevelCollectedChestsCount;
   }

@@ -1,5 +1,7 @@
 #include "game/persistence/saving_system.h"
 
+#include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "engine/core/engine.h"
@@ -18,13 +20,12 @@
 #include "game/persistence/saveable_entity.h"
 #include "game/persistence/saving_config.h"
 #include "game/persistence/snapshot_records.h"
-#include "game/toolkit/prefs.h"
+#include "game/ground/tutorial_state.h"
 
 namespace game {
 namespace {
 
 constexpr const char* kBuildIndexKey = "lastSceneBuildIndex";
-constexpr const char* kTutorialStateKey = "tutorial.State";  // 1 once the tutorial is completed
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 const SavingConfig& Config() { return ObjectConfig::GetConfig<SavingConfig>(); }
@@ -33,7 +34,7 @@ std::string FileName() {
   return SavingSystem::Instance ? SavingSystem::Instance->_fileName : std::string("SaveData");
 }
 
-bool TutorialCompleted() { return Prefs().GetInt(kTutorialStateKey, 0) == 1; }
+bool TutorialCompleted() { return TutorialState::Completed(); }
 
 }  // namespace
 
@@ -78,6 +79,7 @@ void SavingSystem::Clear() {
   if (Instance) {
     Instance->baseline_.reset();
     Instance->lastWritten_.clear();
+    Instance->clearedUntilBuilt_ = true;
   }
 }
 
@@ -148,6 +150,7 @@ void SavingSystem::RestoreState(const vl::nrbf::Dictionary& map) {
 void SavingSystem::Load() { RestoreState(LoadFile()); }
 
 void SavingSystem::LateStartAsync() {
+  clearedUntilBuilt_ = false;
   GameLogic* logic = GameLogic::Instance;
   if (logic) {
     if (logic->PreviousLevelIndex != LevelManager::CurrentLevelIndex) Load();
@@ -180,7 +183,8 @@ bool SavingSystem::Write(bool logTutorial) {
     return false;
   }
   const std::filesystem::path path = SavePath();
-  if (path.empty()) return false;
+  if (path.empty() || clearedUntilBuilt_) return false;
+  const auto started = std::chrono::steady_clock::now();
   EnsureBaseline();
   vl::nrbf::Dictionary& map = *baseline_;
   std::vector<SaveableEntity*> entities;
@@ -206,6 +210,8 @@ bool SavingSystem::Write(bool logTutorial) {
     }
     writer_ = std::make_unique<vl::BackgroundFileWriter>(path);
   }
+  stats_.maxSaveMs = std::max(
+      stats_.maxSaveMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   lastWritten_ = encoded_;
   stats_.bytes = static_cast<std::int64_t>(encoded_.size());
   stats_.entities = static_cast<int>(map.entries.size()) - (map.Find(kBuildIndexKey) ? 1 : 0);

@@ -56,6 +56,7 @@ class SavingSystem : public AsyncMono {
     int restored = 0;      // entities restored from a file
     int loadFailures = 0;  // reads that ended in the failure reaction
     int writeFailures = 0;
+    double maxSaveMs = 0.0;  // the longest capture and encode of one save on the main thread
   };
   const Stats& stats() const { return stats_; }
   int loadFailures() const { return stats_.loadFailures; }
@@ -90,6 +91,9 @@ class SavingSystem : public AsyncMono {
   std::vector<std::uint8_t> lastWritten_;
   std::unique_ptr<vl::BackgroundFileWriter> writer_;
   double sinceCheck_ = 0.0;
+  // Between Clear (next level) and the next level's late stage the scene still holds the old level: a save
+  // then would carry its state into the new level's snapshot.
+  bool clearedUntilBuilt_ = false;
 };
 
 }  // namespace game

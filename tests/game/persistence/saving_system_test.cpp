@@ -292,6 +292,21 @@ TEST_F(SavingSystemTest, AWriteThatFailsBecauseTheFolderIsAFileIsLogged) {
   EXPECT_EQ(saving->stats().saves, 0);
 }
 
+TEST_F(SavingSystemTest, NoSaveLandsBetweenNextLevelsDeleteAndTheNewLevelsBuild) {
+  CompleteTutorial();
+  Entity("a", 1);
+  saving->Save();
+  Flush();
+  SavingSystem::Clear();
+  saving->OnApplicationPause(true);  // the old level is still in the scene
+  Flush();
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  saving->LateStartAsync();  // the new level is built (no flow controller here: nothing to restore)
+  saving->Save();
+  Flush();
+  EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
 // A writer killed while writing a large snapshot leaves the previous file whole and readable.
 TEST(SnapshotAtomicWrite, AWriterKilledMidWriteLeavesTheOldFileReadable) {
   const auto dir = std::filesystem::temp_directory_path() / ("vellmora-kill-" + std::to_string(::getpid()));
