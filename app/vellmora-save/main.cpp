@@ -22,6 +22,9 @@
 
 namespace {
 
+// The game's data folder name (its AppInfo::folderName).
+constexpr std::string_view kGameFolder = "vellmora";
+
 constexpr int kExitOk = 0;
 constexpr int kExitNothingToShow = 1;
 constexpr int kExitUsage = 2;
@@ -80,7 +83,7 @@ nlohmann::ordered_json ValueJson(const vl::PreferenceValue& value) {
 }
 
 int PrintPreferences(const std::filesystem::path& dataDir) {
-  const vl::DataFolderPath folder = vl::DataFolder::Locate(dataDir);
+  const vl::DataFolderPath folder = vl::DataFolder::Locate(dataDir, kGameFolder);
   if (!folder.ok()) {
     std::cerr << "vellmora-save: " << folder.error << "\n";
     return kExitNothingToShow;
@@ -181,7 +184,7 @@ SnapshotRead ReadSnapshot(const std::filesystem::path& file) {
 }
 
 std::optional<std::filesystem::path> SnapshotPath(const std::filesystem::path& dataDir) {
-  const vl::DataFolderPath folder = vl::DataFolder::Locate(dataDir);
+  const vl::DataFolderPath folder = vl::DataFolder::Locate(dataDir, kGameFolder);
   if (!folder.ok()) {
     std::cerr << "vellmora-save: " << folder.error << "\n";
     return std::nullopt;
@@ -212,7 +215,7 @@ int PrintSnapshot(const std::filesystem::path& file) {
 }
 
 int Check(const std::filesystem::path& dataDir) {
-  const vl::DataFolderPath folder = vl::DataFolder::Locate(dataDir);
+  const vl::DataFolderPath folder = vl::DataFolder::Locate(dataDir, kGameFolder);
   if (!folder.ok()) {
     std::cerr << "vellmora-save: " << folder.error << "\n";
     return kExitNothingToShow;

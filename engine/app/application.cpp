@@ -101,10 +101,10 @@ bool Application::Start(std::string& error) {
   }
 
   // The player's data first: nothing else is worth starting without it.
-  DataFolderResult folder = DataFolder::Open(options_.dataDir);
+  DataFolderResult folder = DataFolder::Open(options_.dataDir, info_.folderName);
   if (!folder.ok()) return fail(fmt::format("data folder: {}", folder.error));
   dataFolder_ = std::make_unique<DataFolder>(*folder.folder);
-  DataFolderLock::Result lock = DataFolderLock::Acquire(dataFolder_->path());
+  DataFolderLock::Result lock = DataFolderLock::Acquire(dataFolder_->path(), info_.folderName + ".lock");
   if (lock.status == DataFolderLock::Status::InUse) return fail(lock.error);
   if (lock.status == DataFolderLock::Status::Unlocked) LogWarning(lock.error);
   folderLock_ = std::move(lock.lock);
@@ -738,14 +738,14 @@ int RunApplication(int argc, char** argv, GameModule& game) {
   const AppInfo info = game.Info();
   switch (line.action) {
     case CommandLineAction::Help:
-      std::fputs(UsageText(info.name).c_str(), stdout);
+      std::fputs(UsageText(info.name, info.folderName).c_str(), stdout);
       return 0;
     case CommandLineAction::Version:
       std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
       return 0;
     case CommandLineAction::Fail:
       std::fprintf(stderr, "%s: %s\n\n%s", info.name.c_str(), line.error.c_str(),
-                   UsageText(info.name).c_str());
+                   UsageText(info.name, info.folderName).c_str());
       return kUsageExitCode;
     case CommandLineAction::Run:
       break;

@@ -144,7 +144,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   return result;
 }
 
-std::string UsageText(std::string_view program) {
+std::string UsageText(std::string_view program, std::string_view dataFolderName) {
   return fmt::format(
       "Usage: {0} [options]\n"
       "\n"
@@ -156,8 +156,8 @@ std::string UsageText(std::string_view program) {
       "                     A headless run given neither stops when the game quits, or after {1:g} "
       "simulated\n"
       "                     seconds at the latest.\n"
-      "  --data-dir DIR     keep the player's data in DIR (default: $XDG_DATA_HOME/vellmora, else\n"
-      "                     ~/.local/share/vellmora)\n"
+      "  --data-dir DIR     keep the player's data in DIR (default: $XDG_DATA_HOME/{2}, else\n"
+      "                     ~/.local/share/{2})\n"
       "  --report FILE      write a JSON summary of the run to FILE at exit (its folder must exist)\n"
       "  --screenshot FILE  write the last frame to FILE as a PNG at exit (its folder must exist; headless\n"
       "                     runs render that one frame offscreen)\n"
@@ -171,8 +171,8 @@ std::string UsageText(std::string_view program) {
       "  --help             show this text\n"
       "  --version          show the version\n"
       "\n"
-      "Exit status: 0 on success, 1 when the run failed, {2} for a bad command line.\n",
-      program, kHeadlessSafetyLimitSeconds, kUsageExitCode);
+      "Exit status: 0 on success, 1 when the run failed, {3} for a bad command line.\n",
+      program, kHeadlessSafetyLimitSeconds, dataFolderName, kUsageExitCode);
 }
 
 }  // namespace vl

@@ -46,6 +46,6 @@ inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years eit
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The --help text for `program`.
-std::string UsageText(std::string_view program);
+std::string UsageText(std::string_view program, std::string_view dataFolderName);
 
 }  // namespace vl

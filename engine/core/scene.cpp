@@ -206,6 +206,7 @@ SceneSystem& Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
 
 void Scene::RunPendingStarts() {
   if (pendingStart_.empty()) return;
+  WalkScope walk(*this);
   startScratch_.swap(pendingStart_);
   for (Component* c : startScratch_) {
     if (c->started_ || c->destroyNotified_) continue;
@@ -230,32 +231,40 @@ void RunList(const std::vector<Component*>& list, F&& call) {
 
 void Scene::RunFixedUpdate(const Time& time) {
   RunPendingStarts();
+  WalkScope walk(*this);
   RunList(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(*this, time);
 }
 
 void Scene::RunUpdate(const Time& time) {
   RunPendingStarts();
+  WalkScope walk(*this);
   RunList(updaters_, [](Component& c) { c.Update(); });
   routines_.RunFramePass();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate(*this, time);
 }
 
 void Scene::RunLateUpdate(const Time& time) {
+  WalkScope walk(*this);
   RunList(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLateUpdate(*this, time);
 }
 
 void Scene::RunRender(const Time& time) {
+  WalkScope walk(*this);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender(*this, time);
 }
 
 void Scene::RunEndOfFrame() {
-  routines_.RunEndOfFramePass();
+  {
+    WalkScope walk(*this);
+    routines_.RunEndOfFramePass();
+  }
   FlushDestroyed();
 }
 
 void Scene::BroadcastApplicationFocus(bool hasFocus) {
+  WalkScope walk(*this);
   for (size_t i = 0, n = appListeners_.size(); i < n; ++i) {
     Component* c = appListeners_[i];
     if (!c->destroyNotified_ && c->isActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
@@ -263,6 +272,7 @@ void Scene::BroadcastApplicationFocus(bool hasFocus) {
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
+  WalkScope walk(*this);
   for (size_t i = 0, n = appListeners_.size(); i < n; ++i) {
     Component* c = appListeners_[i];
     if (!c->destroyNotified_ && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
@@ -270,6 +280,7 @@ void Scene::BroadcastApplicationPause(bool paused) {
 }
 
 void Scene::FlushDestroyed() {
+  if (walkDepth_ > 0) return;  // inside a frame phase: the end of the frame flushes
   // A flush asked for from inside one (an OnDestroy) is the outer loop's next round.
   if (flushing_) return;
   flushing_ = true;

@@ -34,8 +34,11 @@ class Scene {
   // Deferred: the object (with its children) or component goes at the end of the frame.
   void Destroy(GameObject& object);
   void Destroy(Component& component);
-  // Destroys everything that was requested, now (the frame loop calls this at the end of each frame).
+  // Destroys everything that was requested, now (the frame loop calls this at the end of each frame). Called
+  // from inside a frame phase (a component's Update, a routine, a broadcast) it does nothing: the lists being
+  // walked must not shrink under the walk, so the destruction waits for the end of the frame.
   void FlushDestroyed();
+  bool isWalking() const { return walkDepth_ > 0; }  // a frame phase is walking the component lists
 
   // Template instantiation: while constructing, new components are neither awoken nor enabled; the
   // outermost EndConstruction awakes and enables them in creation order, after all fields are set.
@@ -120,6 +123,15 @@ class Scene {
   void CollectSubtree(GameObject& go, std::vector<GameObject*>& out);
   void DetachFromParent(GameObject& go);
   void CompactLists();
+  // Marks a frame phase for its scope: FlushDestroyed waits while one runs.
+  struct WalkScope {
+    explicit WalkScope(Scene& scene) : scene_(scene) { ++scene_.walkDepth_; }
+    ~WalkScope() { --scene_.walkDepth_; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+    Scene& scene_;
+  };
+  int walkDepth_ = 0;
 
   Engine& engine_;
   std::string name_;

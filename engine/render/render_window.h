@@ -16,7 +16,7 @@ struct SDL_Window;
 namespace vl {
 
 struct RenderWindowOptions {
-  std::string title = "Vellmora";
+  std::string title = "Game";
   int width = 1280;  // pixels
   int height = 720;
   bool vsync = true;

@@ -16,7 +16,7 @@ std::string_view Env(const char* name) {
 
 }  // namespace
 
-DataFolderPath DataFolder::Locate(const std::filesystem::path& explicitDir) {
+DataFolderPath DataFolder::Locate(const std::filesystem::path& explicitDir, std::string_view appFolder) {
   if (!explicitDir.empty()) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(explicitDir, ec);
@@ -24,7 +24,7 @@ DataFolderPath DataFolder::Locate(const std::filesystem::path& explicitDir) {
     return {absolute.lexically_normal(), {}};
   }
   const std::filesystem::path xdg(Env("XDG_DATA_HOME"));
-  if (!xdg.empty() && xdg.is_absolute()) return {(xdg / kAppFolderName).lexically_normal(), {}};
+  if (!xdg.empty() && xdg.is_absolute()) return {(xdg / appFolder).lexically_normal(), {}};
   const std::filesystem::path home(Env("HOME"));
   if (home.empty())
     return {{},
@@ -33,11 +33,11 @@ DataFolderPath DataFolder::Locate(const std::filesystem::path& explicitDir) {
   std::filesystem::path absoluteHome = std::filesystem::absolute(home, ec);
   if (ec)
     return {{}, fmt::format("cannot use $HOME ({}) for the data folder: {}", home.string(), ec.message())};
-  return {(absoluteHome / ".local" / "share" / kAppFolderName).lexically_normal(), {}};
+  return {(absoluteHome / ".local" / "share" / appFolder).lexically_normal(), {}};
 }
 
-DataFolderResult DataFolder::Open(const std::filesystem::path& explicitDir) {
-  DataFolderPath located = Locate(explicitDir);
+DataFolderResult DataFolder::Open(const std::filesystem::path& explicitDir, std::string_view appFolder) {
+  DataFolderPath located = Locate(explicitDir, appFolder);
   if (!located.ok()) return {std::nullopt, std::move(located.error)};
   FileStatus created = EnsureFolder(located.path);
   if (!created.ok()) return {std::nullopt, std::move(created.error)};

@@ -20,17 +20,16 @@ struct DataFolderResult;
 
 class DataFolder {
  public:
-  static constexpr std::string_view kAppFolderName = "vellmora";  // below $XDG_DATA_HOME or ~/.local/share
-
   // Where the folder lies, without touching the disk: explicitDir (the --data-dir option) when not empty,
-  // else $XDG_DATA_HOME/vellmora when that variable holds an absolute path (relative ones are ignored, as the
-  // XDG rules say), else $HOME/.local/share/vellmora. A relative explicitDir is taken from the working
-  // folder. Fails only when no explicit folder is given and $HOME is unset or empty.
-  static DataFolderPath Locate(const std::filesystem::path& explicitDir);
+  // else $XDG_DATA_HOME/appFolder when that variable holds an absolute path (relative ones are ignored, as
+  // the XDG rules say), else $HOME/.local/share/appFolder. appFolder is the game's (AppInfo::folderName). A
+  // relative explicitDir is taken from the working folder. Fails only when no explicit folder is given and
+  // $HOME is unset or empty.
+  static DataFolderPath Locate(const std::filesystem::path& explicitDir, std::string_view appFolder);
 
   // Locates the folder and creates it with its parents if missing. Fails with a clear error when it cannot be
   // created or when the path names something that is not a folder.
-  static DataFolderResult Open(const std::filesystem::path& explicitDir);
+  static DataFolderResult Open(const std::filesystem::path& explicitDir, std::string_view appFolder);
 
   // Wraps a folder that already exists (tests, tools that were handed a path).
   explicit DataFolder(std::filesystem::path root) : root_(std::move(root)) {}

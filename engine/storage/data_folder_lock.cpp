@@ -23,9 +23,9 @@ std::string OwnerOf(int fd) {
 
 }  // namespace
 
-DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& folder) {
+DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& folder, std::string_view fileName) {
   Result result;
-  const std::filesystem::path file = folder / kFileName;
+  const std::filesystem::path file = folder / fileName;
   const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int err = errno;

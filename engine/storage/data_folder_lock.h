@@ -15,8 +15,6 @@ namespace vl {
 
 class DataFolderLock {
  public:
-  static constexpr std::string_view kFileName = "vellmora.lock";
-
   enum class Status {
     Locked,    // this process owns the folder now
     InUse,     // another live process owns it; error names it
@@ -29,7 +27,8 @@ class DataFolderLock {
     std::string error;                     // InUse and Unlocked: why, naming the folder
   };
 
-  static Result Acquire(const std::filesystem::path& folder);
+  // Takes the folder through the lock file fileName inside it (the game's "<AppInfo::folderName>.lock").
+  static Result Acquire(const std::filesystem::path& folder, std::string_view fileName);
 
   ~DataFolderLock();  // releases the lock and removes the file
   DataFolderLock(const DataFolderLock&) = delete;

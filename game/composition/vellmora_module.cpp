@@ -97,7 +97,7 @@ std::function<void()> Parse(std::string path) {
 VellmoraModule::VellmoraModule() = default;
 VellmoraModule::~VellmoraModule() = default;
 
-vl::AppInfo VellmoraModule::Info() const { return {"vellmora", "Vellmora", VL_VERSION}; }
+vl::AppInfo VellmoraModule::Info() const { return {"vellmora", "Vellmora", VL_VERSION, "vellmora"}; }
 
 void VellmoraModule::RegisterScenes(vl::Application& app) {
   app_ = &app;

@@ -110,7 +110,7 @@ TEST(CommandLine, MistakesAreNamed) {
 }
 
 TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
-  const std::string usage = UsageText("vellmora");
+  const std::string usage = UsageText("vellmora", "vellmora");
   for (const char* option : {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot",
                              "--autoplay", "--seed", "--level", "--quiet", "--verbose", "--help", "--version",
                              "--clock-offset"})

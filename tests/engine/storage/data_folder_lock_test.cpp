@@ -20,12 +20,12 @@ const std::string kOurPid = std::to_string(static_cast<long>(getpid()));
 
 TEST(DataFolderLock, ASecondOwnerIsRefusedWithTheFirstOnesProcessId) {
   TempDir dir;
-  DataFolderLock::Result first = DataFolderLock::Acquire(dir.path());
+  DataFolderLock::Result first = DataFolderLock::Acquire(dir.path(), "somegame.lock");
   ASSERT_EQ(first.status, DataFolderLock::Status::Locked) << first.error;
-  EXPECT_EQ(ReadAll(dir / DataFolderLock::kFileName), kOurPid + "\n");
+  EXPECT_EQ(ReadAll(dir / "somegame.lock"), kOurPid + "\n");
 
   // A second open of the file is a second owner to flock, as another game would be.
-  DataFolderLock::Result second = DataFolderLock::Acquire(dir.path());
+  DataFolderLock::Result second = DataFolderLock::Acquire(dir.path(), "somegame.lock");
   EXPECT_EQ(second.status, DataFolderLock::Status::InUse);
   EXPECT_EQ(second.lock, nullptr);
   EXPECT_NE(second.error.find("is in use by another running game (process " + kOurPid + ")"),
@@ -34,16 +34,16 @@ TEST(DataFolderLock, ASecondOwnerIsRefusedWithTheFirstOnesProcessId) {
   EXPECT_NE(second.error.find(dir.path().string()), std::string::npos) << second.error;
 
   first.lock.reset();
-  EXPECT_FALSE(std::filesystem::exists(dir / DataFolderLock::kFileName)) << "released and removed";
-  EXPECT_EQ(DataFolderLock::Acquire(dir.path()).status, DataFolderLock::Status::Locked);
+  EXPECT_FALSE(std::filesystem::exists(dir / "somegame.lock")) << "released and removed";
+  EXPECT_EQ(DataFolderLock::Acquire(dir.path(), "somegame.lock").status, DataFolderLock::Status::Locked);
 }
 
 TEST(DataFolderLock, AStaleLockLeftByACrashIsTakenOver) {
   TempDir dir;
-  std::ofstream(dir / DataFolderLock::kFileName) << "99999999\n";  // nobody holds it
-  DataFolderLock::Result r = DataFolderLock::Acquire(dir.path());
+  std::ofstream(dir / "somegame.lock") << "99999999\n";  // nobody holds it
+  DataFolderLock::Result r = DataFolderLock::Acquire(dir.path(), "somegame.lock");
   ASSERT_EQ(r.status, DataFolderLock::Status::Locked) << r.error;
-  EXPECT_EQ(ReadAll(dir / DataFolderLock::kFileName), kOurPid + "\n");
+  EXPECT_EQ(ReadAll(dir / "somegame.lock"), kOurPid + "\n");
 }
 
 TEST(DataFolderLock, AFolderWhereNoFileCanBeMadeIsUsedUnlocked) {
@@ -55,12 +55,12 @@ TEST(DataFolderLock, AFolderWhereNoFileCanBeMadeIsUsedUnlocked) {
   if (!root)
     std::filesystem::permissions(dir.path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  DataFolderLock::Result r = DataFolderLock::Acquire(dir.path());
+  DataFolderLock::Result r = DataFolderLock::Acquire(dir.path(), "somegame.lock");
   if (root) EXPECT_EQ(std::system(("chattr -i '" + dir.path().string() + "'").c_str()), 0);
   if (!root) std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(r.status, DataFolderLock::Status::Unlocked);
   EXPECT_EQ(r.lock, nullptr);
-  EXPECT_NE(r.error.find(DataFolderLock::kFileName), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("somegame.lock"), std::string::npos) << r.error;
 }
 
 }  // namespace

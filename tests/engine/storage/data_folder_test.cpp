@@ -48,11 +48,11 @@ TEST(DataFolder, LocateFollowsTheOrderExplicitThenXdgThenHome) {
     std::string want;  // empty: an error is expected
   } cases[] = {
       {"explicit wins over both", "E", xdg, home, explicitDir},
-      {"xdg over home", "", xdg, home, xdg + "/vellmora"},
-      {"xdg with a trailing slash", "", xdg + "/", home, xdg + "/vellmora"},
-      {"relative xdg is ignored", "", "relative/share", home, home + "/.local/share/vellmora"},
-      {"empty xdg is ignored", "", "", home, home + "/.local/share/vellmora"},
-      {"no xdg", "", std::nullopt, home, home + "/.local/share/vellmora"},
+      {"xdg over home", "", xdg, home, xdg + "/somegame"},
+      {"xdg with a trailing slash", "", xdg + "/", home, xdg + "/somegame"},
+      {"relative xdg is ignored", "", "relative/share", home, home + "/.local/share/somegame"},
+      {"empty xdg is ignored", "", "", home, home + "/.local/share/somegame"},
+      {"no xdg", "", std::nullopt, home, home + "/.local/share/somegame"},
       {"explicit needs no home", "E", std::nullopt, std::nullopt, explicitDir},
       {"nothing set", "", std::nullopt, std::nullopt, ""},
       {"empty home", "", std::nullopt, "", ""},
@@ -61,7 +61,8 @@ TEST(DataFolder, LocateFollowsTheOrderExplicitThenXdgThenHome) {
     SCOPED_TRACE(c.name);
     ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdg);
     ScopedEnv homeEnv("HOME", c.home);
-    const DataFolderPath located = DataFolder::Locate(std::string(c.explicitDir) == "E" ? explicitDir : "");
+    const DataFolderPath located =
+        DataFolder::Locate(std::string(c.explicitDir) == "E" ? explicitDir : "", "somegame");
     if (c.want.empty()) {
       EXPECT_FALSE(located.ok());
       EXPECT_NE(located.error.find("$HOME"), std::string::npos) << located.error;
@@ -78,7 +79,7 @@ TEST(DataFolder, ARelativeExplicitFolderIsTakenFromTheWorkingFolder) {
   TempDir dir;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  const DataFolderPath located = DataFolder::Locate("saves/../play");
+  const DataFolderPath located = DataFolder::Locate("saves/../play", "somegame");
   std::filesystem::current_path(previous);
   ASSERT_TRUE(located.ok()) << located.error;
   EXPECT_EQ(located.path, std::filesystem::canonical(dir.path()) / "play");
@@ -87,13 +88,13 @@ TEST(DataFolder, ARelativeExplicitFolderIsTakenFromTheWorkingFolder) {
 TEST(DataFolder, OpenCreatesTheFolderWithItsParents) {
   TempDir dir;
   ScopedEnv xdgEnv("XDG_DATA_HOME", (dir / "a" / "b").string());
-  const DataFolderResult opened = DataFolder::Open("");
+  const DataFolderResult opened = DataFolder::Open("", "somegame");
   ASSERT_TRUE(opened.ok()) << opened.error;
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b" / "vellmora"));
-  EXPECT_EQ(opened.folder->path(), dir / "a" / "b" / "vellmora");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b" / "somegame"));
+  EXPECT_EQ(opened.folder->path(), dir / "a" / "b" / "somegame");
   EXPECT_EQ(opened.folder->File("Saves/SaveData.sav"),
-            dir / "a" / "b" / "vellmora" / "Saves" / "SaveData.sav");
-  EXPECT_TRUE(DataFolder::Open("").ok());  // an existing folder is fine
+            dir / "a" / "b" / "somegame" / "Saves" / "SaveData.sav");
+  EXPECT_TRUE(DataFolder::Open("", "somegame").ok());  // an existing folder is fine
 }
 
 TEST(DataFolder, OpenFailsClearlyWhenAFileIsInTheWay) {
@@ -101,7 +102,7 @@ TEST(DataFolder, OpenFailsClearlyWhenAFileIsInTheWay) {
   WriteAll(dir / "blocker", "not a folder");
   for (const auto& target : {dir / "blocker", dir / "blocker" / "inner"}) {
     SCOPED_TRACE(target.string());
-    const DataFolderResult opened = DataFolder::Open(target);
+    const DataFolderResult opened = DataFolder::Open(target, "somegame");
     EXPECT_FALSE(opened.ok());
     EXPECT_FALSE(opened.folder.has_value());
     EXPECT_NE(opened.error.find(target.string()), std::string::npos) << opened.error;
