@@ -99,6 +99,13 @@ bool Application::Start(std::string& error) {
     engine_.SetWallClock(std::make_unique<OffsetWallClock>(*options_.clockOffset));
     Log(fmt::format("the wall clock runs {:+g} s off the real one", *options_.clockOffset));
   }
+  if (headless()) {
+    // Headless runs compress time: the wall clock moves with the simulated seconds, so idle buildings
+    // produce during an autoplay session as they would while a person plays it.
+    const DateTicks start = engine_.wallClock().UtcNow();
+    const int localOffset = engine_.wallClock().LocalOffsetSeconds();
+    engine_.SetWallClock(std::make_unique<SimulatedWallClock>(start, engine_.time().unscaledTime, localOffset));
+  }
 
   // The player's data first: nothing else is worth starting without it.
   DataFolderResult folder = DataFolder::Open(options_.dataDir, info_.folderName);

@@ -424,7 +424,7 @@ void PhysicsSystem::DeliverTrigger(int kind, Collider& a, Collider& b) {
         break;
     }
   };
-  const uint32_t needed = kind == kStay ? kHookTriggerStay : 0;
+  const uint32_t needed = kind == kStay ? static_cast<uint32_t>(kHookTriggerStay) : 0u;
   ForEachReceiver(a, a.attachedRigidbody(), needed, [&](Component& to) { send(to, b); });
   ForEachReceiver(b, b.attachedRigidbody(), needed, [&](Component& to) { send(to, a); });
 }
@@ -453,7 +453,7 @@ void PhysicsSystem::DeliverCollision(int kind, const ContactPair& pair, Collider
   toA.rigidbody = b.attachedRigidbody();
   toA.relativeVelocity = pair.relativeVelocity;
   toA.contacts = points;  // the world's normals already point from b to a
-  const uint32_t needed = kind == kStay ? kHookCollisionStay : 0;
+  const uint32_t needed = kind == kStay ? static_cast<uint32_t>(kHookCollisionStay) : 0u;
   ForEachReceiver(a, a.attachedRigidbody(), needed, [&](Component& to) { send(to, toA); });
 
   // A stay that nobody on b's side listens to needs no flipped copy of the points.

@@ -37,6 +37,24 @@ class OffsetWallClock final : public WallClock {
   DateTicks offset_;
 };
 
+// A clock that follows the game's own unscaled seconds from a fixed start, so a headless run that simulates
+// ten minutes in ten wall seconds also lets ten minutes of idle production pass, the same in every run.
+// `unscaledSeconds` is the engine's unscaled time; it must outlive the clock.
+class SimulatedWallClock final : public WallClock {
+ public:
+  SimulatedWallClock(DateTicks startUtc, const double& unscaledSeconds, int localOffsetSeconds = 0)
+      : start_(startUtc), unscaled_(unscaledSeconds), localOffset_(localOffsetSeconds) {}
+  DateTicks UtcNow() const override {
+    return start_ + static_cast<DateTicks>(unscaled_ * static_cast<double>(kTicksPerSecond));
+  }
+  int LocalOffsetSeconds() const override { return localOffset_; }
+
+ private:
+  DateTicks start_;
+  const double& unscaled_;
+  int localOffset_;
+};
+
 // A clock that stands still until told to move.
 class ManualWallClock final : public WallClock {
  public:
