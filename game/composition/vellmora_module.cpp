@@ -40,6 +40,7 @@
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/digging/vehicle/digging_stats.h"
+#include "game/upgrades/upgrade_stats.h"
 #include "game/zones/zone_report.h"
 
 #ifndef VL_VERSION
@@ -119,7 +120,11 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   BuildSoundLibrary(ObjectConfig::GetConfig<SoundConfig>(), app.audio(), *sounds_);
   engine.Provide<SoundLibrary>(sounds_.get());
 
-  app.AddSceneSetup([](vl::Scene& scene) {
+  SetSalesSource([] {
+    const SaleStats sold = CollectSaleStats();
+    return SalesSoFar{sold.soldUnits, sold.salesRuns};
+  });
+    app.AddSceneSetup([](vl::Scene& scene) {
     vl::PhysicsSystem::Of(scene);
     vl::TweenSystem::Of(scene);
     vl::TimerService::Of(scene);
@@ -242,6 +247,13 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
   WriteZonesReport(report, scene);
+
+  const UpgradeStats upgrades = CollectUpgradeStats();
+  vl::Report& levels = report.Object("upgrades");
+  for (const auto& [name, level] : StoredUpgradeLevels()) levels.Set(name, level);
+  report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
+  report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
+  report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
   if (session_) session_->Write(report);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {

@@ -43,7 +43,10 @@ void PlayerShovelResourcesStorage::ClearReservedPlacesInCount(int count) {
   reservedPlaces = std::max(0, reservedPlaces - count);
 }
 
-int PlayerShovelResourcesStorage::MaxCapacity() const { return _config ? _config->Lifting.MaxCapacity : 0; }
+int PlayerShovelResourcesStorage::MaxCapacity() const {
+  if (liftingCapacity_ >= 0) return liftingCapacity_;
+  return _config ? _config->Lifting.MaxCapacity : 0;
+}
 
 void PlayerShovelResourcesStorage::PlayAnimatorState(const char* state) {
   Animator* animator = resAnimator.Get();

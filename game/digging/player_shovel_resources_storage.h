@@ -47,6 +47,8 @@ class PlayerShovelResourcesStorage : public vl::Component {
   void ReservePlacesInCount(int count);        // capped at GetCellsCount()
   void ClearReservedPlacesInCount(int count);  // never below 0
   int MaxCapacity() const;                     // usable cells the lifting capacity gives now
+  // The lifting upgrade's capacity (cells); until it is set the table's authored Lifting.MaxCapacity applies.
+  void SetMaxCapacity(int cells) { liftingCapacity_ = cells; }
 
   void Awake() override;
   void Start() override;
@@ -58,6 +60,7 @@ class PlayerShovelResourcesStorage : public vl::Component {
   void OnRemoved();
   void PlayAnimatorState(const char* state);
   bool subscribed_ = false;
+  int liftingCapacity_ = -1;  // -1: not set by the lifting upgrade
 };
 
 }  // namespace game

@@ -1,0 +1,7 @@
+#include "game/sale/podium_camera.h"
+
+namespace game {
+
+IPodiumCamera* IPodiumCamera::Instance = nullptr;
+
+}  // namespace game
