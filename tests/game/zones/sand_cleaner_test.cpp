@@ -168,6 +168,10 @@ TEST_F(SandCleanerTest, TheTimeLeftReadsInHoursMinutesAndSeconds) {
   EXPECT_EQ(cleaner.GetRemainingTimeAsString(), "TIME LEFT: 1h 2m 5 sec");
   cleaner.isShowSeconds = false;
   EXPECT_EQ(cleaner.GetRemainingTimeAsString(), "TIME LEFT: 1h 2m");
+  // The panel formats into one kept buffer: the new text replaces a longer one wholly.
+  std::string kept = "Maximum capacity is always refined in 7h";
+  cleaner.WriteRemainingTime(kept);
+  EXPECT_EQ(kept, "TIME LEFT: 1h 2m");
 }
 
 TEST_F(SandCleanerTest, APeriodThatCannotBeProducesNothingAndSaysSoOnce) {
