@@ -433,7 +433,7 @@ TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
 }
 
 TEST(Application, AFrameThatThrowsAtAWindowLeavesTheMessageUpUntilExit) {
-  GlLeaksIgnored gl;
+  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   TempDir dir;

@@ -51,12 +51,16 @@ TEST(DataFolderLock, AFolderWhereNoFileCanBeMadeIsUsedUnlocked) {
   // Permissions do not bind root; an immutable folder does (where the file system has the flag).
   const bool root = geteuid() == 0;
   const std::string immutable = "chattr +i '" + dir.path().string() + "' 2>/dev/null";
-  if (root && std::system(immutable.c_str()) != 0) GTEST_SKIP() << "cannot make a folder read-only here";
+  if (root && std::system(immutable.c_str()) != 0) {
+    GTEST_SKIP() << "cannot make a folder read-only here";
+  }
   if (!root)
     std::filesystem::permissions(dir.path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   DataFolderLock::Result r = DataFolderLock::Acquire(dir.path(), "somegame.lock");
-  if (root) EXPECT_EQ(std::system(("chattr -i '" + dir.path().string() + "'").c_str()), 0);
+  if (root) {
+    EXPECT_EQ(std::system(("chattr -i '" + dir.path().string() + "'").c_str()), 0);
+  }
   if (!root) std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   EXPECT_EQ(r.status, DataFolderLock::Status::Unlocked);
   EXPECT_EQ(r.lock, nullptr);
