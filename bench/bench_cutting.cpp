@@ -36,8 +36,6 @@
 #include "game/digging/plane_grid_generators_holder.h"
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/resources_options.h"
-#include "game/ground/async_mono.h"
-#include "game/ground/object_config.h"
 #include "game/digging/vehicle/dig_autoplay.h"
 #include "game/digging/vehicle/paint_manager.h"
 #include "game/digging/vehicle/player.h"
@@ -47,6 +45,8 @@
 #include "game/digging/vehicle/player_logic.h"
 #include "game/digging/vehicle/sand_particles.h"
 #include "game/digging/vehicle/transparent_painter.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/object_config.h"
 
 namespace {
 

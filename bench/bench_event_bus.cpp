@@ -16,21 +16,20 @@
 //                       allocations are expected (registration may allocate), showing the counter counts
 #include <benchmark/benchmark.h>
 
-#include "engine/core/alloc_counter.h"
-
 #include <atomic>
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/alloc_counter.h"
 #include "game/ground/events/event_manager.h"
 
 // ---- Allocation counting: every global allocation of this program goes through here ----
@@ -76,7 +75,8 @@ void Measure(benchmark::State& state, Dispatch&& dispatch) {
 void BM_EventBus_NoArg(benchmark::State& state) {
   std::vector<Sink> sinks(static_cast<std::size_t>(state.range(0)));
   game::EventDisposal bag;
-  for (Sink& sink : sinks) game::EventManager::Add(kNoArgKey, game::MakeCallback<&Sink::OnEvent>(&sink)).AddTo(bag);
+  for (Sink& sink : sinks)
+    game::EventManager::Add(kNoArgKey, game::MakeCallback<&Sink::OnEvent>(&sink)).AddTo(bag);
   Measure(state, [] { game::EventManager::Invoke(kNoArgKey); });
 }
 
@@ -206,8 +206,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const std::string bus = std::string("BM_EventBus_") + shape + "/" + listeners;
         const std::string ref = std::string("BM_Signals2_") + shape + "/" + listeners;
         if (!times_.count(bus) || !times_.count(ref) || times_[bus] <= 0.0) continue;
-        std::printf("  %-6s %2s listener%s: %5.1fx\n", shape, listeners, std::string(listeners) == "1" ? " " : "s",
-                    times_[ref] / times_[bus]);
+        std::printf("  %-6s %2s listener%s: %5.1fx\n", shape, listeners,
+                    std::string(listeners) == "1" ? " " : "s", times_[ref] / times_[bus]);
       }
     }
   }

@@ -27,6 +27,7 @@
 #include "engine/app/application.h"
 #include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
+#include "game/composition/vellmora_module.h"
 #include "game/digging/mesh_particles.h"
 #include "game/digging/mesh_particles_rb_affector.h"
 #include "game/digging/plane_transforms_grid_generator.h"
@@ -35,13 +36,12 @@
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
-#include "game/sale/sale_stats.h"
-#include "game/ground/object_config.h"
-#include "game/composition/vellmora_module.h"
-#include "game/ground/player_config.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/object_config.h"
+#include "game/ground/player_config.h"
+#include "game/sale/sale_stats.h"
 
 namespace {
 
@@ -139,7 +139,8 @@ bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error
 double Percentile(std::vector<double> values, double q) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
+  const size_t index =
+      std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
   return values[index];
 }
 
@@ -219,8 +220,12 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_GameFrame, Level1, "Level1", false)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GameFrame, Level3, "Level3", false)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level1, "Level1", false)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level3, "Level3", false)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level1Stress, "Level1", true)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);

@@ -2,9 +2,10 @@
 // the normal flow from a fresh data folder (the tutorial first), each in a process of its own (the real
 // vellmora program beside this one, headless), so that no session inherits the storage an earlier one grew.
 // The figures are the report's allocationsPerFrame: the warm-up, and frames out of play (a level building
-// and settling, start screens and results with no game under way), are left out. Reported per session: the most allocations in one frame (allocs_max), the session's total
-// (allocs_total), how many frames allocated at all (frames_allocating), the frame with the most
-// (worst_frame, -1 when none allocated) and the frames left out as no frames of play (frames_out_of_play).
+// and settling, start screens and results with no game under way), are left out. Reported per session: the
+// most allocations in one frame (allocs_max), the session's total (allocs_total), how many frames allocated
+// at all (frames_allocating), the frame with the most (worst_frame, -1 when none allocated) and the frames
+// left out as no frames of play (frames_out_of_play).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,8 +30,8 @@ void BM_Session(benchmark::State& state, const char* level) {
     return;
   }
   const std::string name = *level ? level : "flow";
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vellmora_bench_session_" + name + "_" + std::to_string(getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("vellmora_bench_session_" + name + "_" + std::to_string(getpid()));
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

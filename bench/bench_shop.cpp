@@ -35,7 +35,8 @@ constexpr int kMeasuredFrames = 1200;  // frames measured with the shop open
 double Percentile(std::vector<double> values, double q) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
+  const size_t index =
+      std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
   return values[index];
 }
 
@@ -98,7 +99,8 @@ void BM_Shop(benchmark::State& state, bool open) {
   state.counters["allocs_p50"] = counting ? Percentile(allocations, 0.50) : -1.0;
   state.counters["allocs_max"] = counting ? Percentile(allocations, 1.0) : -1.0;
   state.counters["alloc_frames"] =
-      counting ? static_cast<double>(std::count_if(allocations.begin(), allocations.end(), [](double a) { return a > 0; }))
+      counting ? static_cast<double>(
+                     std::count_if(allocations.begin(), allocations.end(), [](double a) { return a > 0; }))
                : -1.0;
   state.counters["shopOpen"] = shop->IsActive() ? 1.0 : 0.0;
   app.Finish();

@@ -8,12 +8,12 @@
 //   allocs_per_op   heap allocations per encode / decode (the engine's counting allocator)
 //   bytes           size of the snapshot
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/alloc_counter.h"
 #include "engine/nrbf/codec.h"
@@ -39,7 +39,8 @@ struct LevelState {
   LevelState() {
     for (int i = 0; i < 3; ++i) zones.push_back({i == 1});
     for (int i = 0; i < 20; ++i) chests.push_back({i % 3 == 0});
-    for (int i = 0; i < 500; ++i) cells.push_back({i % 26, {0.9f, 0.8f, 0.1f, 1.0f}, i % 10, (i / 10) % 10, i / 100});
+    for (int i = 0; i < 500; ++i)
+      cells.push_back({i % 26, {0.9f, 0.8f, 0.1f, 1.0f}, i % 10, (i / 10) % 10, i / 100});
     for (int i = 0; i < 300; ++i) loose.push_back({i % 26, Pose(i)});
     for (int i = 0; i < 2000; ++i) path.push_back(Pose(i));
   }
@@ -80,8 +81,8 @@ const std::vector<std::uint8_t>& Bytes() {
 }
 
 void Allocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs_per_op"] =
-      benchmark::Counter(static_cast<double>(vl::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_op"] = benchmark::Counter(static_cast<double>(vl::AllocationCount() - before),
+                                                       benchmark::Counter::kAvgIterations);
   state.counters["bytes"] = static_cast<double>(Bytes().size());
 }
 
@@ -152,7 +153,8 @@ void ComparePeer() {
     std::printf("peer: skipped: %s\n", peer.Why().c_str());
     return;
   }
-  const auto file = std::filesystem::temp_directory_path() / ("vellmora-bench-" + std::to_string(::getpid()) + ".sav");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("vellmora-bench-" + std::to_string(::getpid()) + ".sav");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(Bytes().data()), Bytes().size());
   constexpr int kRounds = 50;
   int code = 0;
@@ -165,9 +167,10 @@ void ComparePeer() {
     return;
   }
   const double ours = OurRoundMicroseconds(200);
-  std::printf("peer: mono BinaryFormatter, same graph (%lld bytes; ours %zu): encode %.1f us, decode %.1f us, "
-              "round %.1f us\n",
-              bytes, Bytes().size(), encode, decode, encode + decode);
+  std::printf(
+      "peer: mono BinaryFormatter, same graph (%lld bytes; ours %zu): encode %.1f us, decode %.1f us, "
+      "round %.1f us\n",
+      bytes, Bytes().size(), encode, decode, encode + decode);
   std::printf("ours: round %.1f us; %.1f times faster per round\n", ours, (encode + decode) / ours);
 }
 

@@ -65,8 +65,10 @@ struct Zones {
   // Both plots and the extra workers, through the staged start and one frame.
   void Build() {
     vl::Scene& scene = *engine.activeScene();
-    vl::GameObject* generatorPlot = vl::Instantiate(vl::TemplateRef{"Templates/Zones/SandGeneratorPlot.json"}, scene);
-    vl::GameObject* cleanerPlot = vl::Instantiate(vl::TemplateRef{"Templates/Zones/SandCleanerPlot.json"}, scene);
+    vl::GameObject* generatorPlot =
+        vl::Instantiate(vl::TemplateRef{"Templates/Zones/SandGeneratorPlot.json"}, scene);
+    vl::GameObject* cleanerPlot =
+        vl::Instantiate(vl::TemplateRef{"Templates/Zones/SandCleanerPlot.json"}, scene);
     generator = generatorPlot->GetComponent<game::ZoneSandGeneratorHandler>();
     cleaner = cleanerPlot->GetComponent<game::ZoneSandCleanerHandler>();
     auto* units = generatorPlot->GetComponent<game::ZoneSandGeneratorUnitsHandler>();
@@ -126,7 +128,8 @@ void BM_WorkersWalkingFrame(benchmark::State& state) {
     const uint64_t before = vl::AllocationCount();
     zones.loop.Tick(1.0 / 60.0);
     const uint64_t after = vl::AllocationCount();
-    if (allocations.size() < allocations.capacity()) allocations.push_back(static_cast<int64_t>(after - before));
+    if (allocations.size() < allocations.capacity())
+      allocations.push_back(static_cast<int64_t>(after - before));
   }
   for (const auto& w : zones.generator->unitsHandler->unitsWorkers)
     if (w && w->moveByPath && w->moveByPath->IsMoving()) ++walking;

@@ -223,7 +223,8 @@ int Check(const std::filesystem::path& dataDir) {
   bool good = true;
   vl::PreferencesOpenResult opened = vl::PreferencesStore::Open(folder.path / vl::PreferencesStore::kFileName,
                                                                 vl::PreferencesStore::OpenMode::ReadOnly);
-  if (opened.status == vl::PreferencesOpenStatus::Opened || opened.status == vl::PreferencesOpenStatus::Created) {
+  if (opened.status == vl::PreferencesOpenStatus::Opened ||
+      opened.status == vl::PreferencesOpenStatus::Created) {
     std::cout << "preferences: readable, " << opened.store->Entries().size() << " keys\n";
   } else {
     good = false;
@@ -231,11 +232,13 @@ int Check(const std::filesystem::path& dataDir) {
   }
   const SnapshotRead snapshot = ReadSnapshot(folder.path / kSnapshotFile);
   if (snapshot.map) {
-    const std::size_t entities = snapshot.map->entries.size() - (snapshot.map->Find("lastSceneBuildIndex") ? 1 : 0);
+    const std::size_t entities =
+        snapshot.map->entries.size() - (snapshot.map->Find("lastSceneBuildIndex") ? 1 : 0);
     std::cout << "snapshot: readable, " << entities << " entities\n";
   } else {
     good = false;
-    std::cout << "snapshot: " << (snapshot.missing ? "missing: " : "not readable: ") << snapshot.error << "\n";
+    std::cout << "snapshot: " << (snapshot.missing ? "missing: " : "not readable: ") << snapshot.error
+              << "\n";
   }
   return good ? kExitOk : kExitNothingToShow;
 }

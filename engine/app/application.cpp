@@ -5,9 +5,9 @@
 
 #include <cassert>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <random>
 
 #include "engine/app/fatal_panel.h"
@@ -104,7 +104,8 @@ bool Application::Start(std::string& error) {
     // produce during an autoplay session as they would while a person plays it.
     const DateTicks start = engine_.wallClock().UtcNow();
     const int localOffset = engine_.wallClock().LocalOffsetSeconds();
-    engine_.SetWallClock(std::make_unique<SimulatedWallClock>(start, engine_.time().unscaledTime, localOffset));
+    engine_.SetWallClock(
+        std::make_unique<SimulatedWallClock>(start, engine_.time().unscaledTime, localOffset));
   }
 
   // The player's data first: nothing else is worth starting without it.
@@ -307,8 +308,8 @@ void Application::Frame() {
   // The frame's CPU time: everything but the pause that paces a window.
   frameStats_.Record(SecondsBetween(start, Clock::now()) * 1000.0, ThreadAllocationCount(), outOfPlay_);
   if (traceAllocations_)
-    EndAllocationTrace(!outOfPlay_ && frameStats_.frames() > RunFrameStats::kWarmUpFrames, frameStats_.frames() - 1,
-                       std::atoi(std::getenv("VL_ALLOC_TRACE")));
+    EndAllocationTrace(!outOfPlay_ && frameStats_.frames() > RunFrameStats::kWarmUpFrames,
+                       frameStats_.frames() - 1, std::atoi(std::getenv("VL_ALLOC_TRACE")));
 
   // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
   // vsync, a faster display than the target).

@@ -92,7 +92,7 @@ class Application {
   // allocation figures leave it out and count it as framesOutOfPlay.
   void MarkFrameOutOfPlay() { outOfPlay_ = true; }
   const RunFrameStats& frameStats() const { return frameStats_; }  // the run's figures so far
-  void RequestQuit(std::string reason = "quit");  // ends the run after this frame
+  void RequestQuit(std::string reason = "quit");                   // ends the run after this frame
   // Real seconds per headless frame (default kHeadlessFrameSeconds); 0.02 gives one fixed step a frame.
   void SetHeadlessFrameSeconds(double seconds);
   // Marks the run failed (exit status 1) with a reason for the report; does not stop it.

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <filesystem>
-#include <utility>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace vl {
 namespace {
@@ -19,12 +19,11 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--headless", Kind::Flag},   {"--autoplay", Kind::Flag},   {"--quiet", Kind::Flag},
-    {"--help", Kind::Flag},       {"--version", Kind::Flag},    {"--frames", Kind::Frames},
-    {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},       {"--data-dir", Kind::Text},
-    {"--report", Kind::Text},     {"--screenshot", Kind::Text}, {"--level", Kind::Text},
-    {"--verbose", Kind::Flag},
-    {"--clock-offset", Kind::Offset},
+    {"--headless", Kind::Flag},   {"--autoplay", Kind::Flag},       {"--quiet", Kind::Flag},
+    {"--help", Kind::Flag},       {"--version", Kind::Flag},        {"--frames", Kind::Frames},
+    {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},           {"--data-dir", Kind::Text},
+    {"--report", Kind::Text},     {"--screenshot", Kind::Text},     {"--level", Kind::Text},
+    {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset},
 };
 
 const OptionSpec* Find(std::string_view name) {

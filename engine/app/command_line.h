@@ -9,17 +9,17 @@
 namespace vl {
 
 struct AppOptions {
-  bool headless = false;          // no window, no audio device, fixed steps as fast as possible
-  std::optional<int64_t> frames;  // stop after this many frames (>= 1)
-  std::optional<double> seconds;  // stop after this many simulated seconds (> 0)
-  std::string dataDir;            // the persistent data folder; empty: the XDG default
-  std::string reportFile;         // JSON summary written at exit; empty: none
-  std::string screenshotFile;     // PNG of the last frame written at exit; empty: none
-  bool autoplay = false;          // the game's built-in player plays
-  std::optional<uint64_t> seed;   // the game's random seed; empty: chosen at start and reported
-  std::string level;              // development: the level to open directly (the game interprets it)
-  bool quiet = false;             // no log lines on stderr
-  bool verbose = false;           // info and debug lines on stderr too (else warnings and errors only)
+  bool headless = false;              // no window, no audio device, fixed steps as fast as possible
+  std::optional<int64_t> frames;      // stop after this many frames (>= 1)
+  std::optional<double> seconds;      // stop after this many simulated seconds (> 0)
+  std::string dataDir;                // the persistent data folder; empty: the XDG default
+  std::string reportFile;             // JSON summary written at exit; empty: none
+  std::string screenshotFile;         // PNG of the last frame written at exit; empty: none
+  bool autoplay = false;              // the game's built-in player plays
+  std::optional<uint64_t> seed;       // the game's random seed; empty: chosen at start and reported
+  std::string level;                  // development: the level to open directly (the game interprets it)
+  bool quiet = false;                 // no log lines on stderr
+  bool verbose = false;               // info and debug lines on stderr too (else warnings and errors only)
   std::optional<double> clockOffset;  // development: seconds added to the wall clock (negative: the past)
 };
 
@@ -37,7 +37,7 @@ struct CommandLine {
 };
 
 inline constexpr int kUsageExitCode = 2;
-inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;  // a headless run without --frames/--seconds
+inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;    // a headless run without --frames/--seconds
 inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years either way
 
 // Parses the arguments after the program name. Options take their value as the next argument or after '='

@@ -13,9 +13,9 @@ class Application;
 class Report;
 
 struct AppInfo {
-  std::string name = "game";      // program name in messages and --help
-  std::string title = "Game";     // window title
-  std::string version = "0.0.0";  // --version and the report
+  std::string name = "game";        // program name in messages and --help
+  std::string title = "Game";       // window title
+  std::string version = "0.0.0";    // --version and the report
   std::string folderName = "game";  // the data folder below $XDG_DATA_HOME or ~/.local/share; its lock file
 };
 

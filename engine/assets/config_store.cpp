@@ -62,8 +62,7 @@ void* ConfigStore::LoadRecord(const RecordInfo* record, std::string_view classNa
     NoReferenceContext context;
     TypeRegistry::Get().ReadFields(*record, root, object.get(), context, {"type"});
     if (check_) {
-      const std::string file =
-          database_.root().empty() ? assetPath : (database_.root() / assetPath).string();
+      const std::string file = database_.root().empty() ? assetPath : (database_.root() / assetPath).string();
       check_(*record, object.get(), file);
     }
   } catch (const DataError& e) {

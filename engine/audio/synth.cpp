@@ -498,17 +498,17 @@ AudioClip Synthesize(int sampleRate, const SynthSpec& sound, std::string_view na
                     sound.highPassHz, clipName);
     }
     case SynthKind::Noise:
-      return NoiseClip(sampleRate, sound.seconds, sound.lowPassHz, sound.highPassHz, shape, sound.seed, sound.loop,
-                       clipName);
+      return NoiseClip(sampleRate, sound.seconds, sound.lowPassHz, sound.highPassHz, shape, sound.seed,
+                       sound.loop, clipName);
     case SynthKind::Chord:
-      return ChordClip(sampleRate, sound.frequency, sound.notes, sound.seconds, shape, sound.loop, sound.lowPassHz,
-                       sound.highPassHz, clipName);
+      return ChordClip(sampleRate, sound.frequency, sound.notes, sound.seconds, shape, sound.loop,
+                       sound.lowPassHz, sound.highPassHz, clipName);
     case SynthKind::Arpeggio:
       return ArpeggioClip(sampleRate, sound.frequency, sound.notes, sound.noteSeconds, shape, sound.lowPassHz,
                           sound.highPassHz, clipName);
     case SynthKind::EngineHum:
-      return EngineHumClip(sampleRate, sound.frequency, sound.seconds, sound.roughness, sound.gain, sound.seed,
-                           sound.lowPassHz, sound.highPassHz, clipName);
+      return EngineHumClip(sampleRate, sound.frequency, sound.seconds, sound.roughness, sound.gain,
+                           sound.seed, sound.lowPassHz, sound.highPassHz, clipName);
     case SynthKind::Music: {
       MusicLoopDef def;
       def.rootHz = sound.frequency;

@@ -1,11 +1,11 @@
 #include "engine/core/alloc_counter.h"
 
+#include <execinfo.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-
-#include <execinfo.h>
 
 namespace vl {
 namespace {
@@ -47,8 +47,8 @@ void EndAllocationTrace(bool keep, int64_t frame, int limit) {
   t_tracing = false;
   if (!keep || t_traced == 0) return;
   if (limit > 0 && t_traced > limit) {
-    std::fprintf(stderr, "alloc-trace frame %lld: %d allocations, stacks left out\n", static_cast<long long>(frame),
-                 t_traced);
+    std::fprintf(stderr, "alloc-trace frame %lld: %d allocations, stacks left out\n",
+                 static_cast<long long>(frame), t_traced);
     return;
   }
   for (int i = 0; i < t_traced; ++i) {

@@ -23,8 +23,8 @@ class GameObject;
 class Transform;
 class Scene;
 class Engine;
-class Collider;   // defined by engine/physics
-struct Collision; // defined by engine/physics
+class Collider;    // defined by engine/physics
+struct Collision;  // defined by engine/physics
 
 class Component : public Object {
  public:
@@ -41,7 +41,9 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   bool isAwake() const { return awoken_; }
   bool hasStarted() const { return started_; }
-  bool isBeingDestroyed() const { return destroyNotified_; }  // OnDestroy has run; freed at the end of the frame
+  bool isBeingDestroyed() const {
+    return destroyNotified_;
+  }                                          // OnDestroy has run; freed at the end of the frame
   uint32_t hooks() const { return hooks_; }  // HookBits of the hooks this class overrides
 
   // Frame hooks (see the lifecycle above). Public so the scene can tell which ones a class overrides.

@@ -2,14 +2,13 @@
 // How each kind of field value is read from data. Specialise FieldTraits<T> for a new value type
 // (a static Read(const DataNode&, T&, ReadContext&) and a static Name()).
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
@@ -95,7 +94,9 @@ struct FieldTraits<std::string> {
 
 template <>
 struct FieldTraits<TemplateRef> {
-  static void Read(const DataNode& n, TemplateRef& v, ReadContext&) { v.path = n.IsNull() ? "" : n.AsString(); }
+  static void Read(const DataNode& n, TemplateRef& v, ReadContext&) {
+    v.path = n.IsNull() ? "" : n.AsString();
+  }
   static std::string Name() { return "template"; }
 };
 

@@ -188,7 +188,8 @@ bool PoolService::Despawn(GameObject& object) {
 bool PoolService::DespawnInstance(std::uint64_t instanceId) {
   auto it = members_.find(instanceId);
   if (it == members_.end() || it->second.spawnedSlot < 0) return false;
-  GameObject* object = pools_[it->second.pool].spawned[static_cast<size_t>(it->second.spawnedSlot)].object.Get();
+  GameObject* object =
+      pools_[it->second.pool].spawned[static_cast<size_t>(it->second.spawnedSlot)].object.Get();
   return object && Despawn(*object);
 }
 

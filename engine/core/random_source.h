@@ -8,8 +8,8 @@
 //   - after Reset (the level generator calls it when it builds a level) the streams start over, so a level
 //     built twice in one process draws what it drew the first time.
 //
-//   rng_ = vl::RandomSource::Global().Next("SandParticles");  // in Awake: the n-th SandParticles of the level
-//   const float tilt = rng_.Range(0.0f, spread);
+//   rng_ = vl::RandomSource::Global().Next("SandParticles");  // in Awake: the n-th SandParticles of the
+//   level const float tilt = rng_.Range(0.0f, spread);
 #include <cstddef>
 #include <cstdint>
 #include <functional>

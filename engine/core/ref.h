@@ -20,8 +20,7 @@ class Ref {
     if (target) liveness_ = static_cast<const Object*>(target)->liveness();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   // The target, or nullptr once it was destroyed (or when never set).
   T* Get() const { return liveness_ && liveness_->alive ? target_ : nullptr; }

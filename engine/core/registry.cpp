@@ -84,7 +84,8 @@ void TypeRegistry::ReadFields(const RecordInfo& record, const DataNode& node, vo
     // Fields of a base class live in the base subobject: reach it through the base chain's casts.
     void* holder = object;
     for (const RecordInfo* r = &record; r;) {
-      if (std::any_of(r->fields.begin(), r->fields.end(), [&](const FieldInfo& f) { return &f == field; })) break;
+      if (std::any_of(r->fields.begin(), r->fields.end(), [&](const FieldInfo& f) { return &f == field; }))
+        break;
       if (!r->base) break;
       holder = r->upcasts.at(*r->base)(holder);
       r = FindByType(*r->base);

@@ -49,7 +49,8 @@ class ReadContext {
 // A context for data that has no objects to refer to.
 class NoReferenceContext final : public ReadContext {
  public:
-  void DeferReference(const DataNode& node, bool, const std::type_info&, std::function<bool(Object*)>) override {
+  void DeferReference(const DataNode& node, bool, const std::type_info&,
+                      std::function<bool(Object*)>) override {
     node.Fail("references to scene objects are not allowed here");
   }
 };
@@ -71,10 +72,10 @@ struct RecordInfo {
   std::type_index type = typeid(void);
   std::optional<std::type_index> base;
   std::vector<FieldInfo> fields;
-  std::function<void*()> create;        // a new default-constructed instance (records)
-  std::function<void(void*)> destroy;   // deletes what create made
+  std::function<void*()> create;       // a new default-constructed instance (records)
+  std::function<void(void*)> destroy;  // deletes what create made
   std::unordered_map<std::type_index, std::function<void*(void*)>> upcasts;  // to its base and interfaces
-  std::function<std::unique_ptr<Component>()> createComponent;  // components only
+  std::function<std::unique_ptr<Component>()> createComponent;               // components only
   uint32_t hooks = 0;
   bool isComponent() const { return static_cast<bool>(createComponent); }
 };
@@ -149,7 +150,9 @@ class RecordBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.reader = &ReaderFor<M>();
-    f.access = [member](void* object) -> void* { return &(static_cast<C*>(static_cast<T*>(object))->*member); };
+    f.access = [member](void* object) -> void* {
+      return &(static_cast<C*>(static_cast<T*>(object))->*member);
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -173,7 +176,9 @@ RecordBuilder<T> Record(std::string name) {
 template <class T>
 RecordBuilder<T> ComponentClass(std::string name) {
   RecordBuilder<T> b(std::move(name));
-  b.info().upcasts[typeid(Component)] = [](void* p) -> void* { return static_cast<Component*>(static_cast<T*>(p)); };
+  b.info().upcasts[typeid(Component)] = [](void* p) -> void* {
+    return static_cast<Component*>(static_cast<T*>(p));
+  };
   if constexpr (!std::is_abstract_v<T>) {
     b.info().createComponent = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     b.info().hooks = HooksOf<T>();
@@ -199,10 +204,10 @@ Component* AddComponentByName(class GameObject& object, std::string_view classNa
 #define VL_REGISTER_CONCAT(a, b) VL_REGISTER_CONCAT2(a, b)
 // Registers at static initialisation. Executables link the engine and game libraries whole, so every
 // registration in them runs.
-#define VL_REGISTER(Tag)                                                                     \
-  static void VL_REGISTER_CONCAT(VlRegister_, Tag)();                                        \
-  [[maybe_unused]] static const bool VL_REGISTER_CONCAT(vlRegistered_, Tag) =               \
-      (VL_REGISTER_CONCAT(VlRegister_, Tag)(), true);                                        \
+#define VL_REGISTER(Tag)                                                      \
+  static void VL_REGISTER_CONCAT(VlRegister_, Tag)();                         \
+  [[maybe_unused]] static const bool VL_REGISTER_CONCAT(vlRegistered_, Tag) = \
+      (VL_REGISTER_CONCAT(VlRegister_, Tag)(), true);                         \
   static void VL_REGISTER_CONCAT(VlRegister_, Tag)()
 
 #include "engine/core/field_traits.h"

@@ -140,7 +140,8 @@ void Scene::DetachFromParent(GameObject& go) {
 }
 
 void Scene::RefreshActive(GameObject& go) {
-  const bool parentActive = go.transform_.parent_ ? go.transform_.parent_->gameObject().activeInHierarchy_ : true;
+  const bool parentActive =
+      go.transform_.parent_ ? go.transform_.parent_->gameObject().activeInHierarchy_ : true;
   const bool now = go.activeSelf_ && parentActive;
   if (now == go.activeInHierarchy_) return;
   // Flags first for the whole subtree, then notifications, so an OnEnable sees a consistent hierarchy.
@@ -173,7 +174,7 @@ void Scene::NotifyActivation(GameObject& go) {
       Disable(c);
     }
     if (go.activeInHierarchy_ != (go.activeSelf_ && (!go.transform_.parent_ ||
-                                                    go.transform_.parent_->gameObject().activeInHierarchy_)))
+                                                     go.transform_.parent_->gameObject().activeInHierarchy_)))
       return;  // a hook changed the activation again; that change notified on its own
   }
 }

@@ -101,7 +101,8 @@ class Scene {
   static void CollectOfType(const GameObject& go, std::vector<T*>& out, bool includeInactive) {
     if (go.isDestroyRequested() || (!includeInactive && !go.activeInHierarchy())) return;
     go.GetComponents(out);
-    for (Transform* child : go.transform().children()) CollectOfType(child->gameObject(), out, includeInactive);
+    for (Transform* child : go.transform().children())
+      CollectOfType(child->gameObject(), out, includeInactive);
   }
   template <class T>
   static T* FirstOfType(const GameObject& go, bool includeInactive) {
@@ -144,8 +145,8 @@ class Scene {
   std::vector<Component*> destroyComponents_;
   std::vector<GameObject*> subtreeScratch_;
   std::vector<GameObject*> changedScratch_;
-  std::vector<GameObject*> destroyStack_;  // subtrees being destroyed now, innermost last
-  std::vector<GameObject*> destroyBatchObjects_;   // the flush's current round
+  std::vector<GameObject*> destroyStack_;         // subtrees being destroyed now, innermost last
+  std::vector<GameObject*> destroyBatchObjects_;  // the flush's current round
   std::vector<Component*> destroyBatchComponents_;
   bool flushing_ = false;
   std::vector<std::unique_ptr<SceneSystem>> systems_;

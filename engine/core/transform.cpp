@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -39,7 +38,8 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
   if (!(len > 1e-8f)) return glm::quat(1, 0, 0, 0);
   const glm::vec3 f = forward / len;
   glm::vec3 r = glm::cross(up, f);
-  if (glm::length(r) < 1e-6f) r = glm::cross(glm::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
+  if (glm::length(r) < 1e-6f)
+    r = glm::cross(glm::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
   r = glm::normalize(r);
   const glm::vec3 u = glm::cross(f, r);
   glm::mat3 m(r, u, f);  // columns: where +X, +Y, +Z go

@@ -4,11 +4,10 @@
 // Conventions (as in the usual game engines): +X right, +Y up, +Z forward; angles in degrees; euler angles
 // apply Z, then X, then Y (roll, pitch, yaw). A camera looks along its +Z; the renderer flips Z for OpenGL.
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 namespace vl {
 
@@ -36,7 +35,8 @@ class Transform {
   // World pose.
   glm::vec3 position() const;
   glm::quat rotation() const;
-  glm::vec3 lossyScale() const;  // product of the scales up the chain; exact without rotated non-uniform parents
+  glm::vec3 lossyScale()
+      const;  // product of the scales up the chain; exact without rotated non-uniform parents
   glm::vec3 eulerAngles() const;
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& r);
@@ -69,7 +69,7 @@ class Transform {
   void ReserveChildren(size_t count) { children_.reserve(count); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
-  Transform* Find(std::string_view path) const;  // "Child/Grandchild", names matched exactly, first match
+  Transform* Find(std::string_view path) const;     // "Child/Grandchild", names matched exactly, first match
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
   Transform& root();
 

@@ -31,11 +31,12 @@ struct EncodeStatus {
 [[nodiscard]] EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out);
 
 struct DecodeLimits {
-  std::size_t maxDepth = 32;                  // nesting of objects inside objects
-  std::size_t maxMembers = 64;                // members of one class record
-  std::size_t maxArrayLength = 1u << 24;      // declared length of one array
-  std::size_t maxStringBytes = 1u << 20;      // one string
-  std::size_t maxTotalStringBytes = 64u << 20;  // strings materialised in all (shared strings count each time)
+  std::size_t maxDepth = 32;              // nesting of objects inside objects
+  std::size_t maxMembers = 64;            // members of one class record
+  std::size_t maxArrayLength = 1u << 24;  // declared length of one array
+  std::size_t maxStringBytes = 1u << 20;  // one string
+  std::size_t maxTotalStringBytes = 64u
+                                    << 20;  // strings materialised in all (shared strings count each time)
 };
 
 struct DecodeResult {

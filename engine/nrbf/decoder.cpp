@@ -26,7 +26,7 @@ struct Meta {
   Known known;
   const ClassShape* shape = nullptr;  // List: the element class; Class: the class
   std::vector<Slot> slots;
-  std::string name;                   // for messages
+  std::string name;  // for messages
 };
 
 struct Raw {
@@ -44,9 +44,9 @@ struct Rec {
   enum Kind : std::uint8_t { Class, Array, String } kind = Class;
   bool used = false;
   std::int32_t id = 0;
-  std::uint32_t meta = 0;  // Class: index of its metadata
-  Known element = Known::Class;         // Array: Pair or Class
-  const ClassShape* shape = nullptr;    // Array of a class: the class
+  std::uint32_t meta = 0;              // Class: index of its metadata
+  Known element = Known::Class;        // Array: Pair or Class
+  const ClassShape* shape = nullptr;   // Array of a class: the class
   std::uint32_t first = 0, count = 0;  // Class: range in values_; Array: range in items_; String: bytes
   std::int32_t length = 0;             // Array: declared length
 };
@@ -155,11 +155,12 @@ class Reader {
   bool ReadRecords(std::int32_t& root) {
     at_ = 0;
     std::uint8_t b = 0;
-    if (bytes_.empty() || !Byte(b) || b != kHeader) return Fail("not a binary formatter stream (no header record)");
+    if (bytes_.empty() || !Byte(b) || b != kHeader)
+      return Fail("not a binary formatter stream (no header record)");
     std::int32_t headerId = 0, major = 0, minor = 0;
     if (!Int(root) || !Int(headerId) || !Int(major) || !Int(minor)) return false;
-    if (major != 1 || minor != 0) return Fail("format version " + std::to_string(major) + "." +
-                                              std::to_string(minor) + " is not 1.0");
+    if (major != 1 || minor != 0)
+      return Fail("format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
     for (;;) {
       at_ = pos_;
       if (!Byte(b)) return Fail("the file ends before its end record");
@@ -185,7 +186,8 @@ class Reader {
           if (!String(rec)) return false;
           break;
         }
-        default: return Fail(KindText(b) + " is not allowed here");
+        default:
+          return Fail(KindText(b) + " is not allowed here");
       }
     }
   }
@@ -249,7 +251,8 @@ class Reader {
       std::int32_t metaId = 0;
       if (!Int(metaId)) return false;
       auto it = metaById_.find(metaId);
-      if (it == metaById_.end()) return Fail("metadata of object " + std::to_string(metaId) + " is not known");
+      if (it == metaById_.end())
+        return Fail("metadata of object " + std::to_string(metaId) + " is not known");
       meta = it->second;
     } else if (!Metadata(kind, meta)) {
       return false;
@@ -289,8 +292,10 @@ class Reader {
       case Slot::Float:
         out.kind = Raw::Float;
         return Float(out.f);
-      case Slot::Value: return ValueRecord(depth, false, false, out);
-      case Slot::ObjectValue: return ValueRecord(depth, false, true, out);
+      case Slot::Value:
+        return ValueRecord(depth, false, false, out);
+      case Slot::ObjectValue:
+        return ValueRecord(depth, false, true, out);
     }
     return false;
   }
@@ -311,7 +316,9 @@ class Reader {
         case kMemberReference:
           out.kind = Raw::Ref;
           return Int(out.i);
-        case kObjectNull: out.kind = Raw::Null; return true;
+        case kObjectNull:
+          out.kind = Raw::Null;
+          return true;
         case kObjectNullMultiple256:
         case kObjectNullMultiple: {
           if (!inArray) break;
@@ -347,7 +354,8 @@ class Reader {
           at_ = outer;
           return true;
         }
-        default: break;
+        default:
+          break;
       }
       at_ = recordAt;
       return Fail(KindText(b) + " is not allowed as a value");
@@ -386,13 +394,16 @@ class Reader {
           if (!Text(type.className) || !Int(type.library)) return false;
           if (!KnownLibrary(type.library)) return false;
           break;
-        default: return Fail("member type code " + std::to_string(type.code) + " is not defined");
+        default:
+          return Fail("member type code " + std::to_string(type.code) + " is not defined");
       }
     }
     return true;
   }
 
-  static bool IsPrimitive(const MemberType& t, std::uint8_t p) { return t.code == kTypePrimitive && t.primitive == p; }
+  static bool IsPrimitive(const MemberType& t, std::uint8_t p) {
+    return t.code == kTypePrimitive && t.primitive == p;
+  }
   static bool IsSystem(const MemberType& t, std::string_view name) {
     return t.code == kTypeSystemClass && t.className == name;
   }
@@ -400,7 +411,8 @@ class Reader {
   // The element class of "System.Collections.Generic.List`1[[T, assembly]]", or null.
   const ClassShape* ListElement(std::string_view name) const {
     if (!name.starts_with(kListPrefix) || !name.ends_with(kListSuffix)) return nullptr;
-    std::string_view inner = name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kListSuffix.size());
+    std::string_view inner =
+        name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kListSuffix.size());
     const std::size_t comma = inner.find(',');
     if (comma == std::string_view::npos) return nullptr;
     return schema_.Find(inner.substr(0, comma));
@@ -428,8 +440,8 @@ class Reader {
       if (name == kDictionaryName) {
         const bool full = namesAre({"Version", "Comparer", "HashSize", "KeyValuePairs"});
         if (!full && !namesAre({"Version", "Comparer", "HashSize"})) return mismatch();
-        if (!IsPrimitive(types[0], kInt32) || !IsSystem(types[1], kComparerName) || !IsPrimitive(types[2], kInt32) ||
-            (full && !IsSystem(types[3], kPairArrayName))) {
+        if (!IsPrimitive(types[0], kInt32) || !IsSystem(types[1], kComparerName) ||
+            !IsPrimitive(types[2], kInt32) || (full && !IsSystem(types[3], kPairArrayName))) {
           return mismatch();
         }
         meta.known = full ? Known::Dictionary : Known::EmptyDictionary;
@@ -468,19 +480,38 @@ class Reader {
         bool fits = names[i] == field.name;
         Slot slot = Slot::Value;
         switch (field.type.kind) {
-          case FieldKind::Bool: fits = fits && IsPrimitive(t, kBoolean); slot = Slot::Bool; break;
-          case FieldKind::Int32: fits = fits && IsPrimitive(t, kInt32); slot = Slot::Int32; break;
-          case FieldKind::Float: fits = fits && IsPrimitive(t, kSingle); slot = Slot::Float; break;
-          case FieldKind::String: fits = fits && t.code == kTypeString; break;
-          case FieldKind::Object: fits = fits && t.code == kTypeObject; slot = Slot::ObjectValue; break;
-          case FieldKind::Class: fits = fits && t.code == kTypeClass && t.className == field.type.shape->name; break;
+          case FieldKind::Bool:
+            fits = fits && IsPrimitive(t, kBoolean);
+            slot = Slot::Bool;
+            break;
+          case FieldKind::Int32:
+            fits = fits && IsPrimitive(t, kInt32);
+            slot = Slot::Int32;
+            break;
+          case FieldKind::Float:
+            fits = fits && IsPrimitive(t, kSingle);
+            slot = Slot::Float;
+            break;
+          case FieldKind::String:
+            fits = fits && t.code == kTypeString;
+            break;
+          case FieldKind::Object:
+            fits = fits && t.code == kTypeObject;
+            slot = Slot::ObjectValue;
+            break;
+          case FieldKind::Class:
+            fits = fits && t.code == kTypeClass && t.className == field.type.shape->name;
+            break;
           case FieldKind::List:
             fits = fits && t.code == kTypeSystemClass && ListElement(t.className) == field.type.shape;
             break;
-          case FieldKind::Dictionary: fits = fits && IsSystem(t, kDictionaryName); break;
+          case FieldKind::Dictionary:
+            fits = fits && IsSystem(t, kDictionaryName);
+            break;
         }
-        if (!fits) return Fail("member '" + std::string(names[i]) + "' of class '" + shape->name +
-                               "' is not the expected one");
+        if (!fits)
+          return Fail("member '" + std::string(names[i]) + "' of class '" + shape->name +
+                      "' is not the expected one");
         meta.slots.push_back(slot);
       }
       meta.known = Known::Class;
@@ -590,19 +621,24 @@ class Reader {
           if (error_.empty()) error_ = "a boxed primitive where an object belongs";
           return false;
         }
-        if (raw.kind == Raw::Bool) out = nrbf::Value(raw.b);
-        else if (raw.kind == Raw::Int32) out = nrbf::Value(raw.i);
-        else out = nrbf::Value(raw.f);
+        if (raw.kind == Raw::Bool)
+          out = nrbf::Value(raw.b);
+        else if (raw.kind == Raw::Int32)
+          out = nrbf::Value(raw.i);
+        else
+          out = nrbf::Value(raw.f);
         return true;
       case Raw::Ref:
-      case Raw::Rec: break;
+      case Raw::Rec:
+        break;
     }
     std::uint32_t index = 0;
     if (!Target(raw, index)) return false;
     if (depth > limits_.maxDepth) return Wrong(recs_[index], "objects nest deeper than allowed");
     Rec& r = recs_[index];
     if (r.kind == Rec::String) {
-      if (expect.kind != ExpectKind::Any && expect.kind != ExpectKind::String) return Wrong(r, "a string out of place");
+      if (expect.kind != ExpectKind::Any && expect.kind != ExpectKind::String)
+        return Wrong(r, "a string out of place");
       totalString_ += r.count;
       if (totalString_ > limits_.maxTotalStringBytes) return Wrong(r, "too much text in all");
       out = nrbf::Value(std::string(reinterpret_cast<const char*>(bytes_.data()) + r.first, r.count));
@@ -620,13 +656,15 @@ class Reader {
         if (!Take(r)) return false;
         return DictionaryValue(r, meta.known == Known::Dictionary, members, depth, out);
       case Known::List:
-        if (expect.kind != ExpectKind::Any && (expect.kind != ExpectKind::List || expect.shape != meta.shape)) {
+        if (expect.kind != ExpectKind::Any &&
+            (expect.kind != ExpectKind::List || expect.shape != meta.shape)) {
           return Wrong(r, "a list of " + meta.shape->name + " out of place");
         }
         if (!Take(r)) return false;
         return ListValue(r, meta.shape, members, depth, out);
       case Known::Class: {
-        if (expect.kind != ExpectKind::Any && (expect.kind != ExpectKind::Class || expect.shape != meta.shape)) {
+        if (expect.kind != ExpectKind::Any &&
+            (expect.kind != ExpectKind::Class || expect.shape != meta.shape)) {
           return Wrong(r, "a " + meta.shape->name + " out of place");
         }
         if (!Take(r)) return false;
@@ -637,9 +675,15 @@ class Reader {
           const FieldType& type = meta.shape->fields[i].type;
           const Raw& m = members[i];
           switch (type.kind) {
-            case FieldKind::Bool: object.fields[i] = nrbf::Value(m.b); break;
-            case FieldKind::Int32: object.fields[i] = nrbf::Value(m.i); break;
-            case FieldKind::Float: object.fields[i] = nrbf::Value(m.f); break;
+            case FieldKind::Bool:
+              object.fields[i] = nrbf::Value(m.b);
+              break;
+            case FieldKind::Int32:
+              object.fields[i] = nrbf::Value(m.i);
+              break;
+            case FieldKind::Float:
+              object.fields[i] = nrbf::Value(m.f);
+              break;
             case FieldKind::String:
               if (!Resolve(m, {ExpectKind::String, nullptr}, depth + 1, object.fields[i])) return false;
               break;
@@ -660,8 +704,10 @@ class Reader {
         out = nrbf::Value(std::move(object));
         return true;
       }
-      case Known::Comparer: return Wrong(r, "a comparer out of place");
-      case Known::Pair: return Wrong(r, "a key-value pair out of place");
+      case Known::Comparer:
+        return Wrong(r, "a comparer out of place");
+      case Known::Pair:
+        return Wrong(r, "a key-value pair out of place");
     }
     return false;
   }
@@ -674,7 +720,8 @@ class Reader {
     }
     if (!Target(raw, index)) return false;
     Rec& a = recs_[index];
-    if (a.kind != Rec::Array || a.element != element || a.shape != shape) return Wrong(a, "not the expected array");
+    if (a.kind != Rec::Array || a.element != element || a.shape != shape)
+      return Wrong(a, "not the expected array");
     if (a.length == 0) return true;  // empty arrays are shared by every empty list of their type
     return Take(a);
   }
@@ -700,7 +747,8 @@ class Reader {
           return Wrong(a, "a null key-value pair");
         }
         Rec& pair = recs_[pairIndex];
-        if (pair.kind != Rec::Class || metas_[pair.meta].known != Known::Pair) return Wrong(a, "not a key-value pair");
+        if (pair.kind != Rec::Class || metas_[pair.meta].known != Known::Pair)
+          return Wrong(a, "not a key-value pair");
         if (!Take(pair)) return false;
         nrbf::Value key;
         if (!Resolve(values_[pair.first], {ExpectKind::String, nullptr}, depth + 1, key)) return false;
@@ -721,15 +769,18 @@ class Reader {
     return true;
   }
 
-  bool ListValue(const Rec& r, const ClassShape* element, const Raw* members, std::size_t depth, nrbf::Value& out) {
+  bool ListValue(const Rec& r, const ClassShape* element, const Raw* members, std::size_t depth,
+                 nrbf::Value& out) {
     std::uint32_t array = 0;
     if (!ArrayOf(members[0], Known::Class, element, array)) return false;
     const Rec a = recs_[array];
     const std::int32_t size = members[1].i;
-    if (size < 0 || size > a.length) return Wrong(r, "a list size of " + std::to_string(size) + " outside its array");
+    if (size < 0 || size > a.length)
+      return Wrong(r, "a list size of " + std::to_string(size) + " outside its array");
     List list;
     list.element = element;
-    list.items.reserve(std::min<std::size_t>(static_cast<std::size_t>(size), a.count));  // items that are there
+    list.items.reserve(
+        std::min<std::size_t>(static_cast<std::size_t>(size), a.count));  // items that are there
     std::int32_t position = 0;
     for (std::uint32_t i = 0; i < a.count && position < size; ++i) {
       const Raw item = items_[a.first + i];

@@ -15,15 +15,16 @@ namespace {
 
 using namespace detail;
 
-// The primes the .NET dictionary sizes its buckets with (HashHelpers.primes), then the rule it uses past them.
-constexpr std::int32_t kPrimes[] = {3,       7,       11,      17,      23,      29,      37,      47,      59,
-                                    71,      89,      107,     131,     163,     197,     239,     293,     353,
-                                    431,     521,     631,     761,     919,     1103,    1327,    1597,    1931,
-                                    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
-                                    12143,   14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,
-                                    62851,   75431,   90523,   108631,  130363,  156437,  187751,  225307,  270371,
-                                    324449,  389357,  467237,  560689,  672827,  807403,  968897,  1162687, 1395263,
-                                    1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+// The primes the .NET dictionary sizes its buckets with (HashHelpers.primes), then the rule it uses past
+// them.
+constexpr std::int32_t kPrimes[] = {
+    3,       7,       11,      17,      23,      29,     37,      47,      59,      71,      89,
+    107,     131,     163,     197,     239,     293,    353,     431,     521,     631,     761,
+    919,     1103,    1327,    1597,    1931,    2333,   2801,    3371,    4049,    4861,    5839,
+    7013,    8419,    10103,   12143,   14591,   17519,  21023,   25229,   30293,   36353,   43627,
+    52361,   62851,   75431,   90523,   108631,  130363, 156437,  187751,  225307,  270371,  324449,
+    389357,  467237,  560689,  672827,  807403,  968897, 1162687, 1395263, 1674319, 2009191, 2411033,
+    2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
 
 bool IsPrime(std::int64_t n) {
   if (n < 2) return false;
@@ -276,18 +277,30 @@ class Writer {
 
   void WriteQueued(const Queued& item) {
     switch (item.kind) {
-      case Pending::Dictionary: WriteDictionary(*static_cast<const Dictionary*>(item.node), item.id); break;
-      case Pending::PairArray: WritePairs(*static_cast<const Dictionary*>(item.node), item.id); break;
+      case Pending::Dictionary:
+        WriteDictionary(*static_cast<const Dictionary*>(item.node), item.id);
+        break;
+      case Pending::PairArray:
+        WritePairs(*static_cast<const Dictionary*>(item.node), item.id);
+        break;
       case Pending::Comparer:
         Byte(kSystemClassWithMembersAndTypes);
         Int(item.id);
         Text(kComparerName);
         Int(0);
         break;
-      case Pending::List: WriteList(*static_cast<const List*>(item.node), item.id); break;
-      case Pending::Items: WriteItems(*static_cast<const List*>(item.node), item.id); break;
-      case Pending::EmptyItems: WriteArrayHeader(static_cast<const ClassShape*>(item.node), item.id, 0); break;
-      case Pending::Object: WriteObject(*static_cast<const Object*>(item.node), item.id); break;
+      case Pending::List:
+        WriteList(*static_cast<const List*>(item.node), item.id);
+        break;
+      case Pending::Items:
+        WriteItems(*static_cast<const List*>(item.node), item.id);
+        break;
+      case Pending::EmptyItems:
+        WriteArrayHeader(static_cast<const ClassShape*>(item.node), item.id, 0);
+        break;
+      case Pending::Object:
+        WriteObject(*static_cast<const Object*>(item.node), item.id);
+        break;
     }
   }
 
@@ -475,29 +488,45 @@ class Writer {
     switch (kind) {
       case FieldKind::Bool:
       case FieldKind::Int32:
-      case FieldKind::Float: return kTypePrimitive;
-      case FieldKind::String: return kTypeString;
-      case FieldKind::Object: return kTypeObject;
-      case FieldKind::Class: return kTypeClass;
+      case FieldKind::Float:
+        return kTypePrimitive;
+      case FieldKind::String:
+        return kTypeString;
+      case FieldKind::Object:
+        return kTypeObject;
+      case FieldKind::Class:
+        return kTypeClass;
       case FieldKind::List:
-      case FieldKind::Dictionary: return kTypeSystemClass;
+      case FieldKind::Dictionary:
+        return kTypeSystemClass;
     }
     return kTypeObject;
   }
 
   void TypeInfo(const FieldType& type) {
     switch (type.kind) {
-      case FieldKind::Bool: Byte(kBoolean); break;
-      case FieldKind::Int32: Byte(kInt32); break;
-      case FieldKind::Float: Byte(kSingle); break;
+      case FieldKind::Bool:
+        Byte(kBoolean);
+        break;
+      case FieldKind::Int32:
+        Byte(kInt32);
+        break;
+      case FieldKind::Float:
+        Byte(kSingle);
+        break;
       case FieldKind::String:
-      case FieldKind::Object: break;
+      case FieldKind::Object:
+        break;
       case FieldKind::Class:
         Text(type.shape->name);
         Int(libraryId_);
         break;
-      case FieldKind::List: Text(ListName(type.shape->name, schema_.library)); break;
-      case FieldKind::Dictionary: Text(kDictionaryName); break;
+      case FieldKind::List:
+        Text(ListName(type.shape->name, schema_.library));
+        break;
+      case FieldKind::Dictionary:
+        Text(kDictionaryName);
+        break;
     }
   }
 
@@ -505,20 +534,34 @@ class Writer {
     const auto wrong = [&] { Fail("field '" + field.name + "' holds a value of another kind"); };
     switch (field.type.kind) {
       case FieldKind::Bool:
-        if (const bool* b = v.As<bool>()) Byte(*b ? 1 : 0); else wrong();
+        if (const bool* b = v.As<bool>())
+          Byte(*b ? 1 : 0);
+        else
+          wrong();
         break;
       case FieldKind::Int32:
-        if (const std::int32_t* i = v.As<std::int32_t>()) Int(*i); else wrong();
+        if (const std::int32_t* i = v.As<std::int32_t>())
+          Int(*i);
+        else
+          wrong();
         break;
       case FieldKind::Float:
-        if (const float* f = v.As<float>()) Float(*f); else wrong();
+        if (const float* f = v.As<float>())
+          Float(*f);
+        else
+          wrong();
         break;
       case FieldKind::String:
-        if (v.IsNull()) Byte(kObjectNull);
-        else if (const std::string* s = v.As<std::string>()) StringSlot(*s);
-        else wrong();
+        if (v.IsNull())
+          Byte(kObjectNull);
+        else if (const std::string* s = v.As<std::string>())
+          StringSlot(*s);
+        else
+          wrong();
         break;
-      case FieldKind::Object: ObjectSlot(v); break;
+      case FieldKind::Object:
+        ObjectSlot(v);
+        break;
       case FieldKind::Class: {
         const Object* o = v.As<Object>();
         if (!o && v.IsNull() && !field.type.shape->valueType) {
@@ -534,11 +577,17 @@ class Writer {
       }
       case FieldKind::List: {
         const List* l = v.As<List>();
-        if (v.IsNull() || (l && l->element == field.type.shape)) ReferenceSlot(v); else wrong();
+        if (v.IsNull() || (l && l->element == field.type.shape))
+          ReferenceSlot(v);
+        else
+          wrong();
         break;
       }
       case FieldKind::Dictionary:
-        if (v.IsNull() || v.As<Dictionary>()) ReferenceSlot(v); else wrong();
+        if (v.IsNull() || v.As<Dictionary>())
+          ReferenceSlot(v);
+        else
+          wrong();
         break;
     }
   }

@@ -1,9 +1,9 @@
 #pragma once
-// The object graph that the binary formatter format (MS-NRBF) carries, as far as the game uses it: string-keyed
-// dictionaries of objects, lists of user classes, user classes and structs of booleans, 32-bit ints, floats
-// and strings. The codec knows the layout of the .NET library types (Dictionary<string, object>, List<T>,
-// KeyValuePair, the string comparer); the user classes are described by a Schema handed in by the caller, and
-// only the classes it lists are read from a file.
+// The object graph that the binary formatter format (MS-NRBF) carries, as far as the game uses it:
+// string-keyed dictionaries of objects, lists of user classes, user classes and structs of booleans, 32-bit
+// ints, floats and strings. The codec knows the layout of the .NET library types (Dictionary<string, object>,
+// List<T>, KeyValuePair, the string comparer); the user classes are described by a Schema handed in by the
+// caller, and only the classes it lists are read from a file.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,7 +46,8 @@ struct ClassShape {
 
 // The user classes a file may hold, all in one assembly.
 struct Schema {
-  std::string library;  // the assembly name, e.g. "GameData, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"
+  std::string
+      library;  // the assembly name, e.g. "GameData, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"
   std::vector<const ClassShape*> classes;
 
   const ClassShape* Find(std::string_view name) const;  // null when the name is not a known class

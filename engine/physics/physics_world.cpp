@@ -133,7 +133,7 @@ PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
   // stacks that fall asleep with the immediate search then kept each other awake. Stability wins.
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<physics_detail::BoundsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                       config.get());
+                                                        config.get());
   world->setGravity(Bt(gravity));
   world->setForceUpdateAllAabbs(false);
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -257,7 +257,8 @@ bool PhysicsWorld::Impl::ResizeInPlace(uint32_t collider, const ShapeDesc& s) {
     BodySlot& h = bodies[b.weldedTo];
     for (size_t i = h.ownChildren; i < h.childCollider.size(); ++i)
       if (h.childCollider[i] == collider)
-        h.compound->updateChildTransform(static_cast<int>(i), h.compound->getChildTransform(static_cast<int>(i)));
+        h.compound->updateChildTransform(static_cast<int>(i),
+                                         h.compound->getChildTransform(static_cast<int>(i)));
     if (h.inWorld) world->updateSingleAabb(h.rb.get());
     return true;
   }
@@ -270,7 +271,8 @@ bool PhysicsWorld::Impl::ResizeInPlace(uint32_t collider, const ShapeDesc& s) {
   if (inCompound) {
     for (size_t i = 0; i < b.childCollider.size(); ++i)
       if (b.childCollider[i] == collider)
-        b.compound->updateChildTransform(static_cast<int>(i), b.compound->getChildTransform(static_cast<int>(i)));
+        b.compound->updateChildTransform(static_cast<int>(i),
+                                         b.compound->getChildTransform(static_cast<int>(i)));
   } else if (b.type == BodyType::Dynamic) {
     btVector3 inertia(0, 0, 0);
     c.btShape->calculateLocalInertia(b.mass, inertia);
@@ -349,7 +351,8 @@ void PhysicsWorld::Impl::MoveWelded(uint32_t body, const btTransform& local) {
   b.weldLocal = local;
   for (size_t i = h.ownChildren; i < h.childCollider.size(); ++i) {
     const ColliderSlot& c = colliders[h.childCollider[i]];
-    if (c.body == body) h.compound->updateChildTransform(static_cast<int>(i), local * Bt(BulletLocal(c)), false);
+    if (c.body == body)
+      h.compound->updateChildTransform(static_cast<int>(i), local * Bt(BulletLocal(c)), false);
   }
   h.compound->recalculateLocalAabb();
   if (h.inWorld) world->updateSingleAabb(h.rb.get());
@@ -449,7 +452,8 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
       b.ownChildren = static_cast<uint32_t>(b.childCollider.size());
       for (uint32_t body : b.welded)
         for (uint32_t c : bodies[body].childCollider) {
-          compound->addChildShape(bodies[body].weldLocal * Bt(BulletLocal(colliders[c])), colliders[c].btShape.get());
+          compound->addChildShape(bodies[body].weldLocal * Bt(BulletLocal(colliders[c])),
+                                  colliders[c].btShape.get());
           b.childCollider.push_back(c);
         }
       b.hasSolid = !b.childCollider.empty();
@@ -561,7 +565,8 @@ void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
   physics_detail::PrefillBulletBlocks(sizeof(btRigidBody), blocks / 2);
   // Bullet's arrays (pairs, solver pools, islands) double when a busier step than any before needs more:
   // a few blocks of each larger class wait for that (about 4 MB), and each doubling gives back the half.
-  for (size_t bytes = 512; bytes <= (size_t{256} << 10); bytes *= 2) physics_detail::PrefillBulletBlocks(bytes, 8);
+  for (size_t bytes = 512; bytes <= (size_t{256} << 10); bytes *= 2)
+    physics_detail::PrefillBulletBlocks(bytes, 8);
   // The step's contact lists: a few touching pairs per object, a few points per pair. They keep what they
   // grew to anyway; this only moves their growth to the caller's moment.
   const size_t objectsNow = static_cast<size_t>(std::max(objects, 0) + w.liveColliders);
@@ -832,7 +837,8 @@ void PhysicsWorld::ReserveWelds(BodyHandle holderHandle, int count) {
   if (!h || h->type == BodyType::Dynamic || count <= 0) return;
   const size_t n = static_cast<size_t>(count);
   if (h->welded.capacity() < n) h->welded.reserve(n);
-  if (h->childCollider.capacity() < n + h->colliders.size()) h->childCollider.reserve(n + h->colliders.size());
+  if (h->childCollider.capacity() < n + h->colliders.size())
+    h->childCollider.reserve(n + h->colliders.size());
   if (!h->carries) {
     h->carries = true;
     w.MarkDirty(holderHandle.index);

@@ -98,9 +98,9 @@ SphereBoxContact ClosestSphereBoxContact(const btVector3& centre, const btTransf
   return {box.getBasis() * normal, box(q), distance};
 }
 
-btCollisionAlgorithm* SphereBoxCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                                    const btCollisionObjectWrapper* a,
-                                                                    const btCollisionObjectWrapper* b) {
+btCollisionAlgorithm* SphereBoxCreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+    const btCollisionObjectWrapper* b) {
   void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereBoxAlgorithm));
   return new (memory) SphereBoxAlgorithm(info, a, b);
 }

@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "engine/physics/body_def.h"
-#include "engine/physics/pair_cache.h"
-#include "engine/physics/sphere_box_algorithm.h"
 #include "engine/physics/contacts.h"
+#include "engine/physics/pair_cache.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/shape.h"
+#include "engine/physics/sphere_box_algorithm.h"
 
 namespace vl::physics_detail {
 
@@ -90,11 +90,11 @@ struct BodySlot {
   Pose target;  // pending kinematic target (of the origin)
 
   static constexpr uint32_t kNoHolder = 0xFFFFFFFFu;
-  uint32_t weldedTo = kNoHolder;  // the holder's slot while welded
+  uint32_t weldedTo = kNoHolder;                       // the holder's slot while welded
   btTransform weldLocal = btTransform::getIdentity();  // the origin in the holder's origin frame
-  bool carries = false;            // a holder: its shape is a compound that takes welded children
-  uint32_t ownChildren = 0;        // a holder: compound children that are its own colliders
-  std::vector<uint32_t> welded;    // a holder: the bodies welded onto it
+  bool carries = false;          // a holder: its shape is a compound that takes welded children
+  uint32_t ownChildren = 0;      // a holder: compound children that are its own colliders
+  std::vector<uint32_t> welded;  // a holder: the bodies welded onto it
 
   bool activeAtStepStart = false;
   glm::vec3 stepStartVelocity{0.0f};
@@ -160,7 +160,7 @@ struct PhysicsWorld::Impl {
 
   // --- Bullet (declared before the slots: the slots' objects are removed from the world in ~Impl first)
   physics_detail::PairFilter filter;
-  physics_detail::IndexedPairCache pairCache;      // outlives the broadphase that uses it
+  physics_detail::IndexedPairCache pairCache;     // outlives the broadphase that uses it
   physics_detail::SphereBoxCreateFunc sphereBox;  // outlives the dispatcher
   btSphereShape placeholder{0.05f};
   std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -212,10 +212,10 @@ struct PhysicsWorld::Impl {
   void WakeNear(const btCollisionObject& object);
   void SetTriggersAsleep(physics_detail::BodySlot& b, bool asleep);
   void WakeKinematic(physics_detail::BodySlot& b);  // after a move: the body and its triggers test again
-  void TakeOffHolder(uint32_t body);                 // a welded body's children leave its holder
-  void UnweldAll(uint32_t holder);                   // every welded body becomes a body of its own again
+  void TakeOffHolder(uint32_t body);                // a welded body's children leave its holder
+  void UnweldAll(uint32_t holder);                  // every welded body becomes a body of its own again
   void MoveWelded(uint32_t body, const btTransform& local);  // a welded body's new place on its holder
-  void FollowHolders();                              // welded bodies' transforms from their holders
+  void FollowHolders();                                      // welded bodies' transforms from their holders
   Pose OriginPose(const physics_detail::BodySlot& b) const;
   btTransform ComTransform(const physics_detail::BodySlot& b, const Pose& origin) const;
   Pose ColliderWorldPose(const physics_detail::ColliderSlot& c) const;

@@ -23,7 +23,8 @@ std::string OwnerOf(int fd) {
 
 }  // namespace
 
-DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& folder, std::string_view fileName) {
+DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& folder,
+                                               std::string_view fileName) {
   Result result;
   const std::filesystem::path file = folder / fileName;
   const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -186,7 +186,8 @@ struct PreferencesOpener {
     if (!QueryInt(db, "PRAGMA user_version", &version, problem) ||
         !QueryInt(db, "SELECT count(*) FROM sqlite_schema", &objects, problem))
       return FailureOf(*problem);
-    if (version == 0 && objects == 0) return SetJournal(store, problem) ? Outcome::Fresh : FailureOf(*problem);
+    if (version == 0 && objects == 0)
+      return SetJournal(store, problem) ? Outcome::Fresh : FailureOf(*problem);
     if (version != kSchemaVersion) {
       *problem = {true, fmt::format("not a preferences store (schema version {}, expected {})", version,
                                     kSchemaVersion)};
@@ -213,13 +214,16 @@ struct PreferencesOpener {
     return LoadRows(store, problem);
   }
 
-  static Outcome FailureOf(const Problem& problem) { return problem.damaged ? Outcome::Damaged : Outcome::Failed; }
+  static Outcome FailureOf(const Problem& problem) {
+    return problem.damaged ? Outcome::Damaged : Outcome::Failed;
+  }
 
-  // Only once the file is known to be ours (or empty): switching to WAL rewrites the header of a file in another
-  // journal mode, and a damaged file must be kept aside exactly as it was found.
+  // Only once the file is known to be ours (or empty): switching to WAL rewrites the header of a file in
+  // another journal mode, and a damaged file must be kept aside exactly as it was found.
   static bool SetJournal(PreferencesStore& store, Problem* problem) {
     if (store.readOnly_) return true;
-    if (Exec(store.db_, "PRAGMA journal_mode = WAL") && Exec(store.db_, "PRAGMA synchronous = NORMAL")) return true;
+    if (Exec(store.db_, "PRAGMA journal_mode = WAL") && Exec(store.db_, "PRAGMA synchronous = NORMAL"))
+      return true;
     *problem = SqlProblem(store.db_, "cannot set the journal");
     return false;
   }

@@ -49,10 +49,17 @@ void RoutineAwaiter::await_suspend(Routine::Handle h) {
   e->wait = kind;
   e->waitFrame = t.frameCount;
   switch (kind) {
-    case RoutineWait::Seconds: e->deadline = t.time + seconds; break;
-    case RoutineWait::SecondsRealtime: e->deadline = t.unscaledTime + seconds; break;
-    case RoutineWait::Until: e->until = std::move(predicate); break;
-    default: break;
+    case RoutineWait::Seconds:
+      e->deadline = t.time + seconds;
+      break;
+    case RoutineWait::SecondsRealtime:
+      e->deadline = t.unscaledTime + seconds;
+      break;
+    case RoutineWait::Until:
+      e->until = std::move(predicate);
+      break;
+    default:
+      break;
   }
 }
 
@@ -135,11 +142,20 @@ void RoutineScheduler::RunFramePass() {
     if (e.cancelled || e.running) continue;
     bool ready = false;
     switch (e.wait) {
-      case RoutineWait::NextFrame: ready = time_.frameCount > e.waitFrame; break;
-      case RoutineWait::Seconds: ready = time_.time >= e.deadline; break;
-      case RoutineWait::SecondsRealtime: ready = time_.unscaledTime >= e.deadline; break;
-      case RoutineWait::Until: ready = !e.until || e.until(); break;
-      default: break;
+      case RoutineWait::NextFrame:
+        ready = time_.frameCount > e.waitFrame;
+        break;
+      case RoutineWait::Seconds:
+        ready = time_.time >= e.deadline;
+        break;
+      case RoutineWait::SecondsRealtime:
+        ready = time_.unscaledTime >= e.deadline;
+        break;
+      case RoutineWait::Until:
+        ready = !e.until || e.until();
+        break;
+      default:
+        break;
     }
     if (ready && !e.cancelled) Resume(e);
   }
@@ -165,7 +181,8 @@ void RoutineScheduler::Compact() {
 }
 
 size_t RoutineScheduler::activeCount() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->cancelled; }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->cancelled; }));
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {

@@ -28,7 +28,8 @@ class SystemWallClock final : public WallClock {
 // The system clock shifted by a fixed number of seconds (development: --clock-offset; negative: the past).
 class OffsetWallClock final : public WallClock {
  public:
-  explicit OffsetWallClock(double offsetSeconds) : offset_(static_cast<DateTicks>(offsetSeconds * kTicksPerSecond)) {}
+  explicit OffsetWallClock(double offsetSeconds)
+      : offset_(static_cast<DateTicks>(offsetSeconds * kTicksPerSecond)) {}
   DateTicks UtcNow() const override { return system_.UtcNow() + offset_; }
   int LocalOffsetSeconds() const override { return system_.LocalOffsetSeconds(); }
 

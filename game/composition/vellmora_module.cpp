@@ -19,27 +19,27 @@
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
 #include "game/digging/resource_pools.h"
-#include "game/ground/configs.h"
+#include "game/digging/vehicle/digging_stats.h"
 #include "game/flow/fatal_stop.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
-#include "game/flow/loader_canvas.h"
 #include "game/flow/level_manager.h"
-#include "game/sale/sale_stats.h"
 #include "game/flow/levels_config.h"
+#include "game/flow/loader_canvas.h"
 #include "game/flow/session_progress.h"
+#include "game/ground/configs.h"
+#include "game/ground/sound_config.h"
+#include "game/ground/sound_library.h"
+#include "game/ground/vibration_manager.h"
+#include "game/persistence/saving_system.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 #include "game/presentation/autoplay/zone_autoplay.h"
 #include "game/presentation/popups_config.h"
-#include "game/ground/sound_config.h"
-#include "game/ground/sound_library.h"
-#include "game/persistence/saving_system.h"
-#include "game/ground/vibration_manager.h"
+#include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
-#include "game/digging/vehicle/digging_stats.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/zones/zone_report.h"
 
@@ -107,11 +107,12 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   engine.time().targetFrameRate = ConfigHandler::App().TargetFrameRate;
 
   const PublisherConfig& publisher = ObjectConfig::GetConfig<PublisherConfig>();
-  publisher_ = std::make_unique<DesktopPublisherServices>(app.dataFolder().File("publisher_reports.jsonl"),
-                                                          Prefs().GetString("PublisherSampleGroup",
-                                                                            publisher.SampleGroup));
+  publisher_ = std::make_unique<DesktopPublisherServices>(
+      app.dataFolder().File("publisher_reports.jsonl"),
+      Prefs().GetString("PublisherSampleGroup", publisher.SampleGroup));
   PublisherServices::SetInstance(publisher_.get());
-  notificationScheduler_ = std::make_unique<DesktopNotificationScheduler>(app.dataFolder().File("notifications.jsonl"));
+  notificationScheduler_ =
+      std::make_unique<DesktopNotificationScheduler>(app.dataFolder().File("notifications.jsonl"));
   notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
   NotificationsManager::Instance = notifications_.get();
 
@@ -124,7 +125,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
     const SaleStats sold = CollectSaleStats();
     return SalesSoFar{sold.soldUnits, sold.salesRuns};
   });
-    app.AddSceneSetup([](vl::Scene& scene) {
+  app.AddSceneSetup([](vl::Scene& scene) {
     vl::PhysicsSystem::Of(scene);
     vl::TweenSystem::Of(scene);
     vl::TimerService::Of(scene);
@@ -137,7 +138,8 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
 
   vl::SceneDefinition gameScene;
   gameScene.name = "Game";
-  gameScene.preload = {Parse("Scenes/Game.json"), [] { ConfigHandler::Levels(); }, [] {
+  gameScene.preload = {Parse("Scenes/Game.json"), [] { ConfigHandler::Levels(); },
+                       [] {
                          for (const auto& popup : ConfigHandler::Popups().popups) Parse(popup.path)();
                        }};
   gameScene.build = [](vl::Scene& scene) { BuildFromTemplate(scene, "Scenes/Game.json"); };

@@ -10,9 +10,9 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
-#include "game/toolkit/component_registry.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/toolkit/component_registry.h"
 
 namespace game {
 namespace {

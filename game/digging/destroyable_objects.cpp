@@ -13,11 +13,11 @@
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tween_system.h"
+#include "game/digging/vehicle/sand_particles.h"
 #include "game/ground/configs.h"
 #include "game/ground/sound_player.h"
 #include "game/ground/vibration_manager.h"
 #include "game/toolkit/component_registry.h"
-#include "game/digging/vehicle/sand_particles.h"
 
 namespace game {
 namespace {
@@ -71,7 +71,8 @@ void DestroyableWithParticles::DestroyWithParticles(bool mute) {
     if (pooled) {
       vl::PoolService* back = &pools;
       const uint64_t instance = effect->instanceId();
-      vl::TimerService::Of(s).Delay(particlesAutodestroyTime, [back, instance] { back->DespawnInstance(instance); });
+      vl::TimerService::Of(s).Delay(particlesAutodestroyTime,
+                                    [back, instance] { back->DespawnInstance(instance); });
     } else {
       vl::Ref<vl::GameObject> back = effect;
       vl::TimerService::Of(s).Delay(particlesAutodestroyTime, [back] {

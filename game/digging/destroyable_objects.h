@@ -37,7 +37,7 @@ class DestroyableWithParticles : public ExtendedMono {
   int32_t burstCustomCount = 6;              // grains of the burst when enabled
   bool isNeedAutodestroyByCollision = true;  // the shovel's push breaks it
   bool isNeedVibrateOnDestroy = true;
-  int32_t _effectPrewarmCount = 2;  // effects of this kind readied at the level's start (one lives 0.5 s)
+  int32_t _effectPrewarmCount = 2;      // effects of this kind readied at the level's start (one lives 0.5 s)
   const GameConfig* _config = nullptr;  // the game configuration, taken at creation
 
   // Breaks the object: the effect at its position + _positionOffset, then (unless muted) the sound and the

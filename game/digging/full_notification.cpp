@@ -8,8 +8,11 @@
 namespace game {
 
 void FullNotification::Awake() {
-  EventManager::Add(PlayerShovelResourcesStorage::kFulledEvent, MakeCallback(this, &FullNotification::OnFulled)).AddTo(_disposal);
-  EventManager::Add(PlayerShovelResourcesStorage::kNotFulledEvent, MakeCallback(this, &FullNotification::OnNotFulled))
+  EventManager::Add(PlayerShovelResourcesStorage::kFulledEvent,
+                    MakeCallback(this, &FullNotification::OnFulled))
+      .AddTo(_disposal);
+  EventManager::Add(PlayerShovelResourcesStorage::kNotFulledEvent,
+                    MakeCallback(this, &FullNotification::OnNotFulled))
       .AddTo(_disposal);
 }
 

@@ -13,10 +13,10 @@
 #include "game/digging/physics_switcher.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
-#include "game/toolkit/component_registry.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/toolkit/component_registry.h"
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/runtime_frame_rate_meter.h"
+#include "game/digging/vehicle/player.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/toolkit/prefs.h"
-#include "game/digging/vehicle/player.h"
 
 namespace game {
 namespace {
@@ -67,7 +67,8 @@ void PlayerOptimization::Start() {
   else
     vl::LogError(gameObject().name() + ": PlayerOptimization has no RuntimeFrameRateMeter on its object");
   if (Params* params = Params::Instance) _defaultResourcesGroupCount = AuthoredGroupCountOf(*params);
-  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &PlayerOptimization::OnEndGame)).AddTo(_disposal);
+  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &PlayerOptimization::OnEndGame))
+      .AddTo(_disposal);
 }
 
 void PlayerOptimization::OnDestroy() { _disposal.Dispose(); }

@@ -25,12 +25,12 @@
 #include "game/digging/resource_transporter.h"
 #include "game/digging/resources_spheres_manipulator.h"
 #include "game/digging/shovel_overflow_effect.h"
-#include "game/toolkit/animator.h"
-#include "game/ground/player_config.h"
 #include "game/digging/vehicle/paint_manager.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/player_config.h"
+#include "game/toolkit/animator.h"
 
 namespace game {
 namespace {

@@ -80,11 +80,12 @@ class PlayerShovel : public vl::Component {
   int UpgradedMaxMeshParticlesCount() const { return upgradedCapacity_; }
   float CapacityScale() const { return capacityScale_; }
   std::vector<MeshParticles*>& GetMeshParticlesInside() { return meshParticlesInside; }
-  // Gathers every live sand piece into the load box (CollectAllLiveResources) and returns the units this vehicle
-  // carries, each once: what a sale of everything takes (the sale zone's AutoCollectAllSand, bridge start).
+  // Gathers every live sand piece into the load box (CollectAllLiveResources) and returns the units this
+  // vehicle carries, each once: what a sale of everything takes (the sale zone's AutoCollectAllSand, bridge
+  // start).
   std::vector<MeshParticleDummy*> CollectAllSand();
-  // Every sand piece still live in the level goes into the level vehicle's shovel, which sends that many on to
-  // the load box (as far as it has room). Returns how many went; 0 without a vehicle.
+  // Every sand piece still live in the level goes into the level vehicle's shovel, which sends that many on
+  // to the load box (as far as it has room). Returns how many went; 0 without a vehicle.
   static int CollectAllLiveResources();
   void AddCollidedBridge(BallsBridge& bridge);
   void RemoveCollidedBridge(BallsBridge& bridge);

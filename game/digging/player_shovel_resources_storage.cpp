@@ -10,8 +10,8 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/resource_transporter.h"
 #include "game/ground/events/event_manager.h"
-#include "game/toolkit/animator.h"
 #include "game/ground/player_config.h"
+#include "game/toolkit/animator.h"
 
 namespace game {
 

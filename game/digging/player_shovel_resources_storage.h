@@ -35,7 +35,7 @@ class PlayerShovelResourcesStorage : public vl::Component {
   // Run time.
   glm::vec3 _fullBoxVisualInitScale{1.0f};          // the lid's authored scale, taken at start
   int32_t _connectedGridGeneratorFloorDensity = 0;  // cells per floor before the density multiplier
-  const PlayerConfig* _config = nullptr;                  // the lifting table; the configuration asset unless set
+  const PlayerConfig* _config = nullptr;            // the lifting table; the configuration asset unless set
   bool _wasFulled = false;
   int32_t reservedPlaces = 0;  // places a sand stack holds for units it is sending this step
 

@@ -11,9 +11,9 @@
 #include "game/digging/physics_switcher.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/sand_dunes.h"
+#include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle_contact.h"
 #include "game/toolkit/component_registry.h"
-#include "game/digging/vehicle/player.h"
 
 namespace game {
 

@@ -8,9 +8,9 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
-#include "game/ground/player_config.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/player_config.h"
 
 namespace game {
 namespace {

@@ -9,8 +9,8 @@
 #include "game/digging/mesh_particles.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
-#include "game/toolkit/component_registry.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/toolkit/component_registry.h"
 
 namespace game {
 

@@ -6,10 +6,10 @@
 #include "engine/core/scene.h"
 #include "engine/time/time.h"
 #include "game/digging/destroyable_objects.h"
-#include "game/toolkit/component_registry.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/toolkit/component_registry.h"
 
 namespace game {
 

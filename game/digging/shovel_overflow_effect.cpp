@@ -84,7 +84,9 @@ bool Spreader::Spread(MeshParticles& piece, PlayerShovel* shovel) {
   return true;
 }
 
-void ShovelOverflowEffect::Awake() { _spreader.SetStream(vl::RandomSource::Global().Next("ShovelOverflowEffect")); }
+void ShovelOverflowEffect::Awake() {
+  _spreader.SetStream(vl::RandomSource::Global().Next("ShovelOverflowEffect"));
+}
 
 bool ShovelOverflowEffect::Offer(MeshParticles& piece, PlayerShovel* shovel) {
   if (!isActiveAndEnabled()) return false;

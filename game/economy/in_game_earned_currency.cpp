@@ -10,7 +10,8 @@ namespace game {
 void InGameEarnedCurrency::OnEnable() {
   if (ObservedCurrency)
     ObservedCurrency->SubscribeCountChanged(MakeCallback(this, &InGameEarnedCurrency::Earn)).AddTo(disposal_);
-  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &InGameEarnedCurrency::OnEndGame)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &InGameEarnedCurrency::OnEndGame))
+      .AddTo(disposal_);
 }
 
 void InGameEarnedCurrency::OnDisable() { disposal_.Dispose(); }

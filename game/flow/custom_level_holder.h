@@ -9,10 +9,10 @@
 // The registered types come with it: whoever reads or sets the current level's contents needs them whole.
 #include "engine/core/ref.h"
 #include "game/digging/plane_grid_generators_holder.h"
-#include "game/ground/async_mono.h"
-#include "game/flow/level_handler.h"
-#include "game/toolkit/timer.h"
 #include "game/digging/vehicle/player.h"
+#include "game/flow/level_handler.h"
+#include "game/ground/async_mono.h"
+#include "game/toolkit/timer.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
 #include "game/zones/zone_sand_generator_handler.h"
 

@@ -7,18 +7,18 @@
 #include "engine/core/scene.h"
 #include "game/digging/resource_manager.h"
 #include "game/economy/in_game_earned_currency.h"
-#include "game/ground/configs.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/loader_canvas.h"
 #include "game/flow/popup_host.h"
+#include "game/ground/configs.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 #include "game/ground/saveable_mono.h"
-#include "game/persistence/saving_system.h"
 #include "game/ground/sound_player.h"
+#include "game/persistence/saving_system.h"
 #include "game/services/publisher_services.h"
 #include "game/services/variable_tracker.h"
 #include "game/upgrades/unlock_handler.h"
@@ -89,7 +89,12 @@ void GameLogic::SetPauseSettings() {
   if (!Events) return;
   Events->IsPaused = !Events->IsPaused;
   if (IPopupHost* screen = Events->IsPaused ? FindPopupHost(scene()) : nullptr)
-    screen->OpenFullPopup("SettingsPopup", {}, [] { if (Instance) Instance->SetPauseSettings(); }, false);
+    screen->OpenFullPopup(
+        "SettingsPopup", {},
+        [] {
+          if (Instance) Instance->SetPauseSettings();
+        },
+        false);
 }
 
 void GameLogic::CallEndGameEvents() {
@@ -100,13 +105,15 @@ void GameLogic::CallEndGameEvents() {
 void GameLogic::CallLevelWinEvents() {
   if (Events) Events->OnWin();
   EventManager::Invoke(GameFlowEvents::kOnWin);
-  if (auto* p = PublisherServices::Instance()) p->ReportGameFinished(true, static_cast<float>(CalculateTime()));
+  if (auto* p = PublisherServices::Instance())
+    p->ReportGameFinished(true, static_cast<float>(CalculateTime()));
 }
 
 void GameLogic::CallLevelFailEvents() {
   if (Events) Events->OnFail();
   EventManager::Invoke(GameFlowEvents::kOnFail);
-  if (auto* p = PublisherServices::Instance()) p->ReportGameFinished(false, static_cast<float>(CalculateTime()));
+  if (auto* p = PublisherServices::Instance())
+    p->ReportGameFinished(false, static_cast<float>(CalculateTime()));
 }
 
 void GameLogic::LevelWin() {

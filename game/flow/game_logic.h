@@ -20,9 +20,9 @@ class GameLogic : public ExtendedMono {
  public:
   static GameLogic* Instance;
 
-  GameEventsHolder* Events = nullptr;           // found among its children at creation
-  InGameEarnedCurrency* earned = nullptr;       // the level's earnings, found among its children
-  int PreviousLevelIndex = -1;                  // the level index at the last snapshot restore
+  GameEventsHolder* Events = nullptr;      // found among its children at creation
+  InGameEarnedCurrency* earned = nullptr;  // the level's earnings, found among its children
+  int PreviousLevelIndex = -1;             // the level index at the last snapshot restore
 
   void Awake() override;
   void Start() override;

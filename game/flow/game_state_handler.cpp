@@ -9,8 +9,10 @@ GameStateHandler* GameStateHandler::Instance = nullptr;
 
 void GameStateHandler::Awake() {
   Instance = this;
-  EventManager::Add(GameFlowEvents::kStartGame, MakeCallback(this, &GameStateHandler::OnStartGame)).AddTo(disposal_);
-  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &GameStateHandler::OnEndGame)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kStartGame, MakeCallback(this, &GameStateHandler::OnStartGame))
+      .AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &GameStateHandler::OnEndGame))
+      .AddTo(disposal_);
 }
 
 void GameStateHandler::OnDestroy() {

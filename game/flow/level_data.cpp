@@ -70,7 +70,9 @@ VL_REGISTER(LevelData) {
       .Field("Color", &Fog::Color)
       .Field("StartDistance", &Fog::StartDistance)
       .Field("EndDistance", &Fog::EndDistance);
-  vl::Record<Background>("Background").Implements<ILevelExtensionData>().Field("Template", &Background::Template);
+  vl::Record<Background>("Background")
+      .Implements<ILevelExtensionData>()
+      .Field("Template", &Background::Template);
   vl::Record<LevelsConfig>("LevelsConfig")
       .Base<ObjectConfig>()
       .Field("Tutorial", &LevelsConfig::Tutorial)

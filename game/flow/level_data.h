@@ -1,10 +1,9 @@
 #pragma once
 // Level data: which object template a level is, and the scene dressing applied when it has loaded.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"

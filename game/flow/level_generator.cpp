@@ -2,15 +2,15 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/pool_service.h"
 #include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
-#include "engine/core/log.h"
-#include "game/ground/events/event_manager.h"
 #include "game/flow/fatal_stop.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/loader_canvas.h"
+#include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/meta/daily_rewards_manager.h"
 

@@ -7,8 +7,8 @@
 #include "engine/assets/template_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
-#include "game/ground/async_mono.h"
 #include "game/flow/level_data.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

@@ -10,13 +10,13 @@
 #include "engine/core/scene.h"
 #include "game/digging/balls_bridge.h"
 #include "game/digging/collectable_sand_stack.h"
+#include "game/digging/vehicle/player.h"
 #include "game/flow/custom_level_holder.h"
+#include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/collection_museum.h"
 #include "game/meta/item_spawner.h"
-#include "game/ground/player_info_stats.h"
-#include "game/digging/vehicle/player.h"
 #include "game/zones/zone_locker.h"
 
 namespace game {

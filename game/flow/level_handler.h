@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/ground/async_mono.h"
 #include "game/digging/vehicle/level_setting.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 

@@ -112,7 +112,8 @@ LevelDataBase* LevelManager::PreviewLevelData(int index) {
 
 bool LevelManager::IsTutorialLevelIndex(int index) {
   const LevelsConfig& c = Config();
-  return index >= 0 && index < static_cast<int>(c.Tutorial.size()) && CurrentLevelData == c.Tutorial[index].get();
+  return index >= 0 && index < static_cast<int>(c.Tutorial.size()) &&
+         CurrentLevelData == c.Tutorial[index].get();
 }
 
 void LevelManager::Restart() {
@@ -170,7 +171,9 @@ void LevelManager::LaunchLoadedActions() {
 }
 
 VL_REGISTER(LevelManager) {
-  vl::ComponentClass<LevelManager>("LevelManager").Base<AsyncMono>().Field("Generators", &LevelManager::Generators);
+  vl::ComponentClass<LevelManager>("LevelManager")
+      .Base<AsyncMono>()
+      .Field("Generators", &LevelManager::Generators);
 }
 
 }  // namespace game

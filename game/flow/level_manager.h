@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/ground/async_mono.h"
 #include "game/flow/level_data.h"
+#include "game/ground/async_mono.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ class LevelManager : public AsyncMono {
   static LevelManager* Instance;
   static std::vector<std::function<void()>> LevelLoaded;  // run when a level has been built
   static LevelDataBase* CurrentLevelData;                 // the data last handed to the generators
-  static int CurrentLevelIndex;                           // the level being played ("RealLevelIndex" at restart)
+  static int CurrentLevelIndex;  // the level being played ("RealLevelIndex" at restart)
 
   std::vector<vl::Ref<LevelGeneratorBase>> Generators;
 

@@ -6,14 +6,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "game/ground/event_senders.h"
-#include "game/flow/level_progress_saver.h"
-#include "game/flow/level_step_progression.h"
-#include "game/ground/events/game_flow_events.h"
-#include "game/toolkit/prefs.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/flow/level_progress_saver.h"
+#include "game/flow/level_step_progression.h"
+#include "game/ground/event_senders.h"
+#include "game/ground/events/game_flow_events.h"
+#include "game/toolkit/prefs.h"
 
 namespace game {
 
@@ -61,7 +61,8 @@ void LevelStepProgression::SetStage(int index) {
   step._isReached = true;
   // Formatted on the stack: a step is reached in the middle of play, where the frame allocates nothing.
   char line[256];
-  const auto written = fmt::format_to_n(line, sizeof line, "{}: progress step {} reached", gameObject().name(), index + 1);
+  const auto written =
+      fmt::format_to_n(line, sizeof line, "{}: progress step {} reached", gameObject().name(), index + 1);
   vl::Log(std::string_view(line, std::min(written.size, sizeof line)));
   if (IEventSender* action = AsEventSender(step._action.Get())) action->Send();
 }
@@ -81,7 +82,8 @@ int LevelStepProgression::GetReachedProgressLevels() const {
 
 void LevelProgressSaver::Awake() {
   Instance = this;
-  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &LevelProgressSaver::OnNextLevel)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &LevelProgressSaver::OnNextLevel))
+      .AddTo(disposal_);
 }
 
 void LevelProgressSaver::OnDestroy() {
@@ -95,7 +97,8 @@ void LevelProgressSaver::Clear() {
 }
 
 void LevelProgressSaver::RestoreValue() {
-  if (LevelStepProgression::Instance) LevelStepProgression::Instance->UpdateProgress(Prefs().GetFloat(kKey, 0.0f));
+  if (LevelStepProgression::Instance)
+    LevelStepProgression::Instance->UpdateProgress(Prefs().GetFloat(kKey, 0.0f));
 }
 
 VL_REGISTER(LevelProgress) {

@@ -14,8 +14,8 @@
 namespace game {
 
 struct LevelProgressStep {
-  float TargetProgress = 0;            // cleared fraction (0..1) at which the step is reached
-  vl::Ref<vl::Component> _action;      // an event sender (IEventSender) fired once when reached; may be empty
+  float TargetProgress = 0;        // cleared fraction (0..1) at which the step is reached
+  vl::Ref<vl::Component> _action;  // an event sender (IEventSender) fired once when reached; may be empty
   bool _isReached = false;
 };
 

@@ -31,7 +31,10 @@ void MainLoader::Start() {
   // Loading waits for the popup to close; it starts only once the terms were accepted, so a popup that is
   // missing or closed another way never loads the game without consent.
   screen->OpenFullPopup(
-      "LicensePopup", [] { if (Instance) Instance->termsShown_ = true; },
+      "LicensePopup",
+      [] {
+        if (Instance) Instance->termsShown_ = true;
+      },
       [] {
         if (!Instance) return;
         if (Prefs().GetInt("LicenseAccept", 0) != 0)

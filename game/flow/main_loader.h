@@ -20,9 +20,9 @@ class MainLoader : public vl::Component {
   static MainLoader* Instance;
   static constexpr int kGameSceneIndex = 1;
 
-  vl::Ref<vl::UiImage> fillBar;           // fill amount follows the load, 0..1
+  vl::Ref<vl::UiImage> fillBar;               // fill amount follows the load, 0..1
   std::vector<vl::Ref<vl::UiText>> percents;  // "0%" .. "100%"
-  int maxTickSeconds = 60;                     // the last "AppFirstOpen:loaderTick:{n}sec" marked
+  int maxTickSeconds = 60;                    // the last "AppFirstOpen:loaderTick:{n}sec" marked
 
   void Awake() override;
   void Start() override;

@@ -20,8 +20,8 @@ class IPopupHost {
                               std::function<void()> onClosed) = 0;
   // The full form, fastOpen and skipBlackField clear: onOpened runs once it shows, onClose when it closes
   // (also when the popup is not found).
-  virtual void OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
-                             bool skipBlackButton) = 0;
+  virtual void OpenFullPopup(const std::string& name, std::function<void()> onOpened,
+                             std::function<void()> onClose, bool skipBlackButton) = 0;
 };
 
 // The scene's active screen; nullptr when it has none.

@@ -31,7 +31,6 @@ void GameConfig::CheckValues(ConfigCheck& check) {
   check.Clamp("Delays.AfterLose", Delays.AfterLose, 0.0f, 60.0f);
 }
 
-
 VL_REGISTER(FlowConfigs) {
   vl::Record<ObjectConfig>("ObjectConfig");
   vl::Record<ApplicationConfig>("ApplicationConfig")

@@ -11,9 +11,13 @@ void PlayerStats::SetPlaysCount(int value) { Prefs().SetInt(kPlaysKey, value); }
 int PlayerStats::GetWinsCount() { return Prefs().GetInt(kWinsKey, 0); }
 void PlayerStats::AddWinsInCount(int n) { Prefs().SetInt(kWinsKey, GetWinsCount() + n); }
 
-std::string GlobalParameters::AttemptKey(int levelIndex) { return "ATTEMPT_COUNT_" + std::to_string(levelIndex); }
+std::string GlobalParameters::AttemptKey(int levelIndex) {
+  return "ATTEMPT_COUNT_" + std::to_string(levelIndex);
+}
 int GlobalParameters::AttemptCount(int levelIndex) { return Prefs().GetInt(AttemptKey(levelIndex), 0); }
-void GlobalParameters::SetAttemptCount(int levelIndex, int value) { Prefs().SetInt(AttemptKey(levelIndex), value); }
+void GlobalParameters::SetAttemptCount(int levelIndex, int value) {
+  Prefs().SetInt(AttemptKey(levelIndex), value);
+}
 
 double GlobalParameters::DoubleLevelNumber() {
   const std::string text = Prefs().GetString("LEVELNUM", "1");
@@ -22,6 +26,8 @@ double GlobalParameters::DoubleLevelNumber() {
   return 1.0;
 }
 
-void GlobalParameters::SetDoubleLevelNumber(double value) { Prefs().SetString("LEVELNUM", FormatTextNumber(value)); }
+void GlobalParameters::SetDoubleLevelNumber(double value) {
+  Prefs().SetString("LEVELNUM", FormatTextNumber(value));
+}
 
 }  // namespace game

@@ -20,9 +20,9 @@ class ISavingType {
   virtual bool HasKey(std::string_view key) = 0;
   virtual void DeleteKey(std::string_view key) = 0;  // and marks its index entry deleted
   virtual void DeleteAll() = 0;
-  virtual std::string LoadRaw(std::string_view key) = 0;                 // the value as text, whatever its kind
+  virtual std::string LoadRaw(std::string_view key) = 0;  // the value as text, whatever its kind
   virtual void SaveRaw(std::string_view key, std::string_view value) = 0;  // narrowest kind; not indexed
-  virtual std::vector<std::string> GetAllKeys() = 0;                   // indexed, not deleted, in slot order
+  virtual std::vector<std::string> GetAllKeys() = 0;  // indexed, not deleted, in slot order
 };
 
 }  // namespace game

@@ -10,9 +10,9 @@
 namespace game {
 
 struct SoundEntry {
-  std::string Name;   // "Click", "Win", ...
+  std::string Name;  // "Click", "Win", ...
   vl::SynthSpec Synth;
-  float Volume = 1;   // 0..1
+  float Volume = 1;  // 0..1
 };
 
 class SoundConfig : public ObjectConfig {

@@ -11,10 +11,14 @@ void ChestWithGold::PlayerReachChest() {
   IsCollected = true;
 }
 
-void ChestWithGold::Awake() { ComponentRegistry<ChestWithGold>::Register(gameObject(), this);
-  ComponentRegistry<IVehicleContact>::Register(gameObject(), this); }
-void ChestWithGold::OnDestroy() { ComponentRegistry<ChestWithGold>::Unregister(gameObject(), this);
-  ComponentRegistry<IVehicleContact>::Unregister(gameObject(), this); }
+void ChestWithGold::Awake() {
+  ComponentRegistry<ChestWithGold>::Register(gameObject(), this);
+  ComponentRegistry<IVehicleContact>::Register(gameObject(), this);
+}
+void ChestWithGold::OnDestroy() {
+  ComponentRegistry<ChestWithGold>::Unregister(gameObject(), this);
+  ComponentRegistry<IVehicleContact>::Unregister(gameObject(), this);
+}
 
 VL_REGISTER(ChestWithGold) { vl::ComponentClass<ChestWithGold>("ChestWithGold"); }
 

@@ -9,10 +9,10 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_manager.h"
-#include "game/ground/event_senders.h"
-#include "game/meta/tutorial.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/event_senders.h"
+#include "game/meta/tutorial.h"
 
 namespace game {
 namespace {

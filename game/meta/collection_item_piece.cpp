@@ -11,8 +11,10 @@ void CollectionItemPiece::PickByPlayer() {
   isPicked_ = true;
 }
 
-void CollectionItemPiece::Awake() { ComponentRegistry<CollectionItemPiece>::Register(gameObject(), this);
-  ComponentRegistry<IVehicleContact>::Register(gameObject(), this); }
+void CollectionItemPiece::Awake() {
+  ComponentRegistry<CollectionItemPiece>::Register(gameObject(), this);
+  ComponentRegistry<IVehicleContact>::Register(gameObject(), this);
+}
 void CollectionItemPiece::OnDestroy() {
   ComponentRegistry<CollectionItemPiece>::Unregister(gameObject(), this);
   ComponentRegistry<IVehicleContact>::Unregister(gameObject(), this);

@@ -11,10 +11,14 @@ void Gold::SendToPlayer() {
   isSendedToPlayer = true;
 }
 
-void Gold::Awake() { ComponentRegistry<Gold>::Register(gameObject(), this);
-  ComponentRegistry<IVehicleContact>::Register(gameObject(), this); }
-void Gold::OnDestroy() { ComponentRegistry<Gold>::Unregister(gameObject(), this);
-  ComponentRegistry<IVehicleContact>::Unregister(gameObject(), this); }
+void Gold::Awake() {
+  ComponentRegistry<Gold>::Register(gameObject(), this);
+  ComponentRegistry<IVehicleContact>::Register(gameObject(), this);
+}
+void Gold::OnDestroy() {
+  ComponentRegistry<Gold>::Unregister(gameObject(), this);
+  ComponentRegistry<IVehicleContact>::Unregister(gameObject(), this);
+}
 
 VL_REGISTER(Gold) { vl::ComponentClass<Gold>("Gold").Field("_moneyCount", &Gold::_moneyCount); }
 

@@ -4,13 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/flow/level_handler.h"
 #include "game/meta/daily_rewards_manager.h"
 #include "game/toolkit/prefs.h"
-#include "game/digging/vehicle/player.h"
-#include "game/digging/vehicle/player_controller.h"
-#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 namespace {

@@ -9,9 +9,9 @@
 #include "game/digging/collectable_sand_stack.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/flow/level_handler.h"
+#include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
-#include "game/ground/player_info_stats.h"
 #include "game/meta/item_spawner.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
@@ -95,7 +95,8 @@ bool ZonesSaving::Apply() {
 vl::nrbf::Value ChestsSaving::CaptureState() {
   std::vector<ChestState> states;
   if (LevelHandler* level = Level()) {
-    for (const vl::Ref<ChestWithGold>& chest : level->ChestWithGolds) states.push_back({chest && chest->IsCollected});
+    for (const vl::Ref<ChestWithGold>& chest : level->ChestWithGolds)
+      states.push_back({chest && chest->IsCollected});
   }
   return ToList(states);
 }

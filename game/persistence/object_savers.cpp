@@ -37,7 +37,8 @@ vl::nrbf::Value PlayerResourceStorageSaving::CaptureState() {
     for (const InnerCell* cell : grid->innerCells) {
       const MeshParticleDummy* unit = cell && !cell->GetIsEmpty() ? cell->GetInnerObject() : nullptr;
       if (!unit) continue;  // an empty cell, or its unit no longer exists
-      cells.push_back({static_cast<std::int32_t>(unit->Type()), unit->targetColor, cell->row, cell->col, cell->floorNum});
+      cells.push_back(
+          {static_cast<std::int32_t>(unit->Type()), unit->targetColor, cell->row, cell->col, cell->floorNum});
     }
   }
   return ToList(cells);

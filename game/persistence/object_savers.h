@@ -22,7 +22,8 @@ class PlayerResourceStorageSaving : public vl::Component, public ISaveable {
 
   const char* SaverName() const override { return "PlayerResourceStorageSaving"; }
   vl::nrbf::Value CaptureState() override;
-  void RestoreState(const vl::nrbf::Value& state) override;  // logs "Saving.PlayerResourceStorage.RestoringError"
+  void RestoreState(
+      const vl::nrbf::Value& state) override;  // logs "Saving.PlayerResourceStorage.RestoringError"
   bool IsRestorePending() const override { return pending_; }
   void OnDisable() override { pending_ = false; }
 

@@ -9,12 +9,12 @@
 #include "game/digging/player_optimization.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_transporter.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/transparent_painter.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/persistence/path_saver.h"
-#include "game/digging/vehicle/player_controller.h"
-#include "game/digging/vehicle/transparent_painter.h"
 
 namespace game {
 
@@ -42,13 +42,15 @@ PlayerShovel* Shovel() {
 
 void PathRepeater::Awake() {
   _saver = gameObject().GetComponent<PathSaver>();
-  if (PathSaver* saver = _saver.Get()) saver->StatesRestored.Add(MakeCallback(this, &PathRepeater::OnStatesRestored));
+  if (PathSaver* saver = _saver.Get())
+    saver->StatesRestored.Add(MakeCallback(this, &PathRepeater::OnStatesRestored));
   SetMoversActive(false);
 }
 
 void PathRepeater::OnDestroy() {
   StopSequences();
-  if (PathSaver* saver = _saver.Get()) saver->StatesRestored.Remove(MakeCallback(this, &PathRepeater::OnStatesRestored));
+  if (PathSaver* saver = _saver.Get())
+    saver->StatesRestored.Remove(MakeCallback(this, &PathRepeater::OnStatesRestored));
 }
 
 void PathRepeater::SetMoversActive(bool active) {
@@ -62,7 +64,8 @@ void PathRepeater::SetMoversActive(bool active) {
 
 void PathRepeater::SetTransportEnabled(bool enabled) {
   if (PlayerShovel* shovel = Shovel()) {
-    if (ResourceTransporter* transporter = shovel->Transporter.Get()) transporter->SetIsMeshParticlesTransportEnabled(enabled);
+    if (ResourceTransporter* transporter = shovel->Transporter.Get())
+      transporter->SetIsMeshParticlesTransportEnabled(enabled);
   }
 }
 
@@ -75,7 +78,8 @@ void PathRepeater::OnStatesRestored(const std::vector<TransformState>& states) {
   Repeated = false;
   _restoreCounter = 0;
   ++replays_;
-  if (states.size() > 1 && !PathChunks(static_cast<int>(states.size()), static_cast<int>(_movers.size())).empty()) {
+  if (states.size() > 1 &&
+      !PathChunks(static_cast<int>(states.size()), static_cast<int>(_movers.size())).empty()) {
     SetMoversActive(true);
     SetTransportEnabled(false);
     Replay(states);
@@ -131,7 +135,8 @@ void PathRepeater::OnPathRepeated() {
   }
   if (PlayerShovel* shovel = Shovel()) {
     shovel->GetMeshParticlesInside().clear();  // what the replay dug was never the player's
-    if (PlayerController* controller = shovel->playerController.Get()) controller->collectResourceSlowdownTimer.Reset();
+    if (PlayerController* controller = shovel->playerController.Get())
+      controller->collectResourceSlowdownTimer.Reset();
   }
   SetTransportEnabled(true);
   EventManager::Invoke(GameFlowEvents::kHideLoader);

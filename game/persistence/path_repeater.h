@@ -31,7 +31,8 @@ std::vector<std::pair<int, int>> PathChunks(int n, int k);
 class PathRepeater : public ExtendedMono {
  public:
   static bool Repeated;  // true: no replay running (the state of a level that restores nothing)
-  static constexpr float kShortPathDelay = 0.2f;  // seconds before the end step of a path with nothing to replay
+  static constexpr float kShortPathDelay =
+      0.2f;  // seconds before the end step of a path with nothing to replay
 
   // ---- Authored -------------------------------------------------------------------------------------------
   vl::AnimationCurve _frameRateCurve;  // frame rate -> speed factor (1 when the curve is empty)

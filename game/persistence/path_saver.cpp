@@ -24,7 +24,8 @@ vl::nrbf::Value PathSaver::CaptureState() {
 
 void PathSaver::RestoreState(const vl::nrbf::Value& state) {
   std::vector<TransformState> restored;
-  if (!FromList(state, restored) || static_cast<std::int64_t>(restored.size()) < _minPathLength) restored.clear();
+  if (!FromList(state, restored) || static_cast<std::int64_t>(restored.size()) < _minPathLength)
+    restored.clear();
   States = std::move(restored);
   States.reserve(kReservedPoses);
   _lastState = States.empty() ? TransformState{} : States.back();

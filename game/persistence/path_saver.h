@@ -16,7 +16,7 @@ class PathSaver : public ExtendedMono, public ISaveable {
   static constexpr std::size_t kReservedPoses = 4096;  // a long session's path, so recording never allocates
 
   // ---- Authored -------------------------------------------------------------------------------------------
-  float _minDistance = 1.0f;   // metres moved before the next pose
+  float _minDistance = 1.0f;        // metres moved before the next pose
   std::int32_t _minPathLength = 2;  // fewest poses worth saving
 
   // ---- State ----------------------------------------------------------------------------------------------

@@ -11,7 +11,8 @@ vl::nrbf::Dictionary SaveableEntity::CaptureState(const vl::nrbf::Dictionary* pr
   for (const auto& component : gameObject().components()) {
     auto* saver = dynamic_cast<ISaveable*>(component.get());
     if (!saver) continue;
-    const vl::nrbf::Value* kept = previous && saver->IsRestorePending() ? previous->Find(saver->SaverName()) : nullptr;
+    const vl::nrbf::Value* kept =
+        previous && saver->IsRestorePending() ? previous->Find(saver->SaverName()) : nullptr;
     state.Set(saver->SaverName(), kept ? *kept : saver->CaptureState());
   }
   return state;

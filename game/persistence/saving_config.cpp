@@ -26,8 +26,9 @@ std::filesystem::path SavingConfig::GetFullPath(const std::string& fileName) con
 
 VL_REGISTER(SavingConfig) {
   vl::RegisterEnum<ApplicationPathProvider>(
-      "ApplicationPathProvider", {{"ApplicationPersistentDataPath", ApplicationPathProvider::ApplicationPersistentDataPath},
-                                  {"ApplicationDataPath", ApplicationPathProvider::ApplicationDataPath}});
+      "ApplicationPathProvider",
+      {{"ApplicationPersistentDataPath", ApplicationPathProvider::ApplicationPersistentDataPath},
+       {"ApplicationDataPath", ApplicationPathProvider::ApplicationDataPath}});
   vl::Record<SavingConfig>("SavingConfig")
       .Base<ObjectConfig>()
       .Field("Path", &SavingConfig::Path)

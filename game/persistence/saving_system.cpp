@@ -12,15 +12,15 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/background_file_writer.h"
 #include "engine/storage/data_folder.h"
-#include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
+#include "game/ground/tutorial_state.h"
 #include "game/persistence/path_repeater.h"
 #include "game/persistence/saveable_entity.h"
 #include "game/persistence/saving_config.h"
 #include "game/persistence/snapshot_records.h"
-#include "game/ground/tutorial_state.h"
 
 namespace game {
 namespace {
@@ -174,7 +174,8 @@ void SavingSystem::EnsureBaseline() {
   aside += ".damaged";
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
-  vl::LogWarning("snapshot: " + read.error + "; kept as " + aside.string() + (ec ? " failed: " + ec.message() : ""));
+  vl::LogWarning("snapshot: " + read.error + "; kept as " + aside.string() +
+                 (ec ? " failed: " + ec.message() : ""));
 }
 
 bool SavingSystem::Write(bool logTutorial) {
@@ -210,8 +211,9 @@ bool SavingSystem::Write(bool logTutorial) {
     }
     writer_ = std::make_unique<vl::BackgroundFileWriter>(path);
   }
-  stats_.maxSaveMs = std::max(
-      stats_.maxSaveMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  stats_.maxSaveMs =
+      std::max(stats_.maxSaveMs,
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   lastWritten_ = encoded_;
   stats_.bytes = static_cast<std::int64_t>(encoded_.size());
   stats_.entities = static_cast<int>(map.entries.size()) - (map.Find(kBuildIndexKey) ? 1 : 0);

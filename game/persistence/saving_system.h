@@ -50,11 +50,11 @@ class SavingSystem : public AsyncMono {
 
   // ---- Figures for the run report -------------------------------------------------------------------------
   struct Stats {
-    int saves = 0;         // snapshots handed to the writer
+    int saves = 0;           // snapshots handed to the writer
     std::int64_t bytes = 0;  // size of the last one
-    int entities = 0;      // entity entries in the last one
-    int restored = 0;      // entities restored from a file
-    int loadFailures = 0;  // reads that ended in the failure reaction
+    int entities = 0;        // entity entries in the last one
+    int restored = 0;        // entities restored from a file
+    int loadFailures = 0;    // reads that ended in the failure reaction
     int writeFailures = 0;
     double maxSaveMs = 0.0;  // the longest capture and encode of one save on the main thread
   };

@@ -9,7 +9,8 @@ using vl::nrbf::Object;
 using vl::nrbf::Value;
 
 struct Shapes {
-  ClassShape vector3{"SVector3", true, {{"x", {FieldKind::Float}}, {"y", {FieldKind::Float}}, {"z", {FieldKind::Float}}}};
+  ClassShape vector3{
+      "SVector3", true, {{"x", {FieldKind::Float}}, {"y", {FieldKind::Float}}, {"z", {FieldKind::Float}}}};
   ClassShape quaternion{"SQuaternion",
                         true,
                         {{"x", {FieldKind::Float}},
@@ -41,8 +42,9 @@ struct Shapes {
   ClassShape resource{"ResourceState",
                       false,
                       {{"Type", {FieldKind::Int32}}, {"TransformState", {FieldKind::Class, &transform}}}};
-  vl::nrbf::Schema schema{"GameData, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
-                          {&vector3, &quaternion, &color, &zone, &chest, &stack, &piece, &cell, &transform, &resource}};
+  vl::nrbf::Schema schema{
+      "GameData, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+      {&vector3, &quaternion, &color, &zone, &chest, &stack, &piece, &cell, &transform, &resource}};
 };
 
 const Shapes& S() {
@@ -50,7 +52,9 @@ const Shapes& S() {
   return shapes;
 }
 
-Value Make(const ClassShape& shape, std::vector<Value> fields) { return Value(Object{&shape, std::move(fields)}); }
+Value Make(const ClassShape& shape, std::vector<Value> fields) {
+  return Value(Object{&shape, std::move(fields)});
+}
 
 const Object* Of(const Value& v, const ClassShape& shape) {
   const Object* o = v.As<Object>();
@@ -72,13 +76,34 @@ bool Vec3(const Value& v, glm::vec3& out) {
 
 template <typename T>
 const ClassShape& ShapeOf();
-template <> const ClassShape& ShapeOf<ZoneState>() { return S().zone; }
-template <> const ClassShape& ShapeOf<ChestState>() { return S().chest; }
-template <> const ClassShape& ShapeOf<SandStackState>() { return S().stack; }
-template <> const ClassShape& ShapeOf<CollectionPieceState>() { return S().piece; }
-template <> const ClassShape& ShapeOf<InnerCellInfo>() { return S().cell; }
-template <> const ClassShape& ShapeOf<TransformState>() { return S().transform; }
-template <> const ClassShape& ShapeOf<ResourceState>() { return S().resource; }
+template <>
+const ClassShape& ShapeOf<ZoneState>() {
+  return S().zone;
+}
+template <>
+const ClassShape& ShapeOf<ChestState>() {
+  return S().chest;
+}
+template <>
+const ClassShape& ShapeOf<SandStackState>() {
+  return S().stack;
+}
+template <>
+const ClassShape& ShapeOf<CollectionPieceState>() {
+  return S().piece;
+}
+template <>
+const ClassShape& ShapeOf<InnerCellInfo>() {
+  return S().cell;
+}
+template <>
+const ClassShape& ShapeOf<TransformState>() {
+  return S().transform;
+}
+template <>
+const ClassShape& ShapeOf<ResourceState>() {
+  return S().resource;
+}
 
 }  // namespace
 
@@ -127,8 +152,9 @@ bool From(const Value& v, TransformState& s) {
   const Object* o = Of(v, S().transform);
   if (!o) return false;
   const Object* q = Of(o->fields[1], S().quaternion);
-  return q && Vec3(o->fields[0], s.Position) && Get(q->fields[0], s.Rotation.x) && Get(q->fields[1], s.Rotation.y) &&
-         Get(q->fields[2], s.Rotation.z) && Get(q->fields[3], s.Rotation.w) && Vec3(o->fields[2], s.Scale);
+  return q && Vec3(o->fields[0], s.Position) && Get(q->fields[0], s.Rotation.x) &&
+         Get(q->fields[1], s.Rotation.y) && Get(q->fields[2], s.Rotation.z) &&
+         Get(q->fields[3], s.Rotation.w) && Vec3(o->fields[2], s.Scale);
 }
 bool From(const Value& v, ResourceState& s) {
   const Object* o = Of(v, S().resource);

@@ -28,8 +28,8 @@ struct CollectionPieceState {
   bool isCollected = false;  // the piece was picked
 };
 struct InnerCellInfo {
-  std::int32_t resType = 0;           // the resource type
-  glm::vec4 targetColor{0.0f};        // r g b a
+  std::int32_t resType = 0;                     // the resource type
+  glm::vec4 targetColor{0.0f};                  // r g b a
   std::int32_t row = 0, col = 0, floorNum = 0;  // the cell's place in the grid (kept, not used on restore)
 };
 struct TransformState {

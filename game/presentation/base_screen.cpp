@@ -44,14 +44,15 @@ BaseScreen* PopupsHandler::GetScreen() {
 
 void BaseScreen::OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
                                 std::function<void()> onClosed) {
-  OpenPopup(name, skipBlackButton, [onOpened = std::move(onOpened), onClosed = std::move(onClosed)](Popup& popup) {
-    if (onClosed) popup.onClose.AddListener(onClosed);
-    if (onOpened) onOpened();
-  });
+  OpenPopup(name, skipBlackButton,
+            [onOpened = std::move(onOpened), onClosed = std::move(onClosed)](Popup& popup) {
+              if (onClosed) popup.onClose.AddListener(onClosed);
+              if (onOpened) onOpened();
+            });
 }
 
-void BaseScreen::OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
-                               bool skipBlackButton) {
+void BaseScreen::OpenFullPopup(const std::string& name, std::function<void()> onOpened,
+                               std::function<void()> onClose, bool skipBlackButton) {
   OnOpened opened;
   if (onOpened) opened = [onOpened = std::move(onOpened)](Popup&) { onOpened(); };
   OpenPopup(name, std::move(opened), std::move(onClose), skipBlackButton, /*fastOpen=*/false,
@@ -64,8 +65,8 @@ void BaseScreen::OpenPopup(const std::string& popupName, bool skipBlackButton, O
 
 void BaseScreen::OpenPopup(const std::string& popupName, OnOpened onOpened, std::function<void()> onClose,
                            bool skipBlackButton, bool fastOpen, bool skipBlackField) {
-  StartRoutine(Open({popupName, std::move(onOpened), std::move(onClose), true, skipBlackButton, fastOpen,
-                     skipBlackField}));
+  StartRoutine(Open(
+      {popupName, std::move(onOpened), std::move(onClose), true, skipBlackButton, fastOpen, skipBlackField}));
 }
 
 vl::GameObject* BaseScreen::CreatePanel(bool transparent, bool catchesTouches) {
@@ -163,5 +164,7 @@ VL_REGISTER(BaseScreen) {
 }  // namespace game
 
 namespace game {
-VL_REGISTER(PopupsConfig) { vl::Record<PopupsConfig>("PopupsConfig").Base<ObjectConfig>().Field("popups", &PopupsConfig::popups); }
+VL_REGISTER(PopupsConfig) {
+  vl::Record<PopupsConfig>("PopupsConfig").Base<ObjectConfig>().Field("popups", &PopupsConfig::popups);
+}
 }  // namespace game

@@ -5,9 +5,9 @@
 #include "game/flow/game_logic.h"
 #include "game/flow/level_manager.h"
 #include "game/ground/events/game_flow_events.h"
+#include "game/ground/sound_player.h"
 #include "game/meta/tutorial.h"
 #include "game/presentation/popups/win_popup.h"
-#include "game/ground/sound_player.h"
 
 namespace game {
 
@@ -15,10 +15,16 @@ GameScreen* GameScreen::Instance = nullptr;
 
 void GameScreen::Awake() {
   Instance = this;
-  EventManager::Add(GameFlowEvents::kOpenStartGame, MakeCallback(this, &GameScreen::OpenStartGamePopup)).AddTo(dispose_);
-  EventManager::Add(GameFlowEvents::kOpenLosePopup, MakeCallback(this, &GameScreen::OpenLosePopup)).AddTo(dispose_);
-  EventManager::Add<CurrencyReward>(GameFlowEvents::kOpenWinPopup, MakeCallback(this, &GameScreen::OpenWinPopup)).AddTo(dispose_);
-  EventManager::Add(GameFlowEvents::kLevelLoadFailed, MakeCallback(this, &GameScreen::OpenLevelLoadFailedPopup)).AddTo(dispose_);
+  EventManager::Add(GameFlowEvents::kOpenStartGame, MakeCallback(this, &GameScreen::OpenStartGamePopup))
+      .AddTo(dispose_);
+  EventManager::Add(GameFlowEvents::kOpenLosePopup, MakeCallback(this, &GameScreen::OpenLosePopup))
+      .AddTo(dispose_);
+  EventManager::Add<CurrencyReward>(GameFlowEvents::kOpenWinPopup,
+                                    MakeCallback(this, &GameScreen::OpenWinPopup))
+      .AddTo(dispose_);
+  EventManager::Add(GameFlowEvents::kLevelLoadFailed,
+                    MakeCallback(this, &GameScreen::OpenLevelLoadFailedPopup))
+      .AddTo(dispose_);
 }
 
 void GameScreen::OnDestroy() {
@@ -39,13 +45,16 @@ void GameScreen::OpenStartGamePopup() {
   };
   if (!Tutorial::Completed() && LevelManager::IsTutorialLevelIndex(LevelManager::LevelIndex())) {
     startPending_ = true;
-    OpenPopup("TutorialPopup", nullptr, start, /*skipBlackButton=*/true, /*fastOpen=*/false, /*skipBlackField=*/true);
+    OpenPopup("TutorialPopup", nullptr, start, /*skipBlackButton=*/true, /*fastOpen=*/false,
+              /*skipBlackField=*/true);
     return;
   }
   start();
 }
 
-void GameScreen::OpenLosePopup() { OpenPopup("LosePopup", true, [](Popup&) {}); }
+void GameScreen::OpenLosePopup() {
+  OpenPopup("LosePopup", true, [](Popup&) {});
+}
 
 void GameScreen::OpenWinPopup(CurrencyReward reward) {
   OpenPopup("WinPopup", true, [reward](Popup& p) {

@@ -7,9 +7,9 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas_group.h"
+#include "game/ground/sound_player.h"
 #include "game/presentation/base_screen.h"
 #include "game/presentation/game_screen.h"
-#include "game/ground/sound_player.h"
 
 namespace game {
 namespace {

@@ -28,9 +28,9 @@ class Popup : public vl::Component {
   virtual void OnAwake() {}
   virtual void OnStart() {}
 
-  virtual void Close();  // plays "Click" and closes; ignored when closing already started
-  void CloseMute();      // closes without the click
-  void FastClose();      // closes at once, no fade
+  virtual void Close();     // plays "Click" and closes; ignored when closing already started
+  void CloseMute();         // closes without the click
+  void FastClose();         // closes at once, no fade
   void CloseWithoutHide();  // raises onClose but stays
   bool isClosed() const { return isClosed_; }
   bool isOpened() const { return opened_; }

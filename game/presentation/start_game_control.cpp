@@ -11,7 +11,8 @@
 namespace game {
 
 void StartGameControl::Awake() {
-  if (button) button->onClick.AddListener([this] {
+  if (button)
+    button->onClick.AddListener([this] {
       if (CanStart() && GameLogic::Instance) GameLogic::Instance->PreStartGame();
     });
 }

@@ -6,9 +6,9 @@
 #include "engine/tween/tween_system.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_manager.h"
-#include "game/sale/resource_sale_handle.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/digging/vehicle/player.h"
+#include "game/flow/custom_level_holder.h"
+#include "game/sale/resource_sale_handle.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include "engine/core/registry.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
-#include "game/ground/event_senders.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/event_senders.h"
 
 namespace game {
 

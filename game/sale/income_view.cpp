@@ -7,10 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/economy/currency.h"
-#include "game/sale/pending_income.h"
 #include "game/economy/ui/counter_view.h"
 #include "game/ground/event_senders.h"
 #include "game/ground/events/event_manager.h"
+#include "game/sale/pending_income.h"
 #include "game/upgrades/shop_view.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/ui_button.h"
-#include "game/ground/event_senders.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_step_progression.h"
+#include "game/ground/event_senders.h"
 #include "game/ground/trigger_actions.h"
 
 namespace game {

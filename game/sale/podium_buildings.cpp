@@ -10,16 +10,16 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "engine/tween/tween_system.h"
-#include "game/ground/event_senders.h"
-#include "game/ground/events/event_manager.h"
-#include "game/sale/podium_camera.h"
-#include "game/sale/podium_events.h"
-#include "game/ground/sound_player.h"
-#include "game/services/single_time_event.h"
-#include "game/upgrades/shop_view.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/event_senders.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/sound_player.h"
+#include "game/sale/podium_camera.h"
+#include "game/sale/podium_events.h"
+#include "game/services/single_time_event.h"
+#include "game/upgrades/shop_view.h"
 #include "game/zones/zone_saler.h"
 
 namespace game {
@@ -37,13 +37,14 @@ bool IsVehicle(const vl::Collider& other) { return other.gameObject().CompareTag
 
 // ============================================== PlayerPodiumAnimation =====================================
 
-void PlayerPodiumAnimation::Drive(PlayerController& vehicle, const glm::vec3& position, const glm::quat& rotation,
-                                  std::function<void()> onArrived) {
+void PlayerPodiumAnimation::Drive(PlayerController& vehicle, const glm::vec3& position,
+                                  const glm::quat& rotation, std::function<void()> onArrived) {
   move_.Kill();
   turn_.Kill();
   vl::TweenManager& tweens = vl::TweenSystem::Of(gameObject().scene());
   // The vehicle is a simulated body: its pose is the body's, so every step of the drive teleports the body
-  // (and the transform with it) instead of moving the transform alone, which the next physics step would undo.
+  // (and the transform with it) instead of moving the transform alone, which the next physics step would
+  // undo.
   vl::Ref<PlayerController> ref(&vehicle);
   auto place = [ref](const glm::vec3* p, const glm::quat* q) {
     PlayerController* controller = ref.Get();
@@ -162,7 +163,8 @@ void PlayerColorizing::Awake() {
 void PlayerColorizing::SetMaterial(const glm::vec4& color) {
   current_ = color;
   for (const vl::Ref<vl::MeshRenderer>& ref : _renderers)
-    if (vl::MeshRenderer* renderer = ref.Get()) renderer->color = glm::vec4(glm::vec3(color), renderer->color.a);
+    if (vl::MeshRenderer* renderer = ref.Get())
+      renderer->color = glm::vec4(glm::vec3(color), renderer->color.a);
 }
 
 // ============================================== ColorizeHandle ============================================
@@ -182,7 +184,8 @@ void ColorizeHandle::RefreshColor() {
   const int index = PickOther(_availableMaterials, _lastMaterial, draw);
   if (index < 0) return;
   _lastMaterial = _availableMaterials[static_cast<size_t>(index)];
-  if (vl::MeshRenderer* sign = _renderer.Get()) sign->color = glm::vec4(glm::vec3(_lastMaterial), sign->color.a);
+  if (vl::MeshRenderer* sign = _renderer.Get())
+    sign->color = glm::vec4(glm::vec3(_lastMaterial), sign->color.a);
 }
 
 bool ColorizeHandle::IsZoneBought() const {

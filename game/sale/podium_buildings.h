@@ -9,9 +9,9 @@
 // Blocking keeps a building from reopening while the vehicle still stands in its trigger volume. Each
 // building sees the vehicle by the colliders tagged "Player" entering and leaving its own trigger volume.
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -51,8 +51,8 @@ class PlayerPodiumAnimation : public vl::Component {
   // ---- State ----------------------------------------------------------------------------------------------
   PodiumLastState _lastState;
 
-  // Camera to _cameraMovePoint (follow off), vehicle pose remembered, movement off, then the vehicle driven to
-  // _targetPoint; onComplete runs once it is parked. Without a vehicle onComplete runs at once.
+  // Camera to _cameraMovePoint (follow off), vehicle pose remembered, movement off, then the vehicle driven
+  // to _targetPoint; onComplete runs once it is parked. Without a vehicle onComplete runs at once.
   void Begin(std::function<void()> onComplete);
   // Movement back on, the camera back to the follow and its initial rotation, then onComplete.
   void Complete(std::function<void()> onComplete);

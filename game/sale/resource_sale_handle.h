@@ -125,7 +125,8 @@ class ResourceSaleHandle : public vl::Component {
   // and clears the group; an empty group ends the run. Returns the coins of the step. The second argument
   // is not used (callers pass the group's size).
   int SaleGroup(std::vector<MeshParticleDummy*>& group, int groupSize);
-  // Bridge start: the loose pieces go to the load box, then everything the vehicle carries sells as one group.
+  // Bridge start: the loose pieces go to the load box, then everything the vehicle carries sells as one
+  // group.
   void AutoCollectAllSand(PlayerShovel& shovel);
   // Sand pieces in the shovel plus filled load box cells.
   int GetResourcesCount() const;

@@ -1,10 +1,8 @@
 #include "game/sale/sell_autoplay.h"
 
-#include <cstdio>
-
 #include <algorithm>
-
 #include <cmath>
+#include <cstdio>
 #include <glm/geometric.hpp>
 #include <limits>
 #include <string>
@@ -18,13 +16,13 @@
 #include "engine/input/scripted_input.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
-#include "game/sale/next_level_handle.h"
-#include "game/sale/resource_sale_handle.h"
-#include "game/flow/game_state_handler.h"
 #include "game/digging/vehicle/dig_autoplay.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/flow/game_state_handler.h"
+#include "game/sale/next_level_handle.h"
+#include "game/sale/resource_sale_handle.h"
 
 namespace game {
 

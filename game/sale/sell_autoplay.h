@@ -89,8 +89,8 @@ class SellAutoplay : public vl::Component {
   int abandoned_ = 0;
   int sidesteps_ = 0;
   int gateVisits_ = 0;
-  float atGate_ = 0.0f;        // seconds on the gate this visit
-  float gateSearch_ = 0.0f;    // seconds to the next search for the gate
+  float atGate_ = 0.0f;      // seconds on the gate this visit
+  float gateSearch_ = 0.0f;  // seconds to the next search for the gate
   vl::Ref<NextLevelHandle> gate_;
 };
 

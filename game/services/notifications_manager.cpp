@@ -21,15 +21,19 @@ void DesktopNotificationScheduler::Append(const std::string& line) const {
 
 void DesktopNotificationScheduler::Schedule(const LocalNotification& n) {
   // Titles and bodies are the game's own fixed texts: no character in them needs escaping.
-  Append(fmt::format(R"({{"action":"schedule","id":{},"title":"{}","body":"{}","icon":"{}","deliveryLocalTicks":{}}})",
-                     n.id, n.title, n.body, n.largeIcon, n.deliveryLocal));
+  Append(fmt::format(
+      R"({{"action":"schedule","id":{},"title":"{}","body":"{}","icon":"{}","deliveryLocalTicks":{}}})", n.id,
+      n.title, n.body, n.largeIcon, n.deliveryLocal));
 }
 
-void DesktopNotificationScheduler::Cancel(int id) { Append(fmt::format(R"({{"action":"cancel","id":{}}})", id)); }
+void DesktopNotificationScheduler::Cancel(int id) {
+  Append(fmt::format(R"({{"action":"cancel","id":{}}})", id));
+}
 
-LocalNotification NotificationsManager::CreateNotification(int id, const std::string& title, const std::string& body,
-                                                           const std::string& largeIconId, double deliveryTimeSeconds,
-                                                           bool cancelPrev) {
+LocalNotification NotificationsManager::CreateNotification(int id, const std::string& title,
+                                                           const std::string& body,
+                                                           const std::string& largeIconId,
+                                                           double deliveryTimeSeconds, bool cancelPrev) {
   if (cancelPrev && scheduler_) scheduler_->Cancel(id);
   LocalNotification n;
   n.id = id;
@@ -45,8 +49,8 @@ LocalNotification NotificationsManager::CreateNotification(int id, const std::st
 void NotificationsManager::SendSandCleanCompleteNotification(int targetSeconds) {
   if (!scheduler_) return;
   scheduler_->Schedule(CreateNotification(sandCleanCompletedNotificationId, "Vellmora",
-                                          "Enrichment is done! Renew your production!", "small_icon", targetSeconds,
-                                          true));
+                                          "Enrichment is done! Renew your production!", "small_icon",
+                                          targetSeconds, true));
 }
 
 void NotificationsManager::CancelNotificationById(int id) {

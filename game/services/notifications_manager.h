@@ -62,7 +62,8 @@ class NotificationsManager {
   // A notification delivered `deliveryTimeSeconds` from the local time now; with cancelPrev the pending one
   // of this id is cancelled first.
   LocalNotification CreateNotification(int id, const std::string& title, const std::string& body,
-                                       const std::string& largeIconId, double deliveryTimeSeconds, bool cancelPrev);
+                                       const std::string& largeIconId, double deliveryTimeSeconds,
+                                       bool cancelPrev);
 
  private:
   NotificationScheduler* scheduler_;

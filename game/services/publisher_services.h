@@ -22,7 +22,8 @@ class PublisherServices {
   virtual void SetInterstitialInterval(float seconds) = 0;
   virtual void InitializeInterstitialAds() = 0;
   virtual bool IsAdVisible() const = 0;
-  virtual void ShowInterstitialAd(std::function<void()> onClosed, float delay = -1.0f, bool force = false) = 0;
+  virtual void ShowInterstitialAd(std::function<void()> onClosed, float delay = -1.0f,
+                                  bool force = false) = 0;
   virtual bool IsInSampleGroup(std::string_view group) const = 0;
   virtual void ShowSettings() = 0;
 

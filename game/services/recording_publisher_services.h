@@ -24,7 +24,9 @@ class RecordingPublisherServices final : public PublisherServices {
 
   void ReportGameStarted(int level) override { started.push_back(level); }
   void ReportGameFinished(bool c, float s) override { finished.push_back({c, s}); }
-  void ShowRewardedAd(std::function<void(bool)> onResult) override { rewarded.push_back(std::move(onResult)); }
+  void ShowRewardedAd(std::function<void(bool)> onResult) override {
+    rewarded.push_back(std::move(onResult));
+  }
   void SetInterstitialInterval(float seconds) override { interstitialInterval = seconds; }
   void InitializeInterstitialAds() override { ++interstitialInits; }
   bool IsAdVisible() const override { return !rewarded.empty() || !interstitials.empty(); }

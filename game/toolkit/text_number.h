@@ -8,7 +8,7 @@
 
 namespace game {
 
-std::string FormatTextNumber(double value);    // shortest text that reads back as the same double
+std::string FormatTextNumber(double value);  // shortest text that reads back as the same double
 std::string FormatTextNumber(int64_t value);
 std::optional<double> ParseTextDouble(std::string_view text);  // nullopt unless the whole text is a number
 std::optional<int64_t> ParseTextInt64(std::string_view text);

@@ -57,7 +57,8 @@ void UpgradeableShopItemDisplay::UpdateInfo() {
 void UpgradeableShopItemDisplay::UpdateInfo(const Product* product) {
   if (product) {
     ApplyIcon(product->VisualInfo.Icon, _graphics.icon.Get());
-    if (vl::UiImage* background = _graphics.background.Get()) background->color = product->VisualInfo.backgroundColor;
+    if (vl::UiImage* background = _graphics.background.Get())
+      background->color = product->VisualInfo.backgroundColor;
     SetLabel(_graphics.name.Get(), product->VisualInfo.Name);
     if (vl::UiText* description = _graphics.description.Get()) {
       description->gameObject().SetActive(product->VisualInfo.needDescription);
@@ -65,8 +66,10 @@ void UpgradeableShopItemDisplay::UpdateInfo(const Product* product) {
     }
   }
   priceText_.clear();
-  if (product && product->Price && Data && !Data->IsSoldOut()) fmt::format_to(std::back_inserter(priceText_), "{}", product->Price->Count());
-  else if (Data && Data->IsSoldOut()) priceText_ = "MAX";
+  if (product && product->Price && Data && !Data->IsSoldOut())
+    fmt::format_to(std::back_inserter(priceText_), "{}", product->Price->Count());
+  else if (Data && Data->IsSoldOut())
+    priceText_ = "MAX";
   SetLabel(_graphics.price.Get(), priceText_);
   if (!Data) return;
   if (vl::UiImage* bar = _progressVisualizer.Get()) bar->fillAmount = Data->Progress();
@@ -142,7 +145,8 @@ void PlayerUpgradesManager::Upgrade() {
 }
 
 void PlayerUpgradesManager::Awake() {
-  if (vl::UiButton* button = _button.Get()) clickListener_ = button->onClick.AddListener([this] { Upgrade(); });
+  if (vl::UiButton* button = _button.Get())
+    clickListener_ = button->onClick.AddListener([this] { Upgrade(); });
 }
 
 void PlayerUpgradesManager::OnDestroy() {

@@ -19,9 +19,9 @@ int UpgradableShopItem::LastProductIndex() const {
   const int count = std::clamp(stored, 0, ProductCount());
   if (count != stored && !reportedCount_) {
     reportedCount_ = true;
-    vl::LogError("shop item " + Name + ": the stored count " + std::to_string(stored) + " under '" + PrefsKey() +
-                 "' lies outside 0.." + std::to_string(ProductCount()) + "; " + std::to_string(count) +
-                 " counts as bought");
+    vl::LogError("shop item " + Name + ": the stored count " + std::to_string(stored) + " under '" +
+                 PrefsKey() + "' lies outside 0.." + std::to_string(ProductCount()) + "; " +
+                 std::to_string(count) + " counts as bought");
   }
   return count;
 }
@@ -47,7 +47,9 @@ bool UpgradableShopItem::IsLocked() const {
   return Products[static_cast<size_t>(LastProductIndex())].IsLocked();
 }
 
-void UpgradableShopItem::SetBought(int count) { Prefs().SetInt(PrefsKey(), std::clamp(count, 0, ProductCount())); }
+void UpgradableShopItem::SetBought(int count) {
+  Prefs().SetInt(PrefsKey(), std::clamp(count, 0, ProductCount()));
+}
 
 bool UpgradableShopItem::TryBuy() {
   if (IsSoldOut()) return false;
@@ -73,7 +75,8 @@ std::vector<std::string> ShopConfig::FindProblems() const {
       const UpgradableShopItem& item = Categories[c].Upgrades[u];
       const std::string place =
           "Categories[" + std::to_string(c) + "].Upgrades[" + std::to_string(u) + "] (" + item.Name + ")";
-      if (item.Name.empty()) problems.push_back(place + ": no Name, so its bought count has no key of its own");
+      if (item.Name.empty())
+        problems.push_back(place + ": no Name, so its bought count has no key of its own");
       if (item.Products.empty()) {
         problems.push_back(place + ": no Products; it shows as sold out");
         continue;
@@ -87,7 +90,8 @@ std::vector<std::string> ShopConfig::FindProblems() const {
         const int before = item.Products[p - 1].Price->Count();
         if (now < before)
           problems.push_back(place + ": product " + std::to_string(p) + " costs " + std::to_string(now) +
-                             ", less than product " + std::to_string(p - 1) + " (" + std::to_string(before) + ")");
+                             ", less than product " + std::to_string(p - 1) + " (" + std::to_string(before) +
+                             ")");
       }
     }
   return problems;

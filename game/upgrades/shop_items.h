@@ -63,7 +63,7 @@ class UpgradableShopItem final : public ShopItemBase {
   std::vector<::game::Product> Products;  // in the order they are offered
 
   const std::string& PrefsKey() const;  // "shop.Speed"; made once, read every frame by the buy buttons
-  int LastProductIndex() const;  // b, the bought count, clamped to [0, number of products]
+  int LastProductIndex() const;         // b, the bought count, clamped to [0, number of products]
   int ProductCount() const { return static_cast<int>(Products.size()); }
   bool IsSoldOut() const { return LastProductIndex() >= ProductCount(); }
   // b / number of products rounded to one decimal (2 of 3 shows 0.7); 1 for an item without products.

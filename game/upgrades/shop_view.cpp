@@ -1,7 +1,8 @@
 #include "game/upgrades/shop_view.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/assets/config_store.h"
 #include "engine/assets/instantiate.h"
@@ -12,14 +13,14 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/object_config.h"
 #include "game/ground/sound_player.h"
 #include "game/upgrades/shop_item_display.h"
 #include "game/upgrades/shop_items.h"
-#include "game/digging/vehicle/player.h"
-#include "game/digging/vehicle/player_controller.h"
-#include "game/digging/vehicle/player_logic.h"
 
 namespace game {
 
@@ -41,7 +42,8 @@ void UpgradeCategoryPresenter::Init(std::vector<UpgradableShopItem>& items) {
       continue;
     }
     // The layout: entries stacked from the top of the list.
-    if (vl::UiRect* rect = entry->GetComponent<vl::UiRect>()) rect->anchoredPosition.y = _spacing * static_cast<float>(index);
+    if (vl::UiRect* rect = entry->GetComponent<vl::UiRect>())
+      rect->anchoredPosition.y = _spacing * static_cast<float>(index);
     entry->SetName(item.Name);
     display->SetParent(this);
     display->Init(item);
@@ -63,7 +65,8 @@ void UpgradeCategoryPresenter::UpdateItemsInfo() {
 
 UpgradeableShopItemDisplay* UpgradeCategoryPresenter::DisplayOf(const UpgradableShopItem& item) const {
   for (const vl::Ref<UpgradeableShopItemDisplay>& ref : _displays)
-    if (UpgradeableShopItemDisplay* display = ref.Get(); display && display->GetData() == &item) return display;
+    if (UpgradeableShopItemDisplay* display = ref.Get(); display && display->GetData() == &item)
+      return display;
   return nullptr;
 }
 
@@ -142,7 +145,8 @@ void ShopView::Awake() {
     EventManager::Add(_openEventName, Callback<void()>::Bind<&ShopView::Show>(this)).AddTo(events_);
   if (!_closeEventName.empty())
     EventManager::Add(_closeEventName, Callback<void()>::Bind<&ShopView::Close>(this)).AddTo(events_);
-  if (vl::UiButton* button = _closeButton.Get()) closeListener_ = button->onClick.AddListener([this] { Disable(); });
+  if (vl::UiButton* button = _closeButton.Get())
+    closeListener_ = button->onClick.AddListener([this] { Disable(); });
 }
 
 void ShopView::AwakeAsync() {

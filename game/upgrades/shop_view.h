@@ -77,15 +77,15 @@ class ShopView : public AsyncMono {
 
   static const ShopConfig& Config();
   static ShopConfig& Items();  // the same asset, for the entries that buy its products
-  bool IsActive() const;  // the panel is shown
-  void Show();            // refreshes the entries and shows the panel, unless already shown
-  void UpdateCategories();  // UpdateItemsInfo on every category
-  void Disable();           // the close button: the upgrade building closes (or the screen), "Click" plays
+  bool IsActive() const;       // the panel is shown
+  void Show();                 // refreshes the entries and shows the panel, unless already shown
+  void UpdateCategories();     // UpdateItemsInfo on every category
+  void Disable();              // the close button: the upgrade building closes (or the screen), "Click" plays
   // The building the shop is open for: `close` hands the vehicle back and closes the screen. ClearBuilding
   // forgets it when `owner` is the one set (a building that goes away).
   void SetBuilding(const vl::Component* owner, std::function<void()> close);
   void ClearBuilding(const vl::Component* owner);
-  void Close();             // hides the panel
+  void Close();  // hides the panel
   int showCount() const { return showCount_; }
 
   void Awake() override;

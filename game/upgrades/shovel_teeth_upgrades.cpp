@@ -5,15 +5,17 @@
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "game/digging/tooth.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/ground/object_config.h"
 #include "game/ground/player_config.h"
 #include "game/upgrades/upgrade_tables.h"
-#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 namespace {
 
-const ShovelTeethLevels& TeethTable() { return ObjectConfig::GetConfig<PlayerConfig>().CuttingCapacity.Teeth; }
+const ShovelTeethLevels& TeethTable() {
+  return ObjectConfig::GetConfig<PlayerConfig>().CuttingCapacity.Teeth;
+}
 
 float Power(float increment, int level) { return std::max(0.0f, increment) * static_cast<float>(level); }
 
@@ -27,7 +29,8 @@ float DigForceSum(float defaultPower, const std::vector<float>& powerIncrements)
 
 // ============================================== Teeth =====================================================
 
-void ShovelTeethUpgradeBehaviorBase::Init(const std::vector<vl::Ref<Tooth>>& teeth, std::function<void()> callback) {
+void ShovelTeethUpgradeBehaviorBase::Init(const std::vector<vl::Ref<Tooth>>& teeth,
+                                          std::function<void()> callback) {
   Teeth = teeth;
   _callback = std::move(callback);
   UpgradeBehavior::Init();
@@ -92,13 +95,13 @@ void CuttingCapacityUpgradeBehavior::LateStartAsync() {
   UpgradeBehavior::LateStartAsync();
   CheckUpgradeTablesOnce(ObjectConfig::GetConfig<PlayerConfig>());
   for (const vl::Ref<ShovelTeethUpgradeBehaviorBase>& ref : _subUpgrades)
-    if (ShovelTeethUpgradeBehaviorBase* sub = ref.Get())
-      sub->Init(_teeth, [this] { RecomputeDigForce(); });
+    if (ShovelTeethUpgradeBehaviorBase* sub = ref.Get()) sub->Init(_teeth, [this] { RecomputeDigForce(); });
   RecomputeDigForce();
 }
 
 VL_REGISTER(ShovelTeethUpgrades) {
-  vl::ComponentClass<ShovelTeethUpgradeBehaviorBase>("ShovelTeethUpgradeBehaviorBase").Base<UpgradeBehavior>();
+  vl::ComponentClass<ShovelTeethUpgradeBehaviorBase>("ShovelTeethUpgradeBehaviorBase")
+      .Base<UpgradeBehavior>();
   vl::ComponentClass<ShovelTeethCountUpgradeBehavior>("ShovelTeethCountUpgradeBehavior")
       .Base<ShovelTeethUpgradeBehaviorBase>();
   vl::ComponentClass<ShovelTeethSizeUpgradeBehavior>("ShovelTeethSizeUpgradeBehavior")

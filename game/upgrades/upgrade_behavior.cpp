@@ -25,13 +25,15 @@ int UpgradeBehavior::Level() const {
   if (level != stored && !reportedRange_) {
     reportedRange_ = true;
     vl::LogError(gameObject().name() + ": the stored level " + std::to_string(stored) + " under '" +
-                 PrefsKey() + "' lies outside 0.." + std::to_string(top) + "; level " + std::to_string(level) +
-                 " applies");
+                 PrefsKey() + "' lies outside 0.." + std::to_string(top) + "; level " +
+                 std::to_string(level) + " applies");
   }
   return level;
 }
 
-void UpgradeBehavior::SetLevel(int level) { Prefs().SetInt(PrefsKey(), std::clamp(level, 0, std::max(0, _maxLevel))); }
+void UpgradeBehavior::SetLevel(int level) {
+  Prefs().SetInt(PrefsKey(), std::clamp(level, 0, std::max(0, _maxLevel)));
+}
 
 void UpgradeBehavior::Upgrade() {
   const int level = std::min(Level() + 1, std::max(0, _maxLevel));

@@ -5,8 +5,8 @@
 
 #include "game/economy/coins_spent.h"
 #include "game/ground/object_config.h"
-#include "game/toolkit/prefs.h"
 #include "game/ground/player_config.h"
+#include "game/toolkit/prefs.h"
 
 namespace game {
 namespace {
@@ -43,9 +43,9 @@ void RecordFreeUpgrade() {
 void ResetUpgradeStats() { stats = UpgradeStats{}; }
 
 std::vector<std::pair<std::string_view, int>> StoredUpgradeLevels() {
-  static constexpr std::string_view kPostfixes[] = {"player.speed",       "shovel.teeth.count",     "shovel.teeth.size",
-                                                    "shovel.teeth.speed", "player.cuttingCapacity", "shovel.width",
-                                                    "liftingCapacity"};
+  static constexpr std::string_view kPostfixes[] = {
+      "player.speed",           "shovel.teeth.count", "shovel.teeth.size", "shovel.teeth.speed",
+      "player.cuttingCapacity", "shovel.width",       "liftingCapacity"};
   std::vector<std::pair<std::string_view, int>> levels;
   for (std::string_view postfix : kPostfixes)
     levels.emplace_back(postfix, Prefs().GetInt("upgrades." + std::string(postfix), 0));

@@ -8,11 +8,12 @@
 namespace game {
 
 struct UpgradeStats {
-  int64_t coinsSpent = 0;          // coins paid for shop products (also in the game's CoinsSpent)
-  int64_t purchases = 0;           // products bought with coins
-  int64_t freePurchases = 0;       // products granted for an advertisement
+  int64_t coinsSpent = 0;     // coins paid for shop products (also in the game's CoinsSpent)
+  int64_t purchases = 0;      // products bought with coins
+  int64_t freePurchases = 0;  // products granted for an advertisement
   // When the first product was bought (-1: none yet): the units sold until then in full loads of a vehicle
-  // without upgrades (PlayerConfig Lifting.Capacity.DefaultValue units each), and the selling runs until then.
+  // without upgrades (PlayerConfig Lifting.Capacity.DefaultValue units each), and the selling runs until
+  // then.
   int64_t firstUpgradeAtLoad = -1;
   int64_t firstUpgradeAtSalesRun = -1;
 };

@@ -57,7 +57,8 @@ std::vector<std::string> FindBadUpgradeTables(const PlayerConfig& config) {
   power(config.CuttingCapacity.Teeth.Size.PowerIncrement, "CuttingCapacity.Teeth.Size");
   if (config.ShovelWidth.SpawnPoints.Increment < 1.0f)
     problems.push_back("ShovelWidth.SpawnPoints.Increment is " +
-                       std::to_string(config.ShovelWidth.SpawnPoints.Increment) + " (a growth factor below 1)");
+                       std::to_string(config.ShovelWidth.SpawnPoints.Increment) +
+                       " (a growth factor below 1)");
   return problems;
 }
 

@@ -8,10 +8,10 @@
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/ground/object_config.h"
 #include "game/ground/player_config.h"
 #include "game/upgrades/upgrade_tables.h"
-#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 namespace {
@@ -73,7 +73,8 @@ void WidthPositionWatcher::ApplyWidth(float width) {
     transform().SetLocalPosition(TargetPosition(width));
     return;
   }
-  tween = vl::TweenSystem::Of(gameObject().scene()).LocalMove(transform(), TargetPosition(width), _tweenParams.duration);
+  tween = vl::TweenSystem::Of(gameObject().scene())
+              .LocalMove(transform(), TargetPosition(width), _tweenParams.duration);
   _tweenParams.ApplyTo(tween);
 }
 
@@ -141,7 +142,8 @@ VL_REGISTER(VehicleUpgrades) {
   vl::ComponentClass<WidthScaleWatcher>("WidthScaleWatcher")
       .Field("_multiplier", &WidthScaleWatcher::_multiplier)
       .Field("_inversed", &WidthScaleWatcher::_inversed);
-  vl::ComponentClass<WidthPositionWatcher>("WidthPositionWatcher").Field("_direction", &WidthPositionWatcher::_direction);
+  vl::ComponentClass<WidthPositionWatcher>("WidthPositionWatcher")
+      .Field("_direction", &WidthPositionWatcher::_direction);
   vl::ComponentClass<WidthUpgradeBehavior>("WidthUpgradeBehavior")
       .Base<UpgradeBehavior>()
       .Field("_positionWatchers", &WidthUpgradeBehavior::_positionWatchers)

@@ -10,10 +10,10 @@
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "game/digging/collectable_sand_stack.h"
-#include "game/ground/vibration_manager.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/vibration_manager.h"
 #include "game/zones/zone_locker.h"
 
 namespace game {

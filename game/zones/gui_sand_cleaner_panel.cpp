@@ -5,9 +5,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/time/time.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/time/time.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_text.h"
 #include "game/services/publisher_services.h"
@@ -19,7 +19,9 @@
 namespace game {
 namespace {
 
-std::string Percent(float share) { return std::to_string(static_cast<int64_t>(std::floor(share * 100.0f))) + "%"; }
+std::string Percent(float share) {
+  return std::to_string(static_cast<int64_t>(std::floor(share * 100.0f))) + "%";
+}
 
 void SetText(const vl::Ref<vl::UiText>& label, const std::string& text) {
   if (vl::UiText* t = label.Get(); t && t->text != text) t->text = text;
@@ -94,7 +96,8 @@ void GuiSandCleanerPanel::SetupUI() {
     const ZoneUpgradeValue& current = c->capacityUpgrades.GetCurrentZoneUpgradeValue();
     const ZoneUpgradeValue* next = c->capacityUpgrades.GetNextZoneUpgradeValue();
     const std::string nextText = next ? "+" + FloatText(next->count) + " pcs" : std::string();
-    block->Show(FloatText(current.count) + " pcs", next ? &nextText : nullptr, current.price, coins < current.price);
+    block->Show(FloatText(current.count) + " pcs", next ? &nextText : nullptr, current.price,
+                coins < current.price);
   }
   UpdateAddMPButtons();
 }
@@ -135,8 +138,10 @@ void GuiSandCleanerPanel::UpdateAddMPButtons() {
     if (GuiSandGenerationAddMPButton* button = b.Get()) button->Refresh();
 }
 
-void GuiSandCleanerPanel::ShowRequiredCollection(bool efficiencyTrack, const UnlockRequiredCollection* collection) {
-  UpgradeComponentsInfoBase* block = efficiencyTrack ? upgradeEfficiencyInfo.Get() : upgradeCapacityInfo.Get();
+void GuiSandCleanerPanel::ShowRequiredCollection(bool efficiencyTrack,
+                                                 const UnlockRequiredCollection* collection) {
+  UpgradeComponentsInfoBase* block =
+      efficiencyTrack ? upgradeEfficiencyInfo.Get() : upgradeCapacityInfo.Get();
   if (GuiLockedByCollectionInfo* info = block ? block->lockedByCollectionInfo.Get() : nullptr)
     info->SetupByCollectionData(collection);
 }

@@ -46,12 +46,14 @@ void GuiSandGenerationPanel::SetupUI() {
   const ZoneSandGeneratorHandler* g = generator_.Get();
   if (!g) return;
   const int coins = ZoneCoinsCount();
-  const auto show = [coins](UpgradeComponentsInfoBase* block, const ZoneUpgradeBase& track, const char* unit) {
+  const auto show = [coins](UpgradeComponentsInfoBase* block, const ZoneUpgradeBase& track,
+                            const char* unit) {
     if (!block) return;
     const ZoneUpgradeValue& current = track.GetCurrentZoneUpgradeValue();
     const ZoneUpgradeValue* next = track.GetNextZoneUpgradeValue();
     const std::string nextText = next ? FloatText(next->count) + unit : std::string();
-    block->Show(FloatText(current.count) + unit, next ? &nextText : nullptr, current.price, coins < current.price);
+    block->Show(FloatText(current.count) + unit, next ? &nextText : nullptr, current.price,
+                coins < current.price);
   };
   show(upgradeSpeedInfo.Get(), g->speedUpgrades, "/min");
   show(upgradeCapacityInfo.Get(), g->capacityUpgrades, " pcs");
@@ -63,7 +65,8 @@ void GuiSandGenerationPanel::BuyCapacity() { Buy(false); }
 void GuiSandGenerationPanel::Buy(bool speed) {
   ZoneSandGeneratorHandler* g = generator_.Get();
   if (!g) return;
-  const ZoneUpgradeBase& track = speed ? static_cast<const ZoneUpgradeBase&>(g->speedUpgrades) : g->capacityUpgrades;
+  const ZoneUpgradeBase& track =
+      speed ? static_cast<const ZoneUpgradeBase&>(g->speedUpgrades) : g->capacityUpgrades;
   if (track.GetIsOnMaxUpgradeLevel()) return;  // nothing to offer an advertisement for
   if (ZoneCoinsCount() < track.GetCurrentZoneUpgradeValue().price) {
     PublisherServices* publisher = PublisherServices::Instance();
@@ -72,7 +75,8 @@ void GuiSandGenerationPanel::Buy(bool speed) {
     vl::Ref<GuiSandGenerationPanel> self(this);
     publisher->ShowRewardedAd([target, self, speed](bool watched) {
       ZoneSandGeneratorHandler* generator = target.Get();
-      if (watched && generator) speed ? generator->UpgradeSpeed(false, true) : generator->UpgradeCapacity(false, true);
+      if (watched && generator)
+        speed ? generator->UpgradeSpeed(false, true) : generator->UpgradeCapacity(false, true);
       if (GuiSandGenerationPanel* panel = self.Get()) panel->SetupUI();
     });
     return;
@@ -81,7 +85,8 @@ void GuiSandGenerationPanel::Buy(bool speed) {
   SetupUI();
 }
 
-void GuiSandGenerationPanel::ShowRequiredCollection(bool speedTrack, const UnlockRequiredCollection* collection) {
+void GuiSandGenerationPanel::ShowRequiredCollection(bool speedTrack,
+                                                    const UnlockRequiredCollection* collection) {
   UpgradeComponentsInfoBase* block = speedTrack ? upgradeSpeedInfo.Get() : upgradeCapacityInfo.Get();
   if (GuiLockedByCollectionInfo* info = block ? block->lockedByCollectionInfo.Get() : nullptr)
     info->SetupByCollectionData(collection);

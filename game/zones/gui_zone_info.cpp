@@ -68,7 +68,7 @@ void GuiZoneInfo::ShowZoneInfoByLocker(ZoneLocker& zone) {
     SetText(zoneHeaderLabel, zone.zoneHeader);
     SetText(unlockTypeLabel, zone.unlockType == UNLOCK_TYPE::STARS              ? "Earned Stars"
                              : zone.unlockType == UNLOCK_TYPE::COMPLETED_LEVELS ? "Completed Levels"
-                                                                                 : "Unlock Progress");
+                                                                                : "Unlock Progress");
     SetText(unlockProgressLabel, std::to_string(zone.currentValue) + "/" + std::to_string(zone.unlockValue));
     SetText(requiredLevelLabel, "Reach level " + std::to_string(zone.unlockValue + 1));
     if (vl::UiImage* filler = unlockProgressImageFiller.Get())

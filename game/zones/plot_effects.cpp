@@ -12,7 +12,8 @@
 namespace game {
 
 void ObjectLocker::CheckUnlock() {
-  if (unlockType != OBJ_UNLOCK_TYPE::COMPLETED_LEVELS) throw std::logic_error("ObjectLocker: unlock type not implemented");
+  if (unlockType != OBJ_UNLOCK_TYPE::COMPLETED_LEVELS)
+    throw std::logic_error("ObjectLocker: unlock type not implemented");
   if (PlayerStats::GetWinsCount() >= unlockCount) isUnlocked = true;
 }
 
@@ -23,8 +24,8 @@ void ObjectLocker::Update() {
   if (isUnlocked && gameObject().activeSelf()) gameObject().SetActive(false);
 }
 
-void ProcPosChanger::ReplaceSmoothlyTo(const glm::vec3& target, std::function<void()> onComplete, float customDuration,
-                                       bool isIgnorePrevMove) {
+void ProcPosChanger::ReplaceSmoothlyTo(const glm::vec3& target, std::function<void()> onComplete,
+                                       float customDuration, bool isIgnorePrevMove) {
   prevPos = transform().position();
   if (isMove && !isIgnorePrevMove) return;
   move_.Kill();
@@ -65,12 +66,14 @@ void ProcScaleChanger::HideSmoothly(std::function<void()> onComplete) {
 }
 
 VL_REGISTER(PlotEffects) {
-  vl::RegisterEnum<OBJ_UNLOCK_TYPE>("OBJ_UNLOCK_TYPE", {{"COMPLETED_LEVELS", OBJ_UNLOCK_TYPE::COMPLETED_LEVELS}});
+  vl::RegisterEnum<OBJ_UNLOCK_TYPE>("OBJ_UNLOCK_TYPE",
+                                    {{"COMPLETED_LEVELS", OBJ_UNLOCK_TYPE::COMPLETED_LEVELS}});
   vl::ComponentClass<ObjectLocker>("ObjectLocker")
       .Field("unlockType", &ObjectLocker::unlockType)
       .Field("unlockCount", &ObjectLocker::unlockCount)
       .Field("isCheckInUpdate", &ObjectLocker::isCheckInUpdate);
-  vl::ComponentClass<ProcPosChanger>("ProcPosChanger").Field("replaceDuration", &ProcPosChanger::replaceDuration);
+  vl::ComponentClass<ProcPosChanger>("ProcPosChanger")
+      .Field("replaceDuration", &ProcPosChanger::replaceDuration);
   vl::ComponentClass<ProcScaleChanger>("ProcScaleChanger")
       .Field("showDuration", &ProcScaleChanger::showDuration)
       .Field("hideDuration", &ProcScaleChanger::hideDuration);

@@ -35,8 +35,8 @@ class ProcPosChanger : public vl::Component {
 
   // Remembers the position, then (unless a move runs and isIgnorePrevMove is false) moves to target over
   // customDuration seconds (replaceDuration for 0) and runs onComplete at the end.
-  void ReplaceSmoothlyTo(const glm::vec3& target, std::function<void()> onComplete = {}, float customDuration = 0.0f,
-                         bool isIgnorePrevMove = false);
+  void ReplaceSmoothlyTo(const glm::vec3& target, std::function<void()> onComplete = {},
+                         float customDuration = 0.0f, bool isIgnorePrevMove = false);
   glm::vec3 GetPrevPosition() const { return prevPos; }
 
  private:

@@ -1,10 +1,10 @@
 #include "game/zones/zone_coins.h"
 
-#include "game/economy/currency.h"
-#include "game/economy/currency_assets.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/economy/currency.h"
+#include "game/economy/currency_assets.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_text.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/ground/player_stats.h"
 #include "game/presentation/camera/camera_manager.h"
-#include "game/digging/vehicle/player_controller.h"
 #include "game/zones/gui_zone_info.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_saler.h"
@@ -27,7 +27,8 @@ void ZoneLocker::Awake() {
 }
 
 void ZoneLocker::OnDestroy() {
-  if (PlayerController* vehicle = ZoneVehicle(); vehicle && vehicle->GetCurrentZoneLocker<ZoneLocker>() == this)
+  if (PlayerController* vehicle = ZoneVehicle();
+      vehicle && vehicle->GetCurrentZoneLocker<ZoneLocker>() == this)
     vehicle->SetCurrentZoneLocker<ZoneLocker>(nullptr);
 }
 
@@ -42,7 +43,8 @@ void ZoneLocker::CheckIsLocked(bool withCameraReplace) {
     switch (unlockType) {
       case UNLOCK_TYPE::COMPLETED_LEVELS:
         current = PlayerStats::GetWinsCount();
-        if (vl::UiText* label = lockedHeaderLabel.Get()) label->text = "LEVEL " + std::to_string(unlockValue + 1);
+        if (vl::UiText* label = lockedHeaderLabel.Get())
+          label->text = "LEVEL " + std::to_string(unlockValue + 1);
         break;
       case UNLOCK_TYPE::STARS:
         current = 0;
@@ -60,8 +62,8 @@ void ZoneLocker::CheckIsLocked(bool withCameraReplace) {
     } else if (CameraManager* camera = CameraManager::Instance) {
       isCameraAlreadyReplaced = true;
       cameraShowPending_ = true;
-      camera->cameraReplaceQueue.AddReplaceQueue(transform().position() + cameraLookOffset, 1.0f,
-                                                 [this] { OnCameraVisitDone(); }, this);
+      camera->cameraReplaceQueue.AddReplaceQueue(
+          transform().position() + cameraLookOffset, 1.0f, [this] { OnCameraVisitDone(); }, this);
     } else {
       // No camera to show it with: the show is skipped, the unlock is not.
       isCameraAlreadyReplaced = true;
@@ -101,14 +103,15 @@ void ZoneLocker::PlayerLeaveZone() {
   CheckIsLocked(false);
   if (GuiZoneInfo* panel = GuiZoneInfo::Instance) panel->ClearZoneLocker(*this);
   // Leaving an overlapping plot that never took the link leaves the other plot's link alone.
-  if (PlayerController* vehicle = ZoneVehicle(); vehicle && vehicle->GetCurrentZoneLocker<ZoneLocker>() == this)
+  if (PlayerController* vehicle = ZoneVehicle();
+      vehicle && vehicle->GetCurrentZoneLocker<ZoneLocker>() == this)
     vehicle->SetCurrentZoneLocker<ZoneLocker>(nullptr);
   isPlayerInside = false;
 }
 
 VL_REGISTER(ZoneLocker) {
-  vl::RegisterEnum<UNLOCK_TYPE>("UNLOCK_TYPE",
-                                {{"STARS", UNLOCK_TYPE::STARS}, {"COMPLETED_LEVELS", UNLOCK_TYPE::COMPLETED_LEVELS}});
+  vl::RegisterEnum<UNLOCK_TYPE>(
+      "UNLOCK_TYPE", {{"STARS", UNLOCK_TYPE::STARS}, {"COMPLETED_LEVELS", UNLOCK_TYPE::COMPLETED_LEVELS}});
   vl::ComponentClass<ZoneLocker>("ZoneLocker")
       .Field("zoneHeader", &ZoneLocker::zoneHeader)
       .Field("unlockType", &ZoneLocker::unlockType)

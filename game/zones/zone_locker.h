@@ -33,7 +33,7 @@ class ZoneLocker : public vl::Component {
   UNLOCK_TYPE unlockType = UNLOCK_TYPE::COMPLETED_LEVELS;
   int32_t unlockValue = 3;  // completed levels needed
   vl::Ref<ZoneSaler> zoneSaler;
-  vl::Ref<vl::GameObject> buildedParticleSystem;  // effect shown when the zone unlocks in view
+  vl::Ref<vl::GameObject> buildedParticleSystem;    // effect shown when the zone unlocks in view
   vl::Ref<vl::GameObject> notBuildedBuildingTrans;  // look while locked
   vl::Ref<vl::GameObject> visualBuildingTrans;      // look once bought
   vl::Ref<vl::GameObject> shadowBuildingTrans;      // look while offered

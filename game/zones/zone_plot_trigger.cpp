@@ -34,7 +34,8 @@ void WorldAnchoredLabel::LateUpdate() {
   if (!rect || !followed || !camera) return;
   const vl::UiContext* context = engine().Get<vl::UiContext>();
   const glm::vec2 window = context ? context->windowSize() : vl::UiContext::kDefaultWindowSize;
-  const glm::vec3 screen = camera->WorldToScreenPoint(followed->transform().position() + offset, glm::ivec2(window));
+  const glm::vec3 screen =
+      camera->WorldToScreenPoint(followed->transform().position() + offset, glm::ivec2(window));
   if (screen.z < 0.0f) {
     rect->anchoredPosition = glm::vec2(-100000.0f);  // behind the camera: off the screen
     return;
@@ -43,7 +44,8 @@ void WorldAnchoredLabel::LateUpdate() {
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   const vl::Transform* parent = transform().parent();
   const vl::UiRect* parentRect = parent ? parent->gameObject().GetComponent<vl::UiRect>() : nullptr;
-  const vl::UiBox box = parentRect && parentRect->laidOut() ? parentRect->screenRect() : vl::UiBox{{0, 0}, window};
+  const vl::UiBox box =
+      parentRect && parentRect->laidOut() ? parentRect->screenRect() : vl::UiBox{{0, 0}, window};
   const glm::vec2 anchor = box.min + rect->anchorMin * box.size();
   rect->anchoredPosition = (glm::vec2(screen) - anchor) / scale;
 }

@@ -9,7 +9,7 @@
 namespace vl {
 class Collider;
 class GameObject;
-}
+}  // namespace vl
 
 namespace game {
 
@@ -28,7 +28,7 @@ class ZonePlotTrigger : public vl::Component {
 // while the point is behind the camera.
 class WorldAnchoredLabel : public vl::Component {
  public:
-  vl::Ref<vl::GameObject> target;  // the world object followed
+  vl::Ref<vl::GameObject> target;      // the world object followed
   glm::vec3 offset{0.0f, 3.0f, 0.0f};  // metres above it
 
   void LateUpdate() override;

@@ -47,8 +47,8 @@ bool GuiZonePriceBubble::IsShown() const {
 void ZoneSaler::Awake() {
   if (!zoneLocker) zoneLocker = gameObject().GetComponent<ZoneLocker>();
   if (salePrice <= 0) {
-    vl::LogError(fmt::format("{}: ZoneSaler: salePrice {} is not a price; {} coins are asked", PathOf(gameObject()),
-                             salePrice, kDefaultSalePrice));
+    vl::LogError(fmt::format("{}: ZoneSaler: salePrice {} is not a price; {} coins are asked",
+                             PathOf(gameObject()), salePrice, kDefaultSalePrice));
     salePrice = kDefaultSalePrice;
   }
 }
@@ -66,7 +66,8 @@ bool ZoneSaler::TrySale(bool isSaleFree) {
   ZoneLocker* locker = zoneLocker.Get();
   if (isSaleFree) {
     isSaled = true;
-  } else if (Currency* coins = ZoneCoins(); coins && coins->Count() >= salePrice && locker && !locker->GetIsLocked()) {
+  } else if (Currency* coins = ZoneCoins();
+             coins && coins->Count() >= salePrice && locker && !locker->GetIsLocked()) {
     // The key and the coins change in the same frame: one commit of the store holds both.
     Prefs().SetInt(locker->GetPrefsKey(), 1);
     isSaled = true;

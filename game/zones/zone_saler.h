@@ -45,8 +45,8 @@ class ZoneSaler : public vl::Component {
   bool GetIsSaled() const { return isSaled; }
   bool CanAfford() const;
 
-  void Awake() override;  // a zone with no price is reported and gets the default one
-  void Start() override;  // the price on the bubble; a stored purchase is taken back
+  void Awake() override;   // a zone with no price is reported and gets the default one
+  void Start() override;   // the price on the bubble; a stored purchase is taken back
   void Update() override;  // the bubble shows exactly while the zone is offered
 };
 

@@ -18,18 +18,18 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
-#include "game/zones/collectable_sand_stacks_manager.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
 #include "game/flow/custom_level_holder.h"
-#include "game/zones/zone_locker.h"
 #include "game/ground/save_system.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
-#include "game/digging/vehicle/player.h"
-#include "game/digging/vehicle/player_logic.h"
+#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/gui_sand_cleaner_panel.h"
 #include "game/zones/zone_coins.h"
+#include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 #include "game/zones/zone_saved_times.h"
 #include "game/zones/zone_stats.h"
@@ -72,7 +72,8 @@ bool PayAndUpgrade(ZoneUpgradeBase& track, bool isFree) {
 
 std::string ZoneSandCleanerHandler::Path() const {
   std::string path = gameObject().name();
-  for (const vl::Transform* t = transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  for (const vl::Transform* t = transform().parent(); t; t = t->parent())
+    path = t->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -108,7 +109,8 @@ float ZoneSandCleanerHandler::GetTargetSecondsToNextGeneration(int32_t custom) c
 }
 
 bool ZoneSandCleanerHandler::HasValidPeriod() const {
-  if (meshParticlesToTransformCount <= 0 || GetCurrentCapacity() <= 0 || timeToTransformInMinutes <= 0) return false;
+  if (meshParticlesToTransformCount <= 0 || GetCurrentCapacity() <= 0 || timeToTransformInMinutes <= 0)
+    return false;
   const float p = GetUnitSeconds();
   return std::isfinite(p) && p > 0.0f;
 }
@@ -131,8 +133,8 @@ float ZoneSandCleanerHandler::GetGenerationFullTimeSeconds() const {
 int32_t ZoneSandCleanerHandler::GetBonusMeshParticlesCount(int32_t pieces) const {
   const int32_t n = meshParticlesToTransformCount;
   if (n <= 0) return 0;
-  return static_cast<int32_t>(std::floor(efficiencyUpgrades.GetCurrentZoneUpgradeValue().count *
-                                         static_cast<float>(pieces / n)));
+  return static_cast<int32_t>(
+      std::floor(efficiencyUpgrades.GetCurrentZoneUpgradeValue().count * static_cast<float>(pieces / n)));
 }
 
 int32_t ZoneSandCleanerHandler::GetTransformedCountWithEfficiency(int32_t pieces) const {
@@ -155,8 +157,10 @@ void ZoneSandCleanerHandler::WriteRemainingTime(std::string& out) const {
   }
   const double sinceTarget =
       std::abs(static_cast<double>(UtcNow() - generateDateTimer.GetTargetDateTime())) / vl::kTicksPerSecond;
-  float r = GetGenerationFullTimeSeconds() - (GetTargetSecondsToNextGeneration(-1) - static_cast<float>(sinceTarget));
-  if (!HasValidPeriod() || !std::isfinite(r)) r = 0.0f;  // a cleaner that cannot refine has no time left to show
+  float r = GetGenerationFullTimeSeconds() -
+            (GetTargetSecondsToNextGeneration(-1) - static_cast<float>(sinceTarget));
+  if (!HasValidPeriod() || !std::isfinite(r))
+    r = 0.0f;  // a cleaner that cannot refine has no time left to show
   r = std::clamp(r, -1e9f, 1e9f);
   const float hours = std::floor(r / 60.0f / 60.0f);
   const float minutes = std::floor(r / 60.0f - hours * 60.0f);
@@ -171,7 +175,8 @@ int32_t ZoneSandCleanerHandler::VehicleFilledCells() const {
 }
 
 bool ZoneSandCleanerHandler::CanHandIn(int32_t count) const {
-  return count > 0 && VehicleFilledCells() >= count && GetCurrentCapacity() - insideMeshParticlesCount >= count;
+  return count > 0 && VehicleFilledCells() >= count &&
+         GetCurrentCapacity() - insideMeshParticlesCount >= count;
 }
 
 void ZoneSandCleanerHandler::AddInsideMeshParticlesInCount(int32_t count) {
@@ -236,9 +241,10 @@ void ZoneSandCleanerHandler::ReduceGeneratedCleanSandInCount(int32_t count) {
 void ZoneSandCleanerHandler::ReportBadPeriodOnce() {
   if (reportedBadPeriod_) return;
   reportedBadPeriod_ = true;
-  vl::LogError(fmt::format("{}: the sand cleaner's period is not positive (N {}, capacity {}, T {} min): it produces "
-                           "nothing",
-                           Path(), meshParticlesToTransformCount, GetCurrentCapacity(), timeToTransformInMinutes));
+  vl::LogError(
+      fmt::format("{}: the sand cleaner's period is not positive (N {}, capacity {}, T {} min): it produces "
+                  "nothing",
+                  Path(), meshParticlesToTransformCount, GetCurrentCapacity(), timeToTransformInMinutes));
 }
 
 void ZoneSandCleanerHandler::ChangeTimersTime(bool withPushNotification) {
@@ -249,8 +255,8 @@ void ZoneSandCleanerHandler::ChangeTimersTime(bool withPushNotification) {
     return;
   }
   const float p = GetUnitSeconds();
-  vl::Log(fmt::format("transform mp count : {}inside mp count : {} seconds : {}", meshParticlesToTransformCount,
-                      insideMeshParticlesCount, p));
+  vl::Log(fmt::format("transform mp count : {}inside mp count : {} seconds : {}",
+                      meshParticlesToTransformCount, insideMeshParticlesCount, p));
   generateDateTimer.AddSeconds(p);
   generateDateTimer.Reload(true);
   if (withPushNotification)
@@ -264,7 +270,8 @@ void ZoneSandCleanerHandler::UpgradeEfficiency(bool checkOnly, bool isFree) {
   if (!checkOnly) {
     if (!PayAndUpgrade(efficiencyUpgrades, isFree)) return;
     efficiencyUpgrades.CheckUnlocks();
-    vl::Log("Efficiency upgraded to value : " + FloatText(efficiencyUpgrades.GetCurrentZoneUpgradeValue().count));
+    vl::Log("Efficiency upgraded to value : " +
+            FloatText(efficiencyUpgrades.GetCurrentZoneUpgradeValue().count));
   }
   ChangeTimersTime(false);
   CheckCollectionsUnlock();
@@ -290,15 +297,18 @@ GuiSandCleanerPanel* ZoneSandCleanerHandler::Panel() const {
 
 void ZoneSandCleanerHandler::CheckCollectionsUnlock() {
   if (!GetIsReadyToUpdate()) return;
-  const LevelHandler* level = CustomLevelHolder::Instance ? CustomLevelHolder::Instance->CurrentLevel.Get() : nullptr;
+  const LevelHandler* level =
+      CustomLevelHolder::Instance ? CustomLevelHolder::Instance->CurrentLevel.Get() : nullptr;
   if (!level || !level->collectionMuseum) {
     if (!reportedNoMuseum_) vl::LogError("collectionMuseum not found!");
     reportedNoMuseum_ = true;
     return;
   }
   if (GuiSandCleanerPanel* p = Panel()) {
-    p->ShowRequiredCollection(true, efficiencyUpgrades.GetRequiredCollectionOnLevel(efficiencyUpgrades.currentLevel));
-    p->ShowRequiredCollection(false, capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel));
+    p->ShowRequiredCollection(
+        true, efficiencyUpgrades.GetRequiredCollectionOnLevel(efficiencyUpgrades.currentLevel));
+    p->ShowRequiredCollection(false,
+                              capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel));
   }
 }
 
@@ -321,7 +331,8 @@ void ZoneSandCleanerHandler::StartAsync() {
   Load();
   if (CollectableSandStacksManager* stacks = sandStacksManager.Get())
     for (const vl::Ref<CollectableSandStack>& stack : stacks->GetInsideSandStacks())
-      if (CollectableSandStack* s = stack.Get()) s->SetOnReduceAction([this] { ReduceGeneratedCleanSandInCount(1); });
+      if (CollectableSandStack* s = stack.Get())
+        s->SetOnReduceAction([this] { ReduceGeneratedCleanSandInCount(1); });
   SaveableMono::StartAsync();
 }
 
@@ -334,7 +345,8 @@ void ZoneSandCleanerHandler::Load() {
     generatedCleanSandCount = std::max(0, SaveSystem::Load<int32_t>(kCountKey, 0));
     efficiencyUpgrades.SetCurrentLevel(SaveSystem::Load<int32_t>(kEfficiencyLevelKey, 0), Path(),
                                        "efficiencyUpgrades");
-    capacityUpgrades.SetCurrentLevel(SaveSystem::Load<int32_t>(kCapacityLevelKey, 0), Path(), "capacityUpgrades");
+    capacityUpgrades.SetCurrentLevel(SaveSystem::Load<int32_t>(kCapacityLevelKey, 0), Path(),
+                                     "capacityUpgrades");
     insideMeshParticlesCount =
         std::clamp(SaveSystem::Load<int32_t>(kInsideKey, 0), 0, std::max(0, GetCurrentCapacity()));
     efficiencyUpgrades.CheckUnlocks();
@@ -355,7 +367,8 @@ void ZoneSandCleanerHandler::Load() {
       } else if (elapsed > 0.0) {
         const float p = GetUnitSeconds();
         vl::Log(fmt::format("targetSecondsToNextGen : {}", p));
-        const float capped = std::min(static_cast<float>(elapsed), static_cast<float>(timeToTransformInMinutes) * 60.0f);
+        const float capped =
+            std::min(static_cast<float>(elapsed), static_cast<float>(timeToTransformInMinutes) * 60.0f);
         units = static_cast<int32_t>(std::floor(capped / p));
       }
       vl::Log(fmt::format("LOADED efficiency lvl : {} capacity lvl : {}", efficiencyUpgrades.currentLevel,

@@ -10,26 +10,26 @@
 #include "engine/core/registry.h"
 #include "engine/ui/ui_text.h"
 #include "game/digging/collectable_sand_stack.h"
-#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
 #include "game/flow/custom_level_holder.h"
-#include "game/zones/zone_locker.h"
 #include "game/ground/save_system.h"
 #include "game/toolkit/prefs.h"
+#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/gui_sand_generation_panel.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
+#include "game/zones/zone_saved_times.h"
 #include "game/zones/zone_stats.h"
 #include "game/zones/zone_units_handler.h"
-#include "game/zones/zone_saved_times.h"
 
 namespace game {
 
 std::string ZoneSandGeneratorHandler::Path() const {
   std::string path = gameObject().name();
-  for (const vl::Transform* t = transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  for (const vl::Transform* t = transform().parent(); t; t = t->parent())
+    path = t->gameObject().name() + "/" + path;
   return path;
 }
 
@@ -59,7 +59,8 @@ float ZoneSandGeneratorHandler::GetCurrentGenerationSpeed() const {
 }
 
 void ZoneSandGeneratorHandler::AddGeneratedSandInCount(int32_t n) {
-  generatedSandCount = std::clamp<int64_t>(int64_t{generatedSandCount} + n, 0, std::max(0, GetCurrentCapacity()));
+  generatedSandCount =
+      std::clamp<int64_t>(int64_t{generatedSandCount} + n, 0, std::max(0, GetCurrentCapacity()));
 }
 
 void ZoneSandGeneratorHandler::ReduceGeneratedSandInCount(int32_t n) {
@@ -120,7 +121,8 @@ void ZoneSandGeneratorHandler::UpgradeCapacity(bool checkOnly, bool isFree) {
 
 void ZoneSandGeneratorHandler::CheckCollectionsUnlock() {
   if (!GetIsReadyToUpdate()) return;
-  const LevelHandler* level = CustomLevelHolder::Instance ? CustomLevelHolder::Instance->CurrentLevel.Get() : nullptr;
+  const LevelHandler* level =
+      CustomLevelHolder::Instance ? CustomLevelHolder::Instance->CurrentLevel.Get() : nullptr;
   if (!level || !level->collectionMuseum) {
     if (!reportedNoMuseum_) vl::LogError("collectionMuseum not found!");
     reportedNoMuseum_ = true;
@@ -129,7 +131,8 @@ void ZoneSandGeneratorHandler::CheckCollectionsUnlock() {
   // The museum keeps no collections yet: every required collection is still missing.
   if (GuiSandGenerationPanel* p = Panel()) {
     p->ShowRequiredCollection(true, speedUpgrades.GetRequiredCollectionOnLevel(speedUpgrades.currentLevel));
-    p->ShowRequiredCollection(false, capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel));
+    p->ShowRequiredCollection(false,
+                              capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel));
   }
 }
 
@@ -152,7 +155,8 @@ void ZoneSandGeneratorHandler::StartAsync() {
   Load();
   if (CollectableSandStacksManager* stacks = sandStacksManager.Get())
     for (const vl::Ref<CollectableSandStack>& stack : stacks->GetInsideSandStacks())
-      if (CollectableSandStack* s = stack.Get()) s->SetOnReduceAction([this] { ReduceGeneratedSandInCount(1); });
+      if (CollectableSandStack* s = stack.Get())
+        s->SetOnReduceAction([this] { ReduceGeneratedSandInCount(1); });
   SaveableMono::StartAsync();
 }
 
@@ -171,7 +175,8 @@ void ZoneSandGeneratorHandler::Load() {
     if (ZoneSaler* saler = zoneSaler.Get()) saler->TrySale(true);
   generatedSandCount = std::max(0, SaveSystem::Load<int32_t>(kCountKey, 0));
   speedUpgrades.SetCurrentLevel(SaveSystem::Load<int32_t>(kSpeedLevelKey, 0), Path(), "speedUpgrades");
-  capacityUpgrades.SetCurrentLevel(SaveSystem::Load<int32_t>(kCapacityLevelKey, 0), Path(), "capacityUpgrades");
+  capacityUpgrades.SetCurrentLevel(SaveSystem::Load<int32_t>(kCapacityLevelKey, 0), Path(),
+                                   "capacityUpgrades");
   speedUpgrades.CheckUnlocks();
   capacityUpgrades.CheckUnlocks();
 
@@ -190,7 +195,8 @@ void ZoneSandGeneratorHandler::Load() {
   int64_t whole = 0;
   if (period <= 0.0f) {
     if (!reportedBadPeriod_)
-      vl::LogError(fmt::format("{}: the sand generator's period is {} s: it produces nothing", Path(), period));
+      vl::LogError(
+          fmt::format("{}: the sand generator's period is {} s: it produces nothing", Path(), period));
     reportedBadPeriod_ = true;
   } else if (elapsed > 0.0) {
     // The clock set back (elapsed below 0) pays nothing; production resumes once it passes the target.

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "game/digging/vehicle_contact.h"
 #include "game/ground/saveable_mono.h"
 #include "game/zones/date_timer.h"
 #include "game/zones/zone_upgrade.h"
-#include "game/digging/vehicle_contact.h"
 
 namespace vl {
 class UiText;

@@ -5,7 +5,7 @@
 namespace game {
 
 struct ZoneStats {
-  int zonesBought = 0;                 // zones bought with coins
+  int zonesBought = 0;                   // zones bought with coins
   int64_t generatorProducedOffline = 0;  // units credited at load for time away
   int64_t cleanerProducedOffline = 0;
 

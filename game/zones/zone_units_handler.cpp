@@ -18,7 +18,8 @@ void WorkerAI::Update(float deltaTime) {
   if (!worker) return;
   worker->SetIsCarrying(isCarrying_);
   const ZoneSandGeneratorHandler* generator = generator_.Get();
-  const bool canWork = !isWalking_ && generator && generator->GetGeneratedSandCount() > 0 && worker->GetIsUnlocked();
+  const bool canWork =
+      !isWalking_ && generator && generator->GetGeneratedSandCount() > 0 && worker->GetIsUnlocked();
   if (!canWork) {
     countdown_.Reload();
     return;

@@ -38,23 +38,25 @@ void ZoneUpgradeBase::SetCurrentLevel(int32_t level, std::string_view owner, std
   const int32_t last = std::max<int32_t>(0, static_cast<int32_t>(upgradeValues.size()) - 1);
   const int32_t clamped = std::clamp(level, 0, last);
   if (clamped != level)
-    vl::LogError(fmt::format("{}: {}: stored level {} is outside the table of {} levels; level {} is used", owner,
-                             track, level, upgradeValues.size(), clamped));
+    vl::LogError(fmt::format("{}: {}: stored level {} is outside the table of {} levels; level {} is used",
+                             owner, track, level, upgradeValues.size(), clamped));
   currentLevel = clamped;
 }
 
 bool ZoneUpgradeBase::Sanitize(std::string_view owner, std::string_view track) {
   bool sound = true;
   if (upgradeValues.empty()) {
-    vl::LogError(fmt::format("{}: {}: the upgrade table has no levels; one default level is used", owner, track));
+    vl::LogError(
+        fmt::format("{}: {}: the upgrade table has no levels; one default level is used", owner, track));
     upgradeValues.emplace_back();
     sound = false;
   }
   for (size_t i = 1; i < upgradeValues.size(); ++i)
     if (!(upgradeValues[i].count > upgradeValues[i - 1].count)) {
-      vl::LogError(fmt::format("{}: {}: upgradeValues[{}].count {} does not increase on the level before; the "
-                               "table ends at level {}",
-                               owner, track, i, FloatText(upgradeValues[i].count), i - 1));
+      vl::LogError(
+          fmt::format("{}: {}: upgradeValues[{}].count {} does not increase on the level before; the "
+                      "table ends at level {}",
+                      owner, track, i, FloatText(upgradeValues[i].count), i - 1));
       upgradeValues.resize(i);
       sound = false;
       break;

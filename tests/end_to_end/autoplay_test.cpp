@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #if !defined(VL_VELLMORA_BINARY) || !defined(VL_SAVE_BINARY)
 #error "the test needs the paths of the vellmora and vellmora-save programs"

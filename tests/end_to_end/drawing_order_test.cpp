@@ -81,7 +81,9 @@ TEST_F(DrawingOrder, TheTermsFadeInFromTransparentAndThenCoverTheLoader) {
     if (firstChange < 0 && Distance(centre, kLoaderBackground) > 6) firstChange = frame;
     const bool opaque = Distance(centre, kPopup) <= 6;
     if (opaque && firstOpaque < 0) firstOpaque = frame;
-    if (firstOpaque > 0) { EXPECT_TRUE(opaque) << "once opaque, it stays"; }
+    if (firstOpaque > 0) {
+      EXPECT_TRUE(opaque) << "once opaque, it stays";
+    }
   }
   ASSERT_GT(firstChange, 0) << "the terms never showed";
   ASSERT_GT(firstOpaque, 0) << "the terms never became opaque";

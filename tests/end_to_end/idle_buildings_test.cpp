@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -47,7 +46,8 @@ void SeedPlayer(const fs::path& dataDir, int coins) {
       "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('int', "
       "'float', 'string')), value) WITHOUT ROWID;"
       "INSERT INTO preferences VALUES('LicenseAccept','int',1),('tutorial.State','int',1),"
-      "('PlayerStats_WinsCount','int',1),('Currency.Coins','int'," + std::to_string(coins) + ");";
+      "('PlayerStats_WinsCount','int',1),('Currency.Coins','int'," +
+      std::to_string(coins) + ");";
   char* error = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);

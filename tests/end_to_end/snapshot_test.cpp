@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/storage/preferences_store.h"
 
@@ -51,8 +50,10 @@ class SnapshotEndToEnd : public ::testing::Test {
   nlohmann::json Play(double seconds) {
     const fs::path report = dir / "report.json";
     fs::remove(report);
-    const Output run = RunCommand(std::string(VL_VELLMORA_BINARY) + " --headless --quiet --autoplay --seed 3 --level Level1 --seconds " +
-                           std::to_string(seconds) + " --data-dir '" + dir.string() + "' --report '" + report.string() + "'");
+    const Output run = RunCommand(std::string(VL_VELLMORA_BINARY) +
+                                  " --headless --quiet --autoplay --seed 3 --level Level1 --seconds " +
+                                  std::to_string(seconds) + " --data-dir '" + dir.string() + "' --report '" +
+                                  report.string() + "'");
     EXPECT_EQ(run.status, 0) << run.text;
     std::ifstream in(report);
     return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
@@ -70,7 +71,8 @@ TEST_F(SnapshotEndToEnd, TheLevelIsSavedAtQuitAndRestoredAtTheNextStart) {
   EXPECT_EQ(first["snapshot"]["entities"], 2);  // the level's objects and the vehicle
   EXPECT_EQ(first["snapshot"]["restored"], 0);
   ASSERT_TRUE(fs::exists(Snapshot()));
-  EXPECT_EQ(first["snapshot"]["bytes"].get<std::int64_t>(), static_cast<std::int64_t>(fs::file_size(Snapshot())));
+  EXPECT_EQ(first["snapshot"]["bytes"].get<std::int64_t>(),
+            static_cast<std::int64_t>(fs::file_size(Snapshot())));
 
   const Output printed = Tool("snapshot --data-dir '" + dir.string() + "'");
   ASSERT_EQ(printed.status, 0) << printed.text;
@@ -93,7 +95,8 @@ TEST_F(SnapshotEndToEnd, TheLevelIsSavedAtQuitAndRestoredAtTheNextStart) {
 
 TEST_F(SnapshotEndToEnd, ADamagedSnapshotIsALoadFailureThatPlaySurvives) {
   fs::create_directories(Snapshot().parent_path());
-  std::ofstream(Snapshot(), std::ios::binary) << std::string("\0\1\0\0\0\xff\xff\xff\xff\1\0\0\0\0\0\0\0\x04", 18);
+  std::ofstream(Snapshot(), std::ios::binary)
+      << std::string("\0\1\0\0\0\xff\xff\xff\xff\1\0\0\0\0\0\0\0\x04", 18);
   const Output tool = Tool("snapshot '" + Snapshot().string() + "'");
   EXPECT_EQ(tool.status, 1);
   EXPECT_NE(tool.text.find("byte"), std::string::npos) << tool.text;

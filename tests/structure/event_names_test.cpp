@@ -2,7 +2,6 @@
 // every raiser and listener of an event by its symbol. A name written as text at a call of the bus in game/
 // or app/ hides one from that search (and hashes the text at every call); this check names each.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -29,7 +28,8 @@ std::vector<std::string> NamesAsText(const fs::path& root, const std::vector<std
       for (int number = 1; std::getline(in, line); ++number) {
         const std::string code = line.substr(0, line.find("//"));
         if (std::regex_search(code, kCall))
-          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " + line);
+          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " +
+                          line);
       }
     }
   }

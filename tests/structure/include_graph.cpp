@@ -26,7 +26,8 @@ std::vector<std::string> Words(const std::string& s) {
 std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
 bool UnderFolder(const std::string& path, const std::string& folder) {
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
 }
 
 }  // namespace
@@ -53,7 +54,8 @@ IncludeGraph IncludeGraph::Parse(const std::string& text, const std::string& sou
     const auto colon = line.find(':');
     const std::vector<std::string> head = Words(line.substr(0, colon));
     if (colon == std::string::npos || head.size() < 2) {
-      errors.push_back(Where(sourceName, lineNo) + "expected 'library folder... : library...', got '" + line + "'");
+      errors.push_back(Where(sourceName, lineNo) + "expected 'library folder... : library...', got '" + line +
+                       "'");
       continue;
     }
     Library lib{head[0], {head.begin() + 1, head.end()}, Words(line.substr(colon + 1)), lineNo};
@@ -66,7 +68,8 @@ IncludeGraph IncludeGraph::Parse(const std::string& text, const std::string& sou
       while (!folder.empty() && folder.back() == '/') folder.pop_back();
       const auto [it, fresh] = folderOwner.emplace(folder, lib.name);
       if (!fresh)
-        errors.push_back(Where(sourceName, lineNo) + "folder " + folder + " already belongs to " + it->second);
+        errors.push_back(Where(sourceName, lineNo) + "folder " + folder + " already belongs to " +
+                         it->second);
     }
     graph.libraries_.push_back(std::move(lib));
   }
@@ -95,7 +98,8 @@ IncludeGraph IncludeGraph::Parse(const std::string& text, const std::string& sou
       if (dep == byName.end() || depName == lib.name) continue;
       if (marks[depName] == Mark::OnPath) {
         std::string cycle;
-        for (auto it = std::find(path.begin(), path.end(), depName); it != path.end(); ++it) cycle += *it + " -> ";
+        for (auto it = std::find(path.begin(), path.end(), depName); it != path.end(); ++it)
+          cycle += *it + " -> ";
         errors.push_back(Where(sourceName, lib.line) + "cycle: " + cycle + depName);
         continue;
       }
@@ -173,12 +177,13 @@ std::vector<std::string> CheckIncludes(const IncludeGraph& graph, const std::fil
       }
       const Library* included = graph.Owner(target);
       if (!included) {
-        faults.push_back(Where(name, lineNo) + "includes " + target + ", which is in no library of the graph");
+        faults.push_back(Where(name, lineNo) + "includes " + target +
+                         ", which is in no library of the graph");
       } else if (graph.IsPending(name, target)) {
         pendingSeen.insert({name, target});
       } else if (!graph.Allows(owner->name, included->name)) {
-        faults.push_back(Where(name, lineNo) + "includes " + target + ": " + owner->name + " may not include " +
-                         included->name);
+        faults.push_back(Where(name, lineNo) + "includes " + target + ": " + owner->name +
+                         " may not include " + included->name);
       }
     }
   }

@@ -42,7 +42,7 @@ class IncludeGraph {
 
  private:
   std::vector<Library> libraries_;
-  std::map<std::string, std::set<std::string>> reachable_;  // library -> every library it may include
+  std::map<std::string, std::set<std::string>> reachable_;      // library -> every library it may include
   std::map<std::pair<std::string, std::string>, int> pending_;  // (file, header) -> line of the graph file
   std::string sourceName_;
 };

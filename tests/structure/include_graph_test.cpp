@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "src/stray/x.cpp:1: is in no library of the include graph"}},
         IncludeCase{"a header beside the file counts; system, third-party and commented-out ones do not",
                     {{"src/low/a.cpp",
-                      "#include <vector>\n#include \"imgui.h\"\n// #include \"src/top/t.h\"\n#include \"../top/t.h\"\n"},
+                      "#include <vector>\n#include \"imgui.h\"\n// #include \"src/top/t.h\"\n#include "
+                      "\"../top/t.h\"\n"},
                      {"src/top/t.h", ""}},
                     {"src/low/a.cpp:4: includes src/top/t.h: low may not include top"}}));
 
@@ -136,9 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         GraphCase{"a cycle", "a x : c\nb y : a\nc z : b\n", "graph.txt:2: cycle: a -> c -> b -> a"},
         GraphCase{"an unknown dependency", "a x :\nb y : a q\n", "graph.txt:2: b lists unknown library q"},
         GraphCase{"a library twice", "a x :\n\na y :\n", "graph.txt:3: library a is listed twice"},
-        GraphCase{"a folder in two libraries", "a x :\nb x/ :\n", "graph.txt:2: folder x already belongs to a"},
-        GraphCase{"no folder", "# comment\na : \n", "graph.txt:2: expected 'library folder... : library...', got 'a :'"},
-        GraphCase{"no colon", "a x b\n", "graph.txt:1: expected 'library folder... : library...', got 'a x b'"}));
+        GraphCase{"a folder in two libraries", "a x :\nb x/ :\n",
+                  "graph.txt:2: folder x already belongs to a"},
+        GraphCase{"no folder", "# comment\na : \n",
+                  "graph.txt:2: expected 'library folder... : library...', got 'a :'"},
+        GraphCase{"no colon", "a x b\n",
+                  "graph.txt:1: expected 'library folder... : library...', got 'a x b'"}));
 
 TEST(IncludeGraph, ReachesThroughEveryPathButNotUpwards) {
   std::vector<std::string> errors;

@@ -2,7 +2,6 @@
 // generator of its own anywhere in game/ or app/ (a function-local static, a fixed seed, the device's
 // entropy) would escape the seed; this check names the file and line of each.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,7 +29,8 @@ std::vector<std::string> OwnGenerators(const fs::path& root, const std::vector<s
       for (int number = 1; std::getline(in, line); ++number) {
         const std::string code = line.substr(0, line.find("//"));
         if (std::regex_search(code, kGenerator))
-          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " + line);
+          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " +
+                          line);
       }
     }
   }

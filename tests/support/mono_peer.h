@@ -1,13 +1,14 @@
 #pragma once
-// The .NET peer of the snapshot file: builds tests/fixtures/snapshot/GameData.cs with Debian's mono (mcs) into
-// a temporary folder once per process and runs it. Available() is false when mono or mcs is not installed;
-// callers skip then.
+// The .NET peer of the snapshot file: builds tests/fixtures/snapshot/GameData.cs with Debian's mono (mcs)
+// into a temporary folder once per process and runs it. Available() is false when mono or mcs is not
+// installed; callers skip then.
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #ifndef VL_FIXTURES_DIR
 #define VL_FIXTURES_DIR "tests/fixtures"
@@ -73,4 +74,3 @@ class MonoPeer {
 };
 
 }  // namespace vl::testing
-

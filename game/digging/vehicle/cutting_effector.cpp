@@ -1,9 +1,9 @@
 #include "game/digging/vehicle/cutting_effector.h"
 
 #include "engine/core/registry.h"
+#include "game/digging/vehicle/scale_tweener.h"
 #include "game/ground/event_senders.h"
 #include "game/toolkit/animator.h"
-#include "game/digging/vehicle/scale_tweener.h"
 
 namespace game {
 

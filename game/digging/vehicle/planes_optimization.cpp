@@ -4,9 +4,9 @@
 #include "engine/core/registry.h"
 #include "game/digging/plane_grid_generators_holder.h"
 #include "game/digging/plane_transforms_grid_generator.h"
-#include "game/toolkit/prefs.h"
 #include "game/digging/vehicle/paint_manager.h"
 #include "game/digging/vehicle/player_additional_collision_handler.h"
+#include "game/toolkit/prefs.h"
 
 namespace game {
 

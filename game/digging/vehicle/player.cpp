@@ -4,9 +4,9 @@
 
 #include "engine/core/registry.h"
 #include "game/digging/player_shovel.h"
-#include "game/ground/tutorial_state.h"
-#include "game/ground/player_info_stats.h"
 #include "game/digging/vehicle/player_controller.h"
+#include "game/ground/player_info_stats.h"
+#include "game/ground/tutorial_state.h"
 
 namespace game {
 

@@ -17,14 +17,14 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/resources_options.h"
 #include "game/digging/target_resource_spawner.h"
-#include "game/ground/configs.h"
-#include "game/persistence/path_repeater.h"
-#include "game/ground/vibration_manager.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_cutting_effect.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/configs.h"
+#include "game/ground/vibration_manager.h"
+#include "game/persistence/path_repeater.h"
 
 namespace game {
 

@@ -15,14 +15,14 @@
 #include "engine/tween/tween_system.h"
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
-#include "game/ground/event_senders.h"
-#include "game/toolkit/animator.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
 #include "game/digging/vehicle/cutting_effector.h"
-#include "game/digging/vehicle/player_input.h"
-#include "game/digging/vehicle/vehicle_obstacles.h"
-#include "game/digging/vehicle/player_logic.h"
 #include "game/digging/vehicle/level_setting.h"
+#include "game/digging/vehicle/player_input.h"
+#include "game/digging/vehicle/player_logic.h"
+#include "game/digging/vehicle/vehicle_obstacles.h"
+#include "game/ground/event_senders.h"
+#include "game/toolkit/animator.h"
 
 namespace game {
 

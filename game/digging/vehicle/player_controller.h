@@ -66,7 +66,7 @@ class PlayerController : public AsyncMono {
   vl::Ref<CuttingEffector> _effector;
   vl::Ref<vl::GameObject> decalSpawnPosTrans;            // where the shovel paints the dug track
   vl::Ref<vl::GameObject> meshParticlesMassHolderTrans;  // parent of pieces settled in the shovel
-  vl::Ref<VehicleObstacles> _obstacles;                   // keeps the vehicle out of static geometry
+  vl::Ref<VehicleObstacles> _obstacles;                  // keeps the vehicle out of static geometry
   float movementSpeed = 10.0f;                           // full speed, m/s (speed upgrade, magnet)
   float bounceForceStrength = 100.0f;                    // newtons of BounceToPosition
   float digForce = 1.0f;                                 // cutting capacity (cutting upgrade, magnet)

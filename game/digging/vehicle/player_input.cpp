@@ -3,10 +3,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
-#include "game/ground/events/event_manager.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/events/event_manager.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/digging/vehicle/player_logic.h"
 
 #include "engine/core/registry.h"
-#include "game/ground/events/event_manager.h"
 #include "game/digging/vehicle/player.h"
+#include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 
 namespace game {

@@ -7,11 +7,11 @@
 #include "game/digging/destroyable_objects.h"
 #include "game/digging/params.h"
 #include "game/digging/player_shovel.h"
+#include "game/digging/vehicle/paint_manager.h"
+#include "game/digging/vehicle/player_additional_collision_handler.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/toolkit/component_registry.h"
-#include "game/digging/vehicle/paint_manager.h"
-#include "game/digging/vehicle/player_additional_collision_handler.h"
 
 namespace game {
 
@@ -34,7 +34,8 @@ void PlayerTransparentPainterHandler::Awake() {
   if (TransparentPainter* p = transparentPainter.Get()) p->SetEnabled(true);
   if (PlayerAdditionalCollisionHandler* h = playerAdditionalCollisionHandler.Get())
     if (vl::Collider* c = triggerCollider.Get()) h->AddColliderToCheck(c);
-  EventManager::Add(GameFlowEvents::kLevelPrepared, MakeCallback(this, &PlayerTransparentPainterHandler::OnLevelPrepared))
+  EventManager::Add(GameFlowEvents::kLevelPrepared,
+                    MakeCallback(this, &PlayerTransparentPainterHandler::OnLevelPrepared))
       .AddTo(_disposal);
 }
 

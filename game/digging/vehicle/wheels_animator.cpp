@@ -4,10 +4,10 @@
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/toolkit/animator.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/toolkit/animator.h"
 
 namespace game {
 

@@ -1,7 +1,8 @@
 #pragma once
 // Registration handles and the bags that components keep them in.
 //
-//   auto handle = EventManager::Add(GameFlowEvents::kStartGame, MakeCallback(this, &GameStateHandler::OnStart))
+//   auto handle = EventManager::Add(GameFlowEvents::kStartGame, MakeCallback(this,
+//   &GameStateHandler::OnStart))
 //                     .AddTo(bag_);
 //   ...
 //   bag_.Dispose();  // in OnDisable / OnDestroy: removes every registration the bag holds

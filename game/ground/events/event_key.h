@@ -33,7 +33,8 @@ class EventKey {
 
   // A name written in the code: hashed at compile time, and the literal is the key's name for good.
   template <std::size_t N>
-  explicit consteval EventKey(const char (&name)[N]) : hash_(Hash(std::string_view(name, N - 1))), name_(name) {}
+  explicit consteval EventKey(const char (&name)[N])
+      : hash_(Hash(std::string_view(name, N - 1))), name_(name) {}
 
   // A name known at run time (level data, tests): its text is kept by the process from now on, so the key
   // may be stored. Allocates the first time the process sees the name.
@@ -44,7 +45,9 @@ class EventKey {
 
   constexpr uint64_t hash() const { return hash_; }
   // The name; empty for a lookup key.
-  constexpr std::string_view name() const { return name_ != nullptr ? std::string_view(name_) : std::string_view(); }
+  constexpr std::string_view name() const {
+    return name_ != nullptr ? std::string_view(name_) : std::string_view();
+  }
   constexpr bool empty() const { return hash_ == EventKey().hash_; }  // the "" event
 
   friend constexpr bool operator==(EventKey a, EventKey b) { return a.hash_ == b.hash_; }

@@ -8,10 +8,11 @@
 // EventDisposal bag when it is disabled or destroyed.
 //
 //   EventManager::Add(GameFlowEvents::kOnFail, MakeCallback(this, &PlayerLogic::OnFail)).AddTo(events_);
-//   EventManager::Add<int>(SaleEvents::kIncomeUpdated, MakeCallback<&IncomeLabel::Show>(this)).AddTo(events_);
-//   EventManager::Invoke(GameFlowEvents::kStartGame);
-//   EventManager::Invoke<int>(SaleEvents::kIncomeUpdated, income);  // the argument type is always written out
-//   EventManager::Remove(GameFlowEvents::kOnFail, MakeCallback(this, &PlayerLogic::OnFail));  // a fresh equal one
+//   EventManager::Add<int>(SaleEvents::kIncomeUpdated,
+//   MakeCallback<&IncomeLabel::Show>(this)).AddTo(events_); EventManager::Invoke(GameFlowEvents::kStartGame);
+//   EventManager::Invoke<int>(SaleEvents::kIncomeUpdated, income);  // the argument type is always written
+//   out EventManager::Remove(GameFlowEvents::kOnFail, MakeCallback(this, &PlayerLogic::OnFail));  // a fresh
+//   equal one
 //
 // Keys: the game's events are EventKey constants beside their owners (event_key.h), resolved at compile
 // time; a dispatch by key does not touch the name. An enumeration value (event_names.h) is the key of its
@@ -41,7 +42,9 @@ class EventManager {
   static DisposeContainer Add(EventKey key, Callback<void()> callback) {
     return SingleEventHandler::Add(key, std::move(callback));
   }
-  static void Remove(EventKey key, const Callback<void()>& callback) { SingleEventHandler::Remove(key, callback); }
+  static void Remove(EventKey key, const Callback<void()>& callback) {
+    SingleEventHandler::Remove(key, callback);
+  }
   static void Invoke(EventKey key) { SingleEventHandler::Invoke(key); }
 
   // ---- One argument of the declared type T (GenericEventHandler) ----

@@ -40,12 +40,11 @@ enum class CameraEM { StopShake = 0, StartShake = 1 };
 namespace detail {
 
 inline constexpr std::array<EventKey, 11> kMainEnumEventKeys{
-    EventKey("NextLevel"),     EventKey("Restart"),     EventKey("Win"),           EventKey("Fail"),
-    EventKey("Pause"),         EventKey("Clear"),       EventKey("PrepareLevel"),  EventKey("PreparePlayer"),
-    EventKey("PrepareGame"),   EventKey("GeneratePlayer"), EventKey("SetFinishPoint")};
-inline constexpr std::array<EventKey, 5> kGameStatesEMKeys{EventKey("Paused"), EventKey("EndGame"),
-                                                           EventKey("StartGame"), EventKey("OnWin"),
-                                                           EventKey("OnFail")};
+    EventKey("NextLevel"),   EventKey("Restart"),        EventKey("Win"),           EventKey("Fail"),
+    EventKey("Pause"),       EventKey("Clear"),          EventKey("PrepareLevel"),  EventKey("PreparePlayer"),
+    EventKey("PrepareGame"), EventKey("GeneratePlayer"), EventKey("SetFinishPoint")};
+inline constexpr std::array<EventKey, 5> kGameStatesEMKeys{
+    EventKey("Paused"), EventKey("EndGame"), EventKey("StartGame"), EventKey("OnWin"), EventKey("OnFail")};
 inline constexpr std::array<EventKey, 3> kPopupsEnumKeys{EventKey("OpenStartGame"), EventKey("OpenLosePopup"),
                                                          EventKey("OpenWinPopup")};
 inline constexpr std::array<EventKey, 3> kGenerateEnumEMKeys{EventKey("Generate"), EventKey("Update"),
@@ -63,7 +62,9 @@ constexpr EventKey KeyIn(const std::array<EventKey, N>& keys, E value) {
 
 }  // namespace detail
 
-constexpr EventKey EventKeyOf(MainEnumEvent value) { return detail::KeyIn(detail::kMainEnumEventKeys, value); }
+constexpr EventKey EventKeyOf(MainEnumEvent value) {
+  return detail::KeyIn(detail::kMainEnumEventKeys, value);
+}
 constexpr EventKey EventKeyOf(GameStatesEM value) { return detail::KeyIn(detail::kGameStatesEMKeys, value); }
 constexpr EventKey EventKeyOf(PopupsEnum value) { return detail::KeyIn(detail::kPopupsEnumKeys, value); }
 constexpr EventKey EventKeyOf(GenerateEnumEM value) {
@@ -76,12 +77,11 @@ template <typename E>
 requires std::is_enum_v<E> && requires(E value) {
   { EventKeyOf(value) } -> std::same_as<EventKey>;
 }
-constexpr std::string_view EventName(E value) {
-  return EventKeyOf(value).name();
-}
+constexpr std::string_view EventName(E value) { return EventKeyOf(value).name(); }
 
 // Each table covers its enumeration: values are 0..last, in order.
-static_assert(static_cast<std::size_t>(MainEnumEvent::SetFinishPoint) + 1 == detail::kMainEnumEventKeys.size());
+static_assert(static_cast<std::size_t>(MainEnumEvent::SetFinishPoint) + 1 ==
+              detail::kMainEnumEventKeys.size());
 static_assert(static_cast<std::size_t>(GameStatesEM::OnFail) + 1 == detail::kGameStatesEMKeys.size());
 static_assert(static_cast<std::size_t>(PopupsEnum::OpenWinPopup) + 1 == detail::kPopupsEnumKeys.size());
 static_assert(static_cast<std::size_t>(GenerateEnumEM::SetPlayer) + 1 == detail::kGenerateEnumEMKeys.size());

@@ -12,17 +12,17 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/ui_button.h"
-#include "game/economy/currency_assets.h"
-#include "game/economy/currency.h"
-#include "game/sale/podium_buildings.h"
-#include "game/upgrades/shop_item_display.h"
-#include "game/upgrades/shop_items.h"
-#include "game/upgrades/shop_view.h"
 #include "game/digging/vehicle/dig_autoplay.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/economy/currency.h"
+#include "game/economy/currency_assets.h"
+#include "game/sale/podium_buildings.h"
 #include "game/sale/sell_autoplay.h"
+#include "game/upgrades/shop_item_display.h"
+#include "game/upgrades/shop_items.h"
+#include "game/upgrades/shop_view.h"
 
 namespace game {
 namespace {
@@ -139,7 +139,8 @@ void ShopAutoplay::UpdateToShop(vl::ScriptedInput& script, float dt) {
   const glm::vec3 position = Vehicle()->transform().position();
   const glm::vec3 target = ShopHandle::Instance->transform().position();
   elapsed_ += dt;
-  if (elapsed_ > giveUpSeconds || (ShopHandle::Instance->IsVehicleInside() && ShopHandle::Instance->_isBlocked)) {
+  if (elapsed_ > giveUpSeconds ||
+      (ShopHandle::Instance->IsVehicleInside() && ShopHandle::Instance->_isBlocked)) {
     vl::Log("autoplay: the upgrade building did not open, back to digging");
     script.SetAxes(glm::vec2(0.0f));
     TakeStick(false);

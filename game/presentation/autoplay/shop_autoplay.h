@@ -1,13 +1,14 @@
 #pragma once
-// ShopAutoplay: the shopping part of the autoplay loop, beside the level's DigAutoplay and SellAutoplay. After
-// a sale, once the coins pay for the cheapest upgrade still on offer, it takes the stick (both other drivers
-// are switched off), drives onto the upgrade building's podium, and when the shop opens presses the buy
-// button of the cheapest affordable entry until none is affordable, then the close button; the other drivers
-// then take over again and drive off the podium. A shop that opens on its own (the vehicle crossed the
-// podium) is shopped and closed the same way. No script on the engine's Input, no upgrade building or no
+// ShopAutoplay: the shopping part of the autoplay loop, beside the level's DigAutoplay and SellAutoplay.
+// After a sale, once the coins pay for the cheapest upgrade still on offer, it takes the stick (both other
+// drivers are switched off), drives onto the upgrade building's podium, and when the shop opens presses the
+// buy button of the cheapest affordable entry until none is affordable, then the close button; the other
+// drivers then take over again and drive off the podium. A shop that opens on its own (the vehicle crossed
+// the podium) is shopped and closed the same way. No script on the engine's Input, no upgrade building or no
 // vehicle: it does nothing.
 //
-//   Idle --(selling done, cheapest affordable)--> ToShop --(shop open)--> Shopping --(nothing affordable)--> Idle
+//   Idle --(selling done, cheapest affordable)--> ToShop --(shop open)--> Shopping --(nothing affordable)-->
+//   Idle
 #include <glm/vec2.hpp>
 
 #include "engine/core/component.h"
@@ -27,9 +28,9 @@ class ShopAutoplay : public vl::Component {
  public:
   enum class Phase { Idle, ToShop, Shopping };
 
-  float pressInterval = 0.4f;     // seconds between two presses in the shop
-  float giveUpSeconds = 40.0f;    // a drive to the building that takes longer is given up
-  float stuckSeconds = 1.5f;      // seconds without headway before a sidestep
+  float pressInterval = 0.4f;   // seconds between two presses in the shop
+  float giveUpSeconds = 40.0f;  // a drive to the building that takes longer is given up
+  float stuckSeconds = 1.5f;    // seconds without headway before a sidestep
   float sidestepSeconds = 0.8f;
 
   Phase phase() const { return phase_; }

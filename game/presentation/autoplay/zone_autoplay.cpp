@@ -14,10 +14,10 @@
 #include "engine/ui/ui_button.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
-#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/digging/vehicle/dig_autoplay.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/sale/sell_autoplay.h"
+#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/gui_sand_cleaner_panel.h"
 #include "game/zones/gui_sand_generation_panel.h"
 #include "game/zones/gui_zone_info.h"
@@ -164,17 +164,20 @@ void ZoneAutoplay::OnArrived(const Level& level, float dt) {
     }
     case Errand::CollectGenerator: {
       ZoneSandGeneratorHandler* g = level.generator;
-      if (GuiSandGenerationPanel* panel = GuiSandGenerationPanel::Instance; panel && panel->IsShown() && waited_ < dt * 1.5f) {
+      if (GuiSandGenerationPanel* panel = GuiSandGenerationPanel::Instance;
+          panel && panel->IsShown() && waited_ < dt * 1.5f) {
         const ZoneUpgradeBase* cheaper = nullptr;
         UpgradeComponentsInfoBase* block = nullptr;
-        for (auto [track, info] : {std::pair<const ZoneUpgradeBase*, UpgradeComponentsInfoBase*>{&g->speedUpgrades, panel->upgradeSpeedInfo.Get()},
+        for (auto [track, info] : {std::pair<const ZoneUpgradeBase*, UpgradeComponentsInfoBase*>{
+                                       &g->speedUpgrades, panel->upgradeSpeedInfo.Get()},
                                    {&g->capacityUpgrades, panel->upgradeCapacityInfo.Get()}})
           if (track->GetIsCanUpgrade() && (!cheaper || track->GetCurrentZoneUpgradeValue().price <
                                                            cheaper->GetCurrentZoneUpgradeValue().price)) {
             cheaper = track;
             block = info;
           }
-        if (cheaper && block && ZoneCoinsCount() >= cheaper->GetCurrentZoneUpgradeValue().price + upgradeMargin)
+        if (cheaper && block &&
+            ZoneCoinsCount() >= cheaper->GetCurrentZoneUpgradeValue().price + upgradeMargin)
           if (vl::UiButton* buy = block->buyButton.Get()) {
             buy->Click();
             Note("bought a generator upgrade");
@@ -185,7 +188,8 @@ void ZoneAutoplay::OnArrived(const Level& level, float dt) {
     }
     case Errand::CollectCleaner: {
       ZoneSandCleanerHandler* c = level.cleaner;
-      if (!c || c->GetGeneratedCleanSandCount() == 0 || FreeCells(level) == 0 || waited_ > 10.0f) End(level, true);
+      if (!c || c->GetGeneratedCleanSandCount() == 0 || FreeCells(level) == 0 || waited_ > 10.0f)
+        End(level, true);
       return;
     }
     case Errand::HandIn: {
@@ -196,8 +200,9 @@ void ZoneAutoplay::OnArrived(const Level& level, float dt) {
       GuiSandGenerationAddMPButton* best = nullptr;
       if (panel && panel->IsShown())
         for (const vl::Ref<GuiSandGenerationAddMPButton>& ref : panel->addMPButtons)
-          if (GuiSandGenerationAddMPButton* b = ref.Get(); b && c->CanHandIn(b->meshParticlesCount) &&
-                                                          (!best || b->meshParticlesCount > best->meshParticlesCount))
+          if (GuiSandGenerationAddMPButton* b = ref.Get();
+              b && c->CanHandIn(b->meshParticlesCount) &&
+              (!best || b->meshParticlesCount > best->meshParticlesCount))
             best = b;
       if (best) {
         best->Click();

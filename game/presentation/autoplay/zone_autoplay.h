@@ -77,7 +77,7 @@ class ZoneAutoplay {
   vl::Ref<ZoneSandGeneratorHandler> generator_;
   vl::Ref<ZoneSandCleanerHandler> cleaner_;
   std::vector<vl::Ref<ZoneSaler>> salers_;  // the zones for sale
-  std::vector<ZoneSaler*> found_;          // the search's scratch (kept storage)
+  std::vector<ZoneSaler*> found_;           // the search's scratch (kept storage)
 };
 
 }  // namespace game

@@ -2,9 +2,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/presentation/camera/camera_vehicle.h"
-#include "game/digging/vehicle/player_controller.h"
 
 namespace game {
 

@@ -7,7 +7,6 @@
 
 namespace game {
 
-
 void PodiumCameraService::MoveTo(const glm::vec3& rigPosition) {
   CameraManager* cameras = CameraManager::Instance;
   if (CameraTweenAnimator* animator = cameras ? cameras->Animator() : nullptr)

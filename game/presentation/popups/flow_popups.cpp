@@ -5,17 +5,17 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "game/ground/events/event_manager.h"
+#include "game/economy/coins.h"
+#include "game/economy/currency.h"
+#include "game/economy/currency_assets.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 #include "game/ground/sound_player.h"
-#include "game/economy/coins.h"
-#include "game/economy/currency.h"
-#include "game/economy/currency_assets.h"
 #include "game/toolkit/prefs.h"
 #include "game/toolkit/text_number.h"
 
@@ -138,7 +138,9 @@ VL_REGISTER(FlowPopups) {
       .Field("CoinsC", &PausePopup::CoinsC)
       .Field("resumeButton", &PausePopup::resumeButton)
       .Field("homeButton", &PausePopup::homeButton);
-  vl::ComponentClass<SettingsPopup>("SettingsPopup").Base<Popup>().Field("closeButton", &SettingsPopup::closeButton);
+  vl::ComponentClass<SettingsPopup>("SettingsPopup")
+      .Base<Popup>()
+      .Field("closeButton", &SettingsPopup::closeButton);
   vl::ComponentClass<TutorialPopup>("TutorialPopup").Base<Popup>();
   vl::ComponentClass<WinPopup>("WinPopup")
       .Base<Popup>()

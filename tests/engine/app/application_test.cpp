@@ -420,8 +420,8 @@ TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
           exitClickedIn = frame;
         }
     };
-    std::vector<std::string> args = {"--quiet",   "--frames", "100",         "--data-dir",
-                                     dir / "d",   "--report", dir / "r.json"};
+    std::vector<std::string> args = {"--quiet", "--frames", "100",         "--data-dir",
+                                     dir / "d", "--report", dir / "r.json"};
     if (headless) args.push_back("--headless");
     EXPECT_EQ(RunWith(game, args), 1);
     const nlohmann::json r = ReadJson(dir / "r.json");

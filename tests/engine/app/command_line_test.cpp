@@ -45,7 +45,8 @@ TEST(CommandLine, ValidOptionsAreRead) {
          EXPECT_TRUE(o.quiet);
          EXPECT_TRUE(o.verbose);
        }},
-      {{"--clock-offset", "-3600"}, [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},
+      {{"--clock-offset", "-3600"},
+       [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},
       {{"--clock-offset=5400.5"}, [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, 5400.5); }},
       {{"--frames", "5", "--frames", "7"},
        [](const AppOptions& o) { EXPECT_EQ(o.frames, 7) << "the last wins"; }},
@@ -87,9 +88,12 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--seconds", "inf"}, "--seconds needs a number of seconds above 0, not 'inf'"},
       {{"--seconds", "2s"}, "--seconds needs a number of seconds above 0, not '2s'"},
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 18446744073709551615, not '-1'"},
-      {{"--clock-offset", "soon"}, "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not 'soon'"},
-      {{"--clock-offset", "inf"}, "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not 'inf'"},
-      {{"--clock-offset", "1e12"}, "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not '1e12'"},
+      {{"--clock-offset", "soon"},
+       "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not 'soon'"},
+      {{"--clock-offset", "inf"},
+       "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not 'inf'"},
+      {{"--clock-offset", "1e12"},
+       "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not '1e12'"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--report="}, "--report needs a path"},
       {{"--level="}, "--level needs a level name"},
@@ -111,9 +115,9 @@ TEST(CommandLine, MistakesAreNamed) {
 
 TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   const std::string usage = UsageText("vellmora", "vellmora");
-  for (const char* option : {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot",
-                             "--autoplay", "--seed", "--level", "--quiet", "--verbose", "--help", "--version",
-                             "--clock-offset"})
+  for (const char* option :
+       {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot", "--autoplay",
+        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
   EXPECT_NE(usage.find("600 simulated"), std::string::npos);

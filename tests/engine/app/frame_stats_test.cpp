@@ -1,11 +1,11 @@
-// The run's frame figures: the warm-up and frames out of play are left out, and the allocation totals cover every
-// warm frame, also those the percentile ring has dropped.
+// The run's frame figures: the warm-up and frames out of play are left out, and the allocation totals cover
+// every warm frame, also those the percentile ring has dropped.
+#include "engine/app/frame_stats.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "engine/app/frame_stats.h"
 
 namespace vl {
 namespace {
@@ -36,7 +36,13 @@ TEST(RunFrameStats, LoadFramesAreLeftOutOfTheAllocationFigures) {
   };
   const std::vector<Case> cases = {
       {"quiet play", {{0, false}, {0, false}}, 0, 0, 0, 0, -1},
-      {"a level load in the middle, out of play", {{0, false}, {900, true}, {400, true}, {0, false}}, 0, 0, 0, 2, -1},
+      {"a level load in the middle, out of play",
+       {{0, false}, {900, true}, {400, true}, {0, false}},
+       0,
+       0,
+       0,
+       2,
+       -1},
       {"allocating frames", {{3, false}, {0, false}, {7, false}, {2, false}}, 7, 12, 3, 0, 2},
       {"both", {{1, false}, {5000, true}, {2, false}}, 2, 3, 2, 1, 2},
   };

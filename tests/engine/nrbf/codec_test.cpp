@@ -69,20 +69,27 @@ struct RoundTrip {
 TEST(NrbfCodec, EveryKindOfValueComesBackAsItWent) {
   const RoundTrip cases[] = {
       {"empty root", Root({})},
-      {"boxed primitives and strings in object slots",
-       Root({{"i", std::int32_t{-7}}, {"b", true}, {"f", -0.0f}, {"s", std::string("h\xc3\xa9llo")}, {"null", Value()}})},
-      {"nested maps, one empty", Root({{"a", Root({{"b", Root({})}})}, {"c", Root({{"d", std::int32_t{1}}})}})},
+      {"boxed primitives and strings in object slots", Root({{"i", std::int32_t{-7}},
+                                                             {"b", true},
+                                                             {"f", -0.0f},
+                                                             {"s", std::string("h\xc3\xa9llo")},
+                                                             {"null", Value()}})},
+      {"nested maps, one empty",
+       Root({{"a", Root({{"b", Root({})}})}, {"c", Root({{"d", std::int32_t{1}}})}})},
       {"class with every field kind", Root({{"n", Node(3)}})},
       {"lists of every growth step and one past 256 nulls",
        Root({{"0", Leaves(0)}, {"1", Leaves(1)}, {"4", Leaves(4)}, {"5", Leaves(5)}, {"300", Leaves(300)}})},
-      {"several empty lists share one array", Root({{"a", Leaves(0)}, {"b", Leaves(0)}, {"c", Leaves(2)}, {"d", Leaves(0)}})},
-      {"a null class field", Root({{"n", [] {
-                                     Value n = Node(1);
-                                     n.As<Object>()->fields[5] = Value();
-                                     return n;
-                                   }()}})},
+      {"several empty lists share one array",
+       Root({{"a", Leaves(0)}, {"b", Leaves(0)}, {"c", Leaves(2)}, {"d", Leaves(0)}})},
+      {"a null class field", Root({{"n",
+                                    [] {
+                                      Value n = Node(1);
+                                      n.As<Object>()->fields[5] = Value();
+                                      return n;
+                                    }()}})},
       {"a list as the root", Leaves(6)},
-      {"forty entries grow the buckets", [] {
+      {"forty entries grow the buckets",
+       [] {
          Dictionary d;
          for (int i = 0; i < 40; ++i) d.Set("k" + std::to_string(i), Node(i % 4));
          return Value(std::move(d));
@@ -113,10 +120,11 @@ TEST(NrbfCodec, EncodeRefusesGraphsThatDoNotFitTheirShapes) {
 }
 
 TEST(NrbfCodec, DictionaryAndListInternalsFollowTheDotNetGrowth) {
-  const std::pair<std::size_t, std::int32_t> buckets[] = {{0, 0}, {1, 3}, {3, 3}, {4, 7}, {7, 7}, {8, 17},
-                                                          {18, 37}, {38, 89}, {90, 197}};
+  const std::pair<std::size_t, std::int32_t> buckets[] = {{0, 0},  {1, 3},   {3, 3},   {4, 7},   {7, 7},
+                                                          {8, 17}, {18, 37}, {38, 89}, {90, 197}};
   for (const auto& [count, size] : buckets) EXPECT_EQ(DictionaryHashSize(count), size) << count;
-  const std::pair<std::size_t, std::int32_t> capacities[] = {{0, 0}, {1, 4}, {4, 4}, {5, 8}, {9, 16}, {2000, 2048}};
+  const std::pair<std::size_t, std::int32_t> capacities[] = {{0, 0}, {1, 4},  {4, 4},
+                                                             {5, 8}, {9, 16}, {2000, 2048}};
   for (const auto& [count, capacity] : capacities) EXPECT_EQ(ListCapacity(count), capacity) << count;
 }
 
@@ -180,14 +188,23 @@ class Stream {
     U8(0).U8(3).U8(0).U8(3).U8(kInt32).Text(kComparerName).U8(kInt32).Text(kPairArrayName);
     return I32(count).U8(kMemberReference).I32(comparer).I32(3).U8(kMemberReference).I32(pairs);
   }
-  Stream& Comparer(std::int32_t id) { return U8(kSystemClassWithMembersAndTypes).I32(id).Text(kComparerName).I32(0); }
+  Stream& Comparer(std::int32_t id) {
+    return U8(kSystemClassWithMembersAndTypes).I32(id).Text(kComparerName).I32(0);
+  }
   Stream& Pairs(std::int32_t id, std::int32_t count) {
     return U8(kBinaryArray).I32(id).U8(0).I32(1).I32(count).U8(kTypeSystemClass).Text(kPairName);
   }
   // A pair with its full metadata (first) or pointing back at metadata meta.
   Stream& Pair(std::int32_t id, std::int32_t meta, std::int32_t keyId, std::string_view key) {
     if (meta == 0) {
-      U8(kSystemClassWithMembersAndTypes).I32(id).Text(kPairName).I32(2).Text("key").Text("value").U8(1).U8(2);
+      U8(kSystemClassWithMembersAndTypes)
+          .I32(id)
+          .Text(kPairName)
+          .I32(2)
+          .Text("key")
+          .Text("value")
+          .U8(1)
+          .U8(2);
     } else {
       U8(kClassWithId).I32(id).I32(meta);
     }
@@ -211,35 +228,97 @@ TEST(NrbfDecode, HostileStreamsAreRefusedWithAReason) {
   const Hostile cases[] = {
       {"empty", {}, "no header"},
       {"not a header", {0x42, 0, 0, 0}, "no header"},
-      {"wrong version", [] { Stream s; s.bytes[9] = 2; return s.bytes; }(), "version"},
+      {"wrong version",
+       [] {
+         Stream s;
+         s.bytes[9] = 2;
+         return s.bytes;
+       }(),
+       "version"},
       {"unsupported record kinds", Stream().U8(0x02).bytes, "record kind 0x02"},
       {"method call record", Stream().U8(0x15).bytes, "record kind 0x15"},
-      {"a string claiming 4 GiB", Stream().U8(kBinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x0F).bytes,
+      {"a string claiming 4 GiB",
+       Stream().U8(kBinaryObjectString).I32(1).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF).U8(0x0F).bytes,
        "longer than allowed"},
       {"an array claiming two billion items",
-       Stream().U8(kBinaryArray).I32(1).U8(0).I32(1).I32(0x7FFFFFFF).U8(kTypeSystemClass).Text(kPairName).bytes,
+       Stream()
+           .U8(kBinaryArray)
+           .I32(1)
+           .U8(0)
+           .I32(1)
+           .I32(0x7FFFFFFF)
+           .U8(kTypeSystemClass)
+           .Text(kPairName)
+           .bytes,
        "array of length"},
-      {"an array with fewer items than declared", Stream().Pairs(1, 1000).End().bytes, "not allowed as a value"},
+      {"an array with fewer items than declared", Stream().Pairs(1, 1000).End().bytes,
+       "not allowed as a value"},
       {"a null run past the array's end",
-       Stream().Dict(1, 2, 3, 0).Comparer(2).Pairs(3, 2).U8(kObjectNullMultiple256).U8(3).End().bytes, "overflows"},
-      {"a member count in the millions", Stream().U8(kSystemClassWithMembersAndTypes).I32(1).Text("X").I32(5000000).bytes,
-       "members"},
+       Stream().Dict(1, 2, 3, 0).Comparer(2).Pairs(3, 2).U8(kObjectNullMultiple256).U8(3).End().bytes,
+       "overflows"},
+      {"a member count in the millions",
+       Stream().U8(kSystemClassWithMembersAndTypes).I32(1).Text("X").I32(5000000).bytes, "members"},
       {"an unknown .NET type",
        Stream().U8(kSystemClassWithMembersAndTypes).I32(1).Text("System.Data.DataSet").I32(0).End().bytes,
        "not one the game reads"},
       {"an unknown user class",
-       Stream().U8(kBinaryLibrary).I32(9).Text("Evil").U8(kClassWithMembersAndTypes).I32(1).Text("Gadget").I32(0).I32(9).End().bytes,
+       Stream()
+           .U8(kBinaryLibrary)
+           .I32(9)
+           .Text("Evil")
+           .U8(kClassWithMembersAndTypes)
+           .I32(1)
+           .Text("Gadget")
+           .I32(0)
+           .I32(9)
+           .End()
+           .bytes,
        "not one the game reads"},
       {"a user class from an undeclared library",
-       Stream().U8(kClassWithMembersAndTypes).I32(1).Text("Leaf").I32(1).Text("on").U8(0).U8(kBoolean).I32(9).bytes,
+       Stream()
+           .U8(kClassWithMembersAndTypes)
+           .I32(1)
+           .Text("Leaf")
+           .I32(1)
+           .Text("on")
+           .U8(0)
+           .U8(kBoolean)
+           .I32(9)
+           .bytes,
        "not defined before"},
       {"a known class with a foreign member list",
-       Stream().U8(kBinaryLibrary).I32(9).Text("T").U8(kClassWithMembersAndTypes).I32(1).Text("Leaf").I32(1).Text("on")
-           .U8(0).U8(kInt32).I32(9).I32(1).End().bytes,
+       Stream()
+           .U8(kBinaryLibrary)
+           .I32(9)
+           .Text("T")
+           .U8(kClassWithMembersAndTypes)
+           .I32(1)
+           .Text("Leaf")
+           .I32(1)
+           .Text("on")
+           .U8(0)
+           .U8(kInt32)
+           .I32(9)
+           .I32(1)
+           .End()
+           .bytes,
        "not the expected one"},
       {"a boolean that is neither 0 nor 1",
-       Stream().U8(kBinaryLibrary).I32(9).Text("T").U8(kClassWithMembersAndTypes).I32(1).Text("Leaf").I32(1).Text("on")
-           .U8(0).U8(kBoolean).I32(9).U8(7).End().bytes,
+       Stream()
+           .U8(kBinaryLibrary)
+           .I32(9)
+           .Text("T")
+           .U8(kClassWithMembersAndTypes)
+           .I32(1)
+           .Text("Leaf")
+           .I32(1)
+           .Text("on")
+           .U8(0)
+           .U8(kBoolean)
+           .I32(9)
+           .U8(7)
+           .End()
+           .bytes,
        "boolean"},
       {"metadata pointed at before it exists", Stream().U8(kClassWithId).I32(1).I32(77).bytes, "not known"},
       {"an id used twice", Stream().Comparer(2).Comparer(2).End().bytes, "used twice"},
@@ -247,12 +326,22 @@ TEST(NrbfDecode, HostileStreamsAreRefusedWithAReason) {
       {"a dictionary that contains itself", OnePair().Ref(1).End().bytes, "more than once"},
       {"a missing root", Stream().Comparer(2).End().bytes, "root object 1 is missing"},
       {"bytes after the end", OnePair().U8(kObjectNull).End().U8(0).bytes, "follow the end"},
-      {"a boxed double", OnePair().U8(kMemberPrimitiveTyped).U8(6).I32(0).I32(0).End().bytes, "not supported"},
+      {"a boxed double", OnePair().U8(kMemberPrimitiveTyped).U8(6).I32(0).I32(0).End().bytes,
+       "not supported"},
       {"a duplicate key",
-       Stream().Dict(1, 2, 3, 2).Comparer(2).Pairs(3, 2).Pair(-4, 0, 5, "a").U8(kObjectNull).Pair(-6, -4, 7, "a")
-           .U8(kObjectNull).End().bytes,
+       Stream()
+           .Dict(1, 2, 3, 2)
+           .Comparer(2)
+           .Pairs(3, 2)
+           .Pair(-4, 0, 5, "a")
+           .U8(kObjectNull)
+           .Pair(-6, -4, 7, "a")
+           .U8(kObjectNull)
+           .End()
+           .bytes,
        "appears twice"},
-      {"a pair array where a comparer belongs", Stream().Dict(1, 3, 3, 0).Pairs(3, 0).End().bytes, "comparer"},
+      {"a pair array where a comparer belongs", Stream().Dict(1, 3, 3, 0).Pairs(3, 0).End().bytes,
+       "comparer"},
   };
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,8 +370,23 @@ TEST(NrbfDecode, TheSameObjectTwiceIsRefusedSoNothingMultiplies) {
   // object, and a reader that copied it would grow exponentially with a chain of such sharings.
   Stream s;
   s.Dict(1, 2, 3, 2).Comparer(2).Pairs(3, 2).Pair(-4, 0, 5, "a").Ref(8).Pair(-6, -4, 7, "b").Ref(8);
-  s.U8(kSystemClassWithMembersAndTypes).I32(8).Text(kDictionaryName).I32(3).Text("Version").Text("Comparer")
-      .Text("HashSize").U8(0).U8(3).U8(0).U8(kInt32).Text(kComparerName).U8(kInt32).I32(0).Ref(2).I32(0).End();
+  s.U8(kSystemClassWithMembersAndTypes)
+      .I32(8)
+      .Text(kDictionaryName)
+      .I32(3)
+      .Text("Version")
+      .Text("Comparer")
+      .Text("HashSize")
+      .U8(0)
+      .U8(3)
+      .U8(0)
+      .U8(kInt32)
+      .Text(kComparerName)
+      .U8(kInt32)
+      .I32(0)
+      .Ref(2)
+      .I32(0)
+      .End();
   const DecodeResult r = Decode(s.bytes, T().schema);
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.error.find("more than once"), std::string::npos) << r.error;

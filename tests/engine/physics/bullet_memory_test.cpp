@@ -1,4 +1,6 @@
 // Bullet's blocks: what is freed is handed out again by size class, so churn costs no heap allocation.
+#include "engine/physics/bullet_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/alloc_counter.h"
-#include "engine/physics/bullet_memory.h"
 
 namespace vl {
 namespace {

@@ -246,7 +246,8 @@ TEST(SleepingKinematics, KeepTheirContactsAndWakeWhenMovedOrReached) {
   PhysicsWorld w;
   const Made ground = AddGround(w);
   const Made piece = AddBody(w, BodyType::Kinematic, ShapeDesc::Sphere(0.2f), At({0, 0.19f, 0}), true);
-  const Made sweeper = AddBody(w, BodyType::Kinematic, ShapeDesc::Box({0.5f, 0.5f, 2}), At({-4, 0.25f, 0}), true);
+  const Made sweeper =
+      AddBody(w, BodyType::Kinematic, ShapeDesc::Box({0.5f, 0.5f, 2}), At({-4, 0.25f, 0}), true);
   std::string groundStates;
   for (int i = 0; i < 150; ++i) {  // 3 s: longer than the 2 s of stillness before sleep
     w.Step(kDt);

@@ -1,5 +1,7 @@
 // The partner lists of the pair cache against the pairs Bullet really holds, through additions, moves and
 // removals of overlapping objects.
+#include "engine/physics/pair_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "engine/core/alloc_counter.h"
 #include "engine/physics/bullet_memory.h"
-#include "engine/physics/pair_cache.h"
 
 namespace vl {
 namespace {
@@ -67,7 +68,8 @@ TEST(IndexedPairCache, PartnerListsFollowEveryAddMoveAndRemoval) {
   Broadphase b;
   // A 6 x 6 grid of touching spheres: every one overlaps its neighbours.
   for (int x = 0; x < 6; ++x)
-    for (int z = 0; z < 6; ++z) b.Add(btVector3(static_cast<float>(x) * 0.9f, 0, static_cast<float>(z) * 0.9f));
+    for (int z = 0; z < 6; ++z)
+      b.Add(btVector3(static_cast<float>(x) * 0.9f, 0, static_cast<float>(z) * 0.9f));
   ASSERT_GT(b.cache.getNumOverlappingPairs(), 50);
   b.ExpectListsMatchPairs("after adding");
 

@@ -432,7 +432,8 @@ TEST_F(PhysicsScene, MovingParentsAndGrowingShapesDoNotRebuildBodies) {
   EXPECT_EQ(world.rebuildCount(), settled);
   EXPECT_NEAR(world.GetColliderShape(sphere.handle()).radius, 0.5f, 1e-6f) << "the ball grew to full size";
   // The blade's shape is where the hierarchy puts it, though its pose was never rebuilt.
-  ExpectVec(world.GetColliderWorldPose(bladeBox.handle()).position, bladeBox.ShapeWorldPose().position, 1e-4f);
+  ExpectVec(world.GetColliderWorldPose(bladeBox.handle()).position, bladeBox.ShapeWorldPose().position,
+            1e-4f);
 }
 
 }  // namespace

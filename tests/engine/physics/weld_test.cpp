@@ -95,10 +95,12 @@ TEST(Weld, ReleasedPiecesAreBodiesOfTheirOwnWhereTheyWereCarried) {
   const Case cases[] = {
       {"made dynamic", [](PhysicsWorld& w, BodyHandle b) { w.SetBodyType(b, BodyType::Dynamic); }, true},
       {"unwelded", [](PhysicsWorld& w, BodyHandle b) { w.Unweld(b); }, false},
-      {"disabled and enabled", [](PhysicsWorld& w, BodyHandle b) {
+      {"disabled and enabled",
+       [](PhysicsWorld& w, BodyHandle b) {
          w.SetBodyEnabled(b, false);
          w.SetBodyEnabled(b, true);
-       }, false},
+       },
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.how);

@@ -105,7 +105,8 @@ TEST_F(Routines, AwaitingARoutineRunsItAsPart) {
   host.StartRoutine(Parent(log));
   EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
   Step();
-  EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"parent start", "child start", "child end", "parent after child"}));
 }
 
 Routine StopsItself(Component& owner, int& after) {

@@ -136,12 +136,24 @@ TEST_F(UiDrawing, TextIsPlacedByItsAlignment) {
     EXPECT_GE(b.min.y, 100.0f);
     EXPECT_LE(b.max.y, 200.0f);
     const float cx = 0.5f * (b.min.x + b.max.x), cy = 0.5f * (b.min.y + b.max.y);
-    if (c.h == UiTextAlign::Center) { EXPECT_NEAR(cx, 350.0f, 3.0f); }
-    if (c.h == UiTextAlign::Right) { EXPECT_GT(b.max.x, 590.0f); }
-    if (c.h == UiTextAlign::Left) { EXPECT_LT(b.min.x, 110.0f); }
-    if (c.v == UiTextVerticalAlign::Middle) { EXPECT_NEAR(cy, 150.0f, 6.0f); }
-    if (c.v == UiTextVerticalAlign::Bottom) { EXPECT_GT(b.max.y, 190.0f); }
-    if (c.v == UiTextVerticalAlign::Top) { EXPECT_LT(b.min.y, 110.0f); }
+    if (c.h == UiTextAlign::Center) {
+      EXPECT_NEAR(cx, 350.0f, 3.0f);
+    }
+    if (c.h == UiTextAlign::Right) {
+      EXPECT_GT(b.max.x, 590.0f);
+    }
+    if (c.h == UiTextAlign::Left) {
+      EXPECT_LT(b.min.x, 110.0f);
+    }
+    if (c.v == UiTextVerticalAlign::Middle) {
+      EXPECT_NEAR(cy, 150.0f, 6.0f);
+    }
+    if (c.v == UiTextVerticalAlign::Bottom) {
+      EXPECT_GT(b.max.y, 190.0f);
+    }
+    if (c.v == UiTextVerticalAlign::Top) {
+      EXPECT_LT(b.min.y, 110.0f);
+    }
   }
 }
 

@@ -21,14 +21,14 @@
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
 #include "game/digging/resources_options.h"
-#include "game/ground/events/event_manager.h"
-#include "game/ground/object_config.h"
-#include "game/ground/sound_player.h"
-#include "game/toolkit/animator.h"
-#include "game/ground/player_config.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/object_config.h"
+#include "game/ground/player_config.h"
+#include "game/ground/sound_player.h"
+#include "game/toolkit/animator.h"
 
 namespace game::testing {
 

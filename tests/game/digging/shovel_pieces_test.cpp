@@ -9,8 +9,8 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
-#include "game/ground/player_config.h"
 #include "game/digging/vehicle/player_controller.h"
+#include "game/ground/player_config.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {
@@ -183,7 +183,9 @@ TEST_F(ShovelPiecesTest, GetResourcesFromShovelSkipsFlyingPiecesButCountsTheirPo
     if (c.jumpingAt >= 0 && c.jumpingAt < c.asked) {
       EXPECT_EQ(shovel.meshParticlesInside.front(), pieces[static_cast<size_t>(c.jumpingAt)]);
     }
-    if (!units.empty() && c.jumpingAt != 0) { EXPECT_EQ(units.front()->Type(), ResourceType::PINK); }
+    if (!units.empty() && c.jumpingAt != 0) {
+      EXPECT_EQ(units.front()->Type(), ResourceType::PINK);
+    }
     scene().Destroy(*box.object);
     scene().Destroy(shovel.transform().parent()->gameObject());
     Step();

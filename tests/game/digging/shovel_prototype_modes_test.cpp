@@ -45,7 +45,9 @@ TEST_F(PrototypeModesTest, BallModeRollsTheListedPiecesIntoANewBallOnceAGroupIsF
   for (int i = 0; i < 5; ++i) {
     pieces.push_back(&MakePiece(glm::vec3(0.0f), i < 2 ? ResourceType::PINK : ResourceType::CYAN));
     shovel.OnMainVolumeEnter(*pieces.back(), nullptr);
-    if (i < 4) { EXPECT_EQ(shovel.ResourcesInsideCount(), i + 1) << "no ball yet: listed"; }
+    if (i < 4) {
+      EXPECT_EQ(shovel.ResourcesInsideCount(), i + 1) << "no ball yet: listed";
+    }
   }
   ResourcesSphere* ball = balls.GetActiveSphere();
   ASSERT_NE(ball, nullptr);
@@ -247,7 +249,7 @@ TEST_F(PrototypeModesTest, CollectingAllSellsOnlyWhatTheVehicleCarriesEachUnitOn
   LoadBox box = MakeLoadBox();
   PlayerShovel& shovel = MakeShovel(box);
   Step();
-  FillBox(box, 2);                          // 2 BLUE units in the box: 12 coins
+  FillBox(box, 2);                                                       // 2 BLUE units in the box: 12 coins
   MeshParticleDummy& elsewhere = MakeUnit(glm::vec3(9.0f, 0.0f, 9.0f));  // a unit of some other storage
   sale.AutoCollectAllSand(shovel);
   EXPECT_EQ(sale._currencyGain, 12) << "the unit outside the load box is not the vehicle's to sell";

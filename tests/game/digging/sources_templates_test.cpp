@@ -13,8 +13,8 @@
 #include "game/digging/collectable_sand_stack.h"
 #include "game/digging/destroyable_objects.h"
 #include "game/digging/sand_dunes.h"
-#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/digging/vehicle/sand_particles.h"
+#include "game/zones/collectable_sand_stacks_manager.h"
 
 namespace game::testing {
 namespace {

@@ -19,11 +19,11 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
 #include "game/digging/sand_dunes.h"
-#include "game/zones/collectable_sand_stacks_manager.h"
-#include "game/ground/sound_player.h"
-#include "game/ground/player_config.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/sand_particles.h"
+#include "game/ground/player_config.h"
+#include "game/ground/sound_player.h"
+#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/zone_locker.h"
 #include "shovel_fixture.h"
 
@@ -408,7 +408,9 @@ TEST_F(SourcesTest, ABreakableObjectBreaksOnceWithItsEffect) {
     EXPECT_EQ(SoundPlayer::playedCount("Destroy_Props"), c.sounds) << c.what;
     auto* grains = effect->GetComponent<SandParticles>();
     ASSERT_NE(grains, nullptr);
-    if (previousEffect) { EXPECT_EQ(effect, previousEffect) << c.what << ": the pooled effect is used again"; }
+    if (previousEffect) {
+      EXPECT_EQ(effect, previousEffect) << c.what << ": the pooled effect is used again";
+    }
     EXPECT_EQ(grains->emittedCount() - (effect == previousEffect ? previousGrains : 0), c.grains) << c.what;
     previousEffect = effect;
     previousGrains = grains->emittedCount();
@@ -454,9 +456,11 @@ TEST_F(SourcesTest, PartsBurstApartAndTheObjectGoesWhenAllHaveShrunk) {
   const vl::Ref<DestroyableExploseAparts> apartsRef(&aparts);
   Seconds(0.3);
   ASSERT_TRUE(barrelRef);
-  EXPECT_FALSE(barrelRef->isDestroyRequested()) << "parts still in the air (0.3 s, jumps last at least 0.3 s)";
+  EXPECT_FALSE(barrelRef->isDestroyRequested())
+      << "parts still in the air (0.3 s, jumps last at least 0.3 s)";
   int shrunkWhileAlive = 0;
-  for (int frame = 0; frame < 42 && apartsRef; ++frame) {  // 0.7 s: the longest jump (0.6 s) and shrink (0.3 s)
+  for (int frame = 0; frame < 42 && apartsRef;
+       ++frame) {  // 0.7 s: the longest jump (0.6 s) and shrink (0.3 s)
     shrunkWhileAlive = apartsRef->destroyedPartsCount;
     Seconds(1.0 / 60.0);
   }

@@ -11,9 +11,9 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/resource_transporter.h"
+#include "game/ground/player_config.h"
 #include "game/ground/sound_player.h"
 #include "game/toolkit/animator.h"
-#include "game/ground/player_config.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {
@@ -69,7 +69,9 @@ TEST_F(LoadBoxTest, UnitsGoOnlyIntoEmptyNonBlockedCellsInCreationOrder) {
   EXPECT_EQ(extra.ConnectedCell(), nullptr);
   EXPECT_FALSE(extra.IsFlying());
   for (InnerCell* cell : box.grid->innerCells)
-    if (cell->isBlocked) { EXPECT_TRUE(cell->GetIsEmpty()) << cell->name; }
+    if (cell->isBlocked) {
+      EXPECT_TRUE(cell->GetIsEmpty()) << cell->name;
+    }
 }
 
 TEST_F(LoadBoxTest, APieceIsNotConvertedWhenTheBoxIsFullOrTransportIsOff) {

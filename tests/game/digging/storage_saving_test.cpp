@@ -6,8 +6,8 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_transporter.h"
-#include "game/persistence/object_savers.h"
 #include "game/ground/player_config.h"
+#include "game/persistence/object_savers.h"
 #include "shovel_fixture.h"
 
 namespace game::testing {
@@ -46,7 +46,8 @@ TEST_F(StorageSavingTest, CapturesEveryFilledCellWithItsUnitsTypeColourAndPlace)
 
 TEST_F(StorageSavingTest, TenRecordsFillTenCellsInTheStoragesOrderWhateverCellsWereSaved) {
   std::vector<InnerCellInfo> saved;
-  for (int i = 0; i < 10; ++i) saved.push_back({i % 26, {1, 0, 0, 1}, 9 - i, 7, 2});  // places that do not exist
+  for (int i = 0; i < 10; ++i)
+    saved.push_back({i % 26, {1, 0, 0, 1}, 9 - i, 7, 2});  // places that do not exist
   vl::LogCapture log;
   saver->RestoreState(ToList(saved));
   EXPECT_TRUE(saver->IsRestorePending());

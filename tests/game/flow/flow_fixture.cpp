@@ -4,7 +4,6 @@
 
 #include "engine/core/registry.h"
 #include "game/economy/in_game_earned_currency.h"
-#include "game/ground/events/event_manager.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/game_state_handler.h"
@@ -12,6 +11,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/level_step_progression.h"
+#include "game/ground/events/event_manager.h"
 #include "game/ground/object_config.h"
 #include "game/persistence/saving_system.h"
 #include "game/presentation/game_screen.h"

@@ -3,12 +3,12 @@
 #include "engine/core/log.h"
 #include "flow_fixture.h"
 #include "game/economy/in_game_earned_currency.h"
-#include "game/ground/events/event_manager.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/ground/player_stats.h"
 #include "game/ground/saveable_mono.h"
 #include "game/presentation/game_screen.h"
@@ -171,7 +171,8 @@ TEST_F(FlowFixture, LevelNumberIsInvariantTextAndUnreadableTextCountsFromOne) {
     const char* stored;
     double read;
   };
-  for (const Case& c : {Case{"1", 1}, Case{"12.5", 12.5}, Case{"7", 7}, Case{"1,5", 1}, Case{"abc", 1}, Case{"", 1}}) {
+  for (const Case& c :
+       {Case{"1", 1}, Case{"12.5", 12.5}, Case{"7", 7}, Case{"1,5", 1}, Case{"abc", 1}, Case{"", 1}}) {
     store->SetString("LEVELNUM", c.stored);
     EXPECT_EQ(GlobalParameters::DoubleLevelNumber(), c.read) << c.stored;
   }

@@ -4,12 +4,12 @@
 #include "engine/core/log.h"
 #include "engine/core/random_source.h"
 #include "flow_fixture.h"
-#include "game/ground/events/event_manager.h"
 #include "game/flow/game_logic.h"
 #include "game/flow/level_generator.h"
-#include "game/presentation/game_screen.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/levels_config.h"
+#include "game/ground/events/event_manager.h"
+#include "game/presentation/game_screen.h"
 
 namespace game::testing {
 namespace {
@@ -73,9 +73,9 @@ TEST_F(FlowFixture, FreshStoreBuildsTheFirstTutorialLevelWithTheStagesInOrder) {
   Bus({"Clear", "PrepareGame"});
   std::vector<LevelDataBase*> prepared;
   EventDisposal typed;
-  EventManager::Add<LevelDataBase*>("PrepareLevel", Callback<void(LevelDataBase*)>([&](LevelDataBase* d) {
-                                      prepared.push_back(d);
-                                    })).AddTo(typed);
+  EventManager::Add<LevelDataBase*>(
+      "PrepareLevel", Callback<void(LevelDataBase*)>([&](LevelDataBase* d) { prepared.push_back(d); }))
+      .AddTo(typed);
   BuildGameScene();
   ASSERT_TRUE(StepUntilBuilt(1));
   EXPECT_EQ(LevelManager::CurrentLevelData->Name, "T0");

@@ -1,3 +1,5 @@
+#include "game/flow/main_loader.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/assets/config_store.h"
@@ -6,7 +8,6 @@
 #include "engine/ui/ui_text.h"
 #include "flow_fixture.h"
 #include "game/ground/configs.h"
-#include "game/flow/main_loader.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/license_popup.h"
 #include "game/presentation/popups_config.h"
@@ -18,7 +19,8 @@ namespace {
 class Loader : public FlowFixture {
  protected:
   Loader() {
-    engine.scenes().Register(1, {"Game", {[] {}, [] {}}, [](vl::Scene& s) { s.CreateGameObject("GameRoot"); }});
+    engine.scenes().Register(1,
+                             {"Game", {[] {}, [] {}}, [](vl::Scene& s) { s.CreateGameObject("GameRoot"); }});
   }
   void BuildLoaderScene() {
     vl::Scene& s = scene();
@@ -99,7 +101,7 @@ TEST_F(Loader, TickMarkersAreWrittenOnceAndStop) {
     const char* what;
     int alreadyMarked;  // seconds marked by an earlier launch
     int maxTicks;
-    int lastMarked;     // the last "{n}sec" key expected after a long wait
+    int lastMarked;  // the last "{n}sec" key expected after a long wait
   } const cases[] = {
       {"first open, capped", 0, 5, 5},
       {"a later launch adds no new keys", 3, 60, 3},
@@ -112,8 +114,7 @@ TEST_F(Loader, TickMarkersAreWrittenOnceAndStop) {
     BuildLoaderScene();
     loader->maxTickSeconds = c.maxTicks;
     Step(50 * 12);  // twelve seconds on the terms
-    for (int n = 1; n <= 12; ++n)
-      EXPECT_EQ(store->HasKey(tick(n)), n <= c.lastMarked) << n;
+    for (int n = 1; n <= 12; ++n) EXPECT_EQ(store->HasKey(tick(n)), n <= c.lastMarked) << n;
     scene().Destroy(screen->gameObject());
     scene().Destroy(loader->gameObject());
     Step();

@@ -5,9 +5,9 @@
 
 #include "engine/input/input.h"
 #include "flow_fixture.h"
-#include "game/ground/events/event_manager.h"
 #include "game/flow/game_events_holder.h"
 #include "game/flow/game_logic.h"
+#include "game/ground/events/event_manager.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/pause_button_handler.h"
 #include "game/presentation/popups/flow_popups.h"

@@ -21,7 +21,8 @@ struct SaveRecord<TimerRecord> {
   }
   static bool FromJson(std::string_view text, TimerRecord& r) {
     auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.contains("DataForSerializable") || !j["DataForSerializable"].is_number_integer())
+    if (j.is_discarded() || !j.contains("DataForSerializable") ||
+        !j["DataForSerializable"].is_number_integer())
       return false;
     r.DataForSerializable = j["DataForSerializable"].get<int64_t>();
     return true;

@@ -5,14 +5,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/storage/preferences_store.h"
+#include "game/digging/vehicle/player.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/flow/level_handler.h"
+#include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/item_spawner.h"
 #include "game/persistence/level_list_savers.h"
-#include "game/ground/player_info_stats.h"
-#include "game/digging/vehicle/player.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 #include "support/engine_fixture.h"
@@ -38,7 +38,8 @@ class LevelSaversTest : public vl::testing::EngineFixture {
       handler->ZonesLockers.push_back(&locker);
     }
     for (int i = 0; i < 2; ++i) {
-      ChestWithGold& chest = s.CreateGameObject("Chest" + std::to_string(i), &level->transform()).AddComponent<ChestWithGold>();
+      ChestWithGold& chest =
+          s.CreateGameObject("Chest" + std::to_string(i), &level->transform()).AddComponent<ChestWithGold>();
       handler->ChestWithGolds.push_back(&chest);
     }
     // The first chest throws a collection piece when opened.
@@ -49,7 +50,8 @@ class LevelSaversTest : public vl::testing::EngineFixture {
     spawner.AddComponent<ItemSpawner>().spawnTemplate = &inChest;
     for (int i = 0; i < 2; ++i) {
       handler->CollectionItemPieces.push_back(
-          &s.CreateGameObject("Piece" + std::to_string(i), &level->transform()).AddComponent<CollectionItemPiece>());
+          &s.CreateGameObject("Piece" + std::to_string(i), &level->transform())
+               .AddComponent<CollectionItemPiece>());
     }
     vl::GameObject& savers = s.CreateGameObject("Savers", &level->transform());
     zonesSaving = &savers.AddComponent<ZonesSaving>();
@@ -86,7 +88,8 @@ TEST_F(LevelSaversTest, ZonesCaptureTheirPurchaseAndComeBackBoughtForFreeAfterTh
   zonesSaving->RestoreState(ToList(saved));
   EXPECT_TRUE(zonesSaving->IsRestorePending());
   Step(3);
-  EXPECT_FALSE(handler->ZonesLockers[1]->zoneSaler->GetIsSaled()) << "restores wait for the fourth end of frame";
+  EXPECT_FALSE(handler->ZonesLockers[1]->zoneSaler->GetIsSaled())
+      << "restores wait for the fourth end of frame";
   Step();
   EXPECT_FALSE(zonesSaving->IsRestorePending());
   EXPECT_FALSE(handler->ZonesLockers[0]->zoneSaler->GetIsSaled());
@@ -106,14 +109,11 @@ TEST_F(LevelSaversTest, RestoresThatDoNotFitTheLevelKeepTheirWorkAndLogTheirErro
   } cases[] = {
       {"a saved zone list longer than the level's", zonesSaving,
        ToList<ZoneState>({{true}, {false}, {false}, {true}}), "Zones.RestoringError"},
-      {"a zone state of another record", zonesSaving,
-       ToList<ChestState>({{true}}), "Zones.RestoringError"},
-      {"an empty chest list", chestsSaving,
-       ToList<ChestState>({}), nullptr},
-      {"more chests than the level has", chestsSaving,
-       ToList<ChestState>({{false}, {false}, {true}}), "Chests.RestoringError"},
-      {"no state at all", piecesSaving, vl::nrbf::Value(),
-       "Collection Pieces. RestoringError"},
+      {"a zone state of another record", zonesSaving, ToList<ChestState>({{true}}), "Zones.RestoringError"},
+      {"an empty chest list", chestsSaving, ToList<ChestState>({}), nullptr},
+      {"more chests than the level has", chestsSaving, ToList<ChestState>({{false}, {false}, {true}}),
+       "Chests.RestoringError"},
+      {"no state at all", piecesSaving, vl::nrbf::Value(), "Collection Pieces. RestoringError"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +123,8 @@ TEST_F(LevelSaversTest, RestoresThatDoNotFitTheLevelKeepTheirWorkAndLogTheirErro
     if (c.error) {
       EXPECT_TRUE(log.Contains(c.error));
     } else {
-      for (const char* text : {"Zones.RestoringError", "Chests.RestoringError", "Collection Pieces. RestoringError"})
+      for (const char* text :
+           {"Zones.RestoringError", "Chests.RestoringError", "Collection Pieces. RestoringError"})
         EXPECT_FALSE(log.Contains(text));
     }
   }

@@ -6,10 +6,10 @@
 #include "engine/core/game_object.h"
 #include "engine/storage/preferences_store.h"
 #include "engine/tween/tween_system.h"
+#include "game/digging/vehicle/transparent_painter.h"
 #include "game/ground/events/event_manager.h"
 #include "game/persistence/path_repeater.h"
 #include "game/persistence/path_saver.h"
-#include "game/digging/vehicle/transparent_painter.h"
 #include "support/engine_fixture.h"
 
 namespace game {
@@ -22,17 +22,18 @@ TEST(PathChunks, EveryPoseIsCoveredByOneRunPerMoverAtMost) {
     int n, k;
     Chunks expected;
   } cases[] = {
-      {10, 3, {{0, 3}, {3, 6}, {6, 9}}},  // no mover takes a lone last pose
+      {10, 3, {{0, 3}, {3, 6}, {6, 9}}},   // no mover takes a lone last pose
       {11, 3, {{0, 3}, {3, 6}, {6, 10}}},  // n mod k = 2: the last poses are still replayed
       {12, 3, {{0, 3}, {3, 7}, {7, 11}}},
-      {2, 3, {{0, 1}}},                    // fewer segments than movers: the rest stay idle
+      {2, 3, {{0, 1}}},  // fewer segments than movers: the rest stay idle
       {3, 3, {{0, 1}, {1, 2}}},
       {4, 1, {{0, 3}}},
-      {1, 3, {}},                          // nothing to move along
+      {1, 3, {}},  // nothing to move along
       {0, 3, {}},
-      {5, 0, {}},                          // no movers: no division by zero
+      {5, 0, {}},  // no movers: no division by zero
   };
-  for (const auto& c : cases) EXPECT_EQ(PathChunks(c.n, c.k), c.expected) << c.n << " poses, " << c.k << " movers";
+  for (const auto& c : cases)
+    EXPECT_EQ(PathChunks(c.n, c.k), c.expected) << c.n << " poses, " << c.k << " movers";
 
   for (int n = 0; n <= 40; ++n) {
     for (int k = 0; k <= 6; ++k) {
@@ -72,7 +73,8 @@ class PathReplayTest : public vl::testing::EngineFixture {
     repeater->_parameters.ease = vl::Ease::Linear;
     vehicle->SetActive(true);
     saver->LateStartAsync();  // the level's staged start, which records only once it has run
-    EventManager::Add("Hide_Loader", Callback<void()>([this] { hides.push_back(engine.time().time); })).AddTo(events);
+    EventManager::Add("Hide_Loader", Callback<void()>([this] { hides.push_back(engine.time().time); }))
+        .AddTo(events);
     EventManager::Add("Level_Prepared", Callback<void()>([this] { prepared.push_back(engine.time().time); }))
         .AddTo(events);
     Step();
@@ -85,7 +87,8 @@ class PathReplayTest : public vl::testing::EngineFixture {
 
   static vl::nrbf::Value Path(int n) {
     std::vector<TransformState> poses;
-    for (int i = 0; i < n; ++i) poses.push_back({{float(i) * 2.0f, 0.0f, 1.0f}, glm::quat(1, 0, 0, 0), {1, 1, 1}});
+    for (int i = 0; i < n; ++i)
+      poses.push_back({{float(i) * 2.0f, 0.0f, 1.0f}, glm::quat(1, 0, 0, 0), {1, 1, 1}});
     return ToList(poses);
   }
 
@@ -101,7 +104,8 @@ class PathReplayTest : public vl::testing::EngineFixture {
 TEST_F(PathReplayTest, RecordsAtStartAndAfterMovingFurtherThanTheMinimumDistance) {
   ASSERT_EQ(saver->States.size(), 1u);
   EXPECT_TRUE(saver->CaptureState().IsNull()) << "one pose is not worth saving";
-  vehicle->transform().SetPosition({0.9f, 0, 0});  // within 1 m: a standing or creeping vehicle records nothing
+  vehicle->transform().SetPosition(
+      {0.9f, 0, 0});  // within 1 m: a standing or creeping vehicle records nothing
   Step(3);
   EXPECT_EQ(saver->States.size(), 1u);
   vehicle->transform().SetPosition({1.1f, 0, 0});

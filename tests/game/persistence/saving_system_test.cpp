@@ -53,8 +53,9 @@ class ProbeSaver : public vl::Component, public ISaveable {
 class SavingSystemTest : public vl::testing::EngineFixture {
  protected:
   SavingSystemTest()
-      : dir(std::filesystem::temp_directory_path() / ("vellmora-saving-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+      : dir(std::filesystem::temp_directory_path() /
+            ("vellmora-saving-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         store(vl::PreferencesStore::OpenInMemory()) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -323,7 +324,8 @@ TEST(SnapshotAtomicWrite, AWriterKilledMidWriteLeavesTheOldFileReadable) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::vector<std::uint8_t> huge(std::size_t{1} << 30, 0xAB);  // takes long enough to be caught in the middle
+    std::vector<std::uint8_t> huge(std::size_t{1} << 30,
+                                   0xAB);  // takes long enough to be caught in the middle
     (void)vl::AtomicWriteFile(file, huge);
     ::_exit(0);
   }
@@ -332,7 +334,8 @@ TEST(SnapshotAtomicWrite, AWriterKilledMidWriteLeavesTheOldFileReadable) {
   for (int i = 0; i < 200000 && !caught; ++i) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       std::error_code ec;
-      if (entry.path().filename().string().starts_with("SaveData.sav.tmp-") && entry.file_size(ec) > 0) caught = true;
+      if (entry.path().filename().string().starts_with("SaveData.sav.tmp-") && entry.file_size(ec) > 0)
+        caught = true;
     }
     if (!caught) ::usleep(100);
   }

@@ -44,12 +44,12 @@ Value ReferenceGraph() {
   Dictionary root;
   root.Set("lastSceneBuildIndex", std::int32_t{1});
   root.Set("entity-zones", Entity("ZonesSaving", ToList<ZoneState>({{false}, {true}, {false}})));
-  root.Set("entity-storage",
-           Entity("PlayerResourceStorageSaving",
-                  ToList<InnerCellInfo>({{2, {1.0f, 0.5f, 0.25f, 1.0f}, 3, 4, 0}, {5, {0.1f, 0.2f, 0.3f, 1.0f}, 0, 7, 2}})));
+  root.Set("entity-storage", Entity("PlayerResourceStorageSaving",
+                                    ToList<InnerCellInfo>({{2, {1.0f, 0.5f, 0.25f, 1.0f}, 3, 4, 0},
+                                                           {5, {0.1f, 0.2f, 0.3f, 1.0f}, 0, 7, 2}})));
   root.Set("entity-dune", Entity("SaveableDune", To(Pose(10.0f, 0.0f, -4.5f, 2.0f))));
-  root.Set("entity-path",
-           Entity("PathSaver", ToList<TransformState>({Pose(0, 0, 0, 0), Pose(1.5f, 0, 2, 0), Pose(3, 0.25f, 4, 0)})));
+  root.Set("entity-path", Entity("PathSaver", ToList<TransformState>({Pose(0, 0, 0, 0), Pose(1.5f, 0, 2, 0),
+                                                                      Pose(3, 0.25f, 4, 0)})));
   return Value(std::move(root));
 }
 
@@ -64,8 +64,9 @@ Value EveryKindGraph() {
   level.Set("CollectionPiecesSaving", ToList<CollectionPieceState>({{true}}));
   level.Set("ZonesSaving", ToList<ZoneState>({}));
   root.Set("level-objects", Value(std::move(level)));
-  root.Set("loose-pieces", Entity("MeshParticleSaving", ToList<ResourceState>({{4, Pose(-1, 2, 3.25f, 1)},
-                                                                              {25, Pose(1e-7f, -0.0f, 123456.78f, 0.3f)}})));
+  root.Set("loose-pieces",
+           Entity("MeshParticleSaving", ToList<ResourceState>({{4, Pose(-1, 2, 3.25f, 1)},
+                                                               {25, Pose(1e-7f, -0.0f, 123456.78f, 0.3f)}})));
   root.Set("empty-chests", Entity("ChestsSaving", ToList<ChestState>({})));
   root.Set("nothing-saved", Value(Dictionary{}));
   root.Set("storage-empty", Entity("PlayerResourceStorageSaving", ToList<InnerCellInfo>({})));
@@ -156,7 +157,8 @@ Value LargeRandomGraph() {
   for (int e = 0; e < 40; ++e) {
     Dictionary entity;
     std::vector<InnerCellInfo> cells;
-    for (int i = 0; i < e * 3; ++i) cells.push_back({i % 26, {f(rng), f(rng), f(rng), 1.0f}, i % 5, i % 7, i / 35});
+    for (int i = 0; i < e * 3; ++i)
+      cells.push_back({i % 26, {f(rng), f(rng), f(rng), 1.0f}, i % 5, i % 7, i / 35});
     entity.Set("PlayerResourceStorageSaving", ToList(cells));
     std::vector<ResourceState> loose;
     for (int i = 0; i < e % 9; ++i) loose.push_back({i, Pose(f(rng), f(rng), f(rng), f(rng))});
@@ -176,7 +178,8 @@ TEST(SnapshotWithMono, TheStandardReaderReadsOurFile) {
   const Value graph = LargeRandomGraph();
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(vl::nrbf::Encode(graph, SnapshotSchema(), bytes).ok());
-  const auto file = std::filesystem::temp_directory_path() / ("vellmora-peer-" + std::to_string(::getpid()) + ".sav");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("vellmora-peer-" + std::to_string(::getpid()) + ".sav");
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   int code = 0;
   std::string theirs = peer.Run("dump " + file.string(), code);
@@ -190,8 +193,10 @@ TEST(SnapshotWithMono, TheStandardReaderReadsOurFile) {
 TEST(SnapshotWithMono, TheFixturesAreWhatTheStandardWriterWritesToday) {
   auto& peer = vl::testing::MonoPeer::Get();
   if (!peer.Available()) GTEST_SKIP() << peer.Why();
-  for (const auto& [mode, name] : {std::pair{"write-reference", "reference.sav"}, {"write-every-kind", "every_kind.sav"}}) {
-    const auto file = std::filesystem::temp_directory_path() / ("vellmora-peer-" + std::to_string(::getpid()) + name);
+  for (const auto& [mode, name] :
+       {std::pair{"write-reference", "reference.sav"}, {"write-every-kind", "every_kind.sav"}}) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("vellmora-peer-" + std::to_string(::getpid()) + name);
     int code = 0;
     peer.Run(std::string(mode) + " " + file.string(), code);
     ASSERT_EQ(code, 0) << mode;

@@ -17,8 +17,12 @@
 #include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/tween/tween_system.h"
-#include "game/ground/events/event_manager.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_input.h"
+#include "game/digging/vehicle/player_logic.h"
 #include "game/flow/level_manager.h"
+#include "game/ground/events/event_manager.h"
 #include "game/presentation/camera/camera_holder.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/presentation/camera/camera_tween_animator.h"
@@ -26,10 +30,6 @@
 #include "game/presentation/camera/follow_target.h"
 #include "game/presentation/camera/player_focus_camera_extension.h"
 #include "game/presentation/camera/show_target_action.h"
-#include "game/digging/vehicle/player.h"
-#include "game/digging/vehicle/player_controller.h"
-#include "game/digging/vehicle/player_input.h"
-#include "game/digging/vehicle/player_logic.h"
 #include "support/engine_fixture.h"
 
 namespace game {
@@ -404,7 +404,9 @@ TEST_F(CameraRigTest, QueuedVisitsRunInOrderAndOnlyTheLastHandsTheCameraBack) {
       handedBackAt = frame;
     }
     wasEnabled = follow->enabled();
-    if (frame > 1 && order.size() < 3) { ASSERT_FALSE(follow->enabled()) << "frame " << frame; }
+    if (frame > 1 && order.size() < 3) {
+      ASSERT_FALSE(follow->enabled()) << "frame " << frame;
+    }
   }
   ASSERT_EQ(order, (std::vector<int>{0, 1, 2}));
   for (int i = 0; i < 3; ++i) EXPECT_LT(Distance(where[i], points[i]), 1e-3f) << i;

@@ -73,7 +73,8 @@ TEST(UiLayers, EveryShippedCanvasSitsOnALayerAndTheLayersStackInOrder) {
   EXPECT_LT(layerOf("PopupCanvas"), layerOf("OverlayCanvas"));
   const std::map<std::string, int> loader = CanvasesOf(DataRoot() / "Scenes/Loader.json");
   int loaderCover = -1, loaderPopups = -1;
-  for (const auto& [path, order] : loader) (path.ends_with("/PopupCanvas") ? loaderPopups : loaderCover) = order;
+  for (const auto& [path, order] : loader)
+    (path.ends_with("/PopupCanvas") ? loaderPopups : loaderCover) = order;
   EXPECT_LT(loaderCover, loaderPopups) << "the terms draw above the loader";
 }
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "../upgrades/upgrades_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/render/components/mesh_renderer.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/ground/events/event_manager.h"
 #include "game/sale/podium_buildings.h"
 #include "game/upgrades/shop_view.h"
-#include "game/digging/vehicle/player_controller.h"
 #include "game/zones/zone_saler.h"
-#include "../upgrades/upgrades_fixture.h"
 
 namespace game::testing {
 namespace {

@@ -187,7 +187,9 @@ TEST_P(SaleCutShort, EverySoldUnitIsPaidOnceWhateverEndsTheRun) {
   EXPECT_EQ(CollectSaleStats().coins, c.coins);
   if (c.leftInBox >= 0) {
     EXPECT_EQ(BoxUnits(), c.leftInBox);
-    if (!zone->enabled()) { EXPECT_TRUE(transporter->GetIsMeshParticlesTransportEnabled()); }
+    if (!zone->enabled()) {
+      EXPECT_TRUE(transporter->GetIsMeshParticlesTransportEnabled());
+    }
     EXPECT_EQ(c.sold + BoxUnits(), 25) << "a unit is either sold or still carried";
   }
 }
@@ -358,7 +360,9 @@ TEST_P(SaleBadZone, IsReportedByNameAndStillSellsSoundly) {
   MakeZone(c.options);
   Step();
   zone->PlayerEntered();
-  if (!c.options.salePoint) { EXPECT_TRUE(unitPool->InPlay().empty()) << "without a sale point nothing flies"; }
+  if (!c.options.salePoint) {
+    EXPECT_TRUE(unitPool->InPlay().empty()) << "without a sale point nothing flies";
+  }
   StepSeconds(4.0);
   for (const std::string& line : c.logged) EXPECT_TRUE(log.Contains(line)) << line;
   EXPECT_EQ(BoxUnits(), 0);

@@ -83,7 +83,8 @@ TEST(DesktopPublisherServices, ACallbackThatAsksAgainIsAnsweredInTheNextFrame) {
 }
 
 TEST(DesktopPublisherServices, ReportsAreAppendedAsJsonLines) {
-  const auto file = std::filesystem::temp_directory_path() / ("vl_reports_" + std::to_string(::getpid()) + ".jsonl");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("vl_reports_" + std::to_string(::getpid()) + ".jsonl");
   std::filesystem::remove(file);
   {
     DesktopPublisherServices ads(file, "B");

@@ -17,6 +17,8 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/target_resource_spawner.h"
 #include "game/digging/tooth.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/economy/rewards.h"
 #include "game/ground/object_config.h"
 #include "game/ground/player_config.h"
@@ -24,8 +26,6 @@
 #include "game/upgrades/shovel_teeth_upgrades.h"
 #include "game/upgrades/upgrade_tables.h"
 #include "game/upgrades/vehicle_upgrades.h"
-#include "game/digging/vehicle/player.h"
-#include "game/digging/vehicle/player_controller.h"
 #include "upgrades_fixture.h"
 
 namespace game::testing {
@@ -34,7 +34,8 @@ namespace {
 class ShippedUpgrades : public UpgradesFixture {
  protected:
   ShippedUpgrades() {
-    vl::AssetDatabase::Global().SetRoot(vl::AssetDatabase::DefaultRoot());  // the shipped data (CTest sets it)
+    vl::AssetDatabase::Global().SetRoot(
+        vl::AssetDatabase::DefaultRoot());  // the shipped data (CTest sets it)
     vl::ConfigStore::Global().Clear();
     vl::TemplateCache::Global().Clear();
     ObjectConfig::InstallInto(vl::ConfigStore::Global());
@@ -59,7 +60,8 @@ TEST_F(ShippedUpgrades, EveryShopItemRaisesOneVehicleUpgradeWithALevelPerProduct
   std::map<std::string, UpgradeBehavior*> byEvent;
   for (UpgradeBehavior* behaviour : behaviours)
     if (!behaviour->eventName.empty()) {
-      EXPECT_TRUE(byEvent.emplace(behaviour->eventName, behaviour).second) << behaviour->eventName << " twice";
+      EXPECT_TRUE(byEvent.emplace(behaviour->eventName, behaviour).second)
+          << behaviour->eventName << " twice";
     }
   EXPECT_EQ(behaviours.size(), 7u);
   int items = 0;
@@ -102,8 +104,8 @@ TEST_F(ShippedUpgrades, TheVehicleTemplatesUpgradesReachTheirParts) {
   EXPECT_EQ(pointsAtStart, 4);
   EXPECT_EQ(teethAtStart, 3);
 
-  for (const char* key : {"upgrades.shovel.width", "upgrades.shovel.teeth.count", "upgrades.shovel.teeth.size",
-                          "upgrades.liftingCapacity", "upgrades.player.speed"})
+  for (const char* key : {"upgrades.shovel.width", "upgrades.shovel.teeth.count",
+                          "upgrades.shovel.teeth.size", "upgrades.liftingCapacity", "upgrades.player.speed"})
     store->SetInt(key, 2);
   scene().Destroy(fresh);
   Step();

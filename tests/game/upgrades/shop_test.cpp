@@ -11,6 +11,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/economy/currency.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/sound_player.h"
@@ -21,7 +22,6 @@
 #include "game/upgrades/shop_view.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/upgrades/vehicle_upgrades.h"
-#include "game/digging/vehicle/player_controller.h"
 #include "upgrades_fixture.h"
 
 namespace game::testing {
@@ -180,8 +180,8 @@ TEST_P(ShopBuying, WithExactlyThePriceBuysAndOneCoinShortChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopHandler, ShopBuying,
-                         ::testing::Values(BuyCase{"ExactlyThePrice", 50, true}, BuyCase{"OneCoinShort", 49, false},
-                                           BuyCase{"More", 75, true}),
+                         ::testing::Values(BuyCase{"ExactlyThePrice", 50, true},
+                                           BuyCase{"OneCoinShort", 49, false}, BuyCase{"More", 75, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 SalesSoFar soldSoFar;
@@ -216,7 +216,9 @@ TEST_F(Shop, APurchaseReachesTheFileInOneCommitOrNotAtAll) {
   ASSERT_TRUE(disk->Save());
 
   ASSERT_TRUE(ShopHandler::TryBuy(Item("Speed")));
-  auto reader = [&] { return std::move(vl::PreferencesStore::Open(file, vl::PreferencesStore::OpenMode::ReadOnly).store); };
+  auto reader = [&] {
+    return std::move(vl::PreferencesStore::Open(file, vl::PreferencesStore::OpenMode::ReadOnly).store);
+  };
   {
     auto before = reader();
     EXPECT_EQ(before->GetInt("Currency.Coins", -1), 60);
@@ -285,8 +287,10 @@ TEST_P(ShopPower, ShowsTheDigForceRoundedHalfToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopView, ShopPower,
-                         ::testing::Values(PowerCase{12.5f, "Your power: 12"}, PowerCase{13.5f, "Your power: 14"},
-                                           PowerCase{13.49f, "Your power: 13"}, PowerCase{0.4f, "Your power: 0"}),
+                         ::testing::Values(PowerCase{12.5f, "Your power: 12"},
+                                           PowerCase{13.5f, "Your power: 14"},
+                                           PowerCase{13.49f, "Your power: 13"},
+                                           PowerCase{0.4f, "Your power: 0"}),
                          [](const auto& info) { return "Force" + std::to_string(info.index); });
 
 // ============================================== Advertisement =============================================

@@ -15,14 +15,14 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/tooth.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/ground/event_senders.h"
 #include "game/ground/events/event_manager.h"
-#include "game/toolkit/animator.h"
 #include "game/ground/player_config.h"
+#include "game/toolkit/animator.h"
 #include "game/upgrades/shovel_teeth_upgrades.h"
 #include "game/upgrades/upgrade_tables.h"
 #include "game/upgrades/vehicle_upgrades.h"
-#include "game/digging/vehicle/player_controller.h"
 #include "upgrades_fixture.h"
 
 namespace game::testing {
@@ -64,7 +64,8 @@ class UpgradeBehaviors : public UpgradesFixture {
     v.speed = &body.AddComponent<PlayerSpeedUpgradeBehavior>();
     v.speed->_player = v.controller;
     v.speed->eventName = "Upgrade_Speed";
-    v.storage = &scene().CreateGameObject("Storage", &body.transform()).AddComponent<PlayerShovelResourcesStorage>();
+    v.storage =
+        &scene().CreateGameObject("Storage", &body.transform()).AddComponent<PlayerShovelResourcesStorage>();
     v.lifting = &body.AddComponent<LiftingUpgradeBehavior>();
     v.lifting->eventName = "Upgrade_Lifting";
     v.lifting->_storage = v.storage;
@@ -116,7 +117,7 @@ class UpgradeBehaviors : public UpgradesFixture {
 
 struct LevelCase {
   int level;
-  int activeTeeth;  // 3 + level, at most the 8 teeth
+  int activeTeeth;   // 3 + level, at most the 8 teeth
   int activePoints;  // 2 x 1.5^level points, rounded up by the strict comparison
 };
 
@@ -124,8 +125,9 @@ class UpgradeLevels : public UpgradeBehaviors, public ::testing::WithParamInterf
 
 TEST_P(UpgradeLevels, EveryPropertyFollowsItsTableAtTheStoredLevel) {
   const LevelCase& c = GetParam();
-  for (const char* key : {"upgrades.player.speed", "upgrades.liftingCapacity", "upgrades.shovel.width",
-                          "upgrades.shovel.teeth.count", "upgrades.shovel.teeth.size", "upgrades.shovel.teeth.speed"})
+  for (const char* key :
+       {"upgrades.player.speed", "upgrades.liftingCapacity", "upgrades.shovel.width",
+        "upgrades.shovel.teeth.count", "upgrades.shovel.teeth.size", "upgrades.shovel.teeth.speed"})
     Store(key, c.level);
   UpgradedVehicle v = MakeUpgradedVehicle();
   RunStages();
@@ -184,20 +186,22 @@ TEST_P(UpgradeEvents, EachRaiseOfTheEventStoresOneLevelMoreAndSendsTheAction) {
   EXPECT_EQ(Stored(c.key), 2) << "a destroyed behaviour no longer listens";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UpgradeBehavior, UpgradeEvents,
-    ::testing::Values(
-        EventCase{"Upgrade_Speed", "upgrades.player.speed", [](const UpgradedVehicle& v) { return v.speed; }},
-        EventCase{"Upgrade_Lifting", "upgrades.liftingCapacity", [](const UpgradedVehicle& v) { return v.lifting; }},
-        EventCase{"Upgrade_Width", "upgrades.shovel.width", [](const UpgradedVehicle& v) { return v.width; }},
-        EventCase{"Upgrade_TeethCount", "upgrades.shovel.teeth.count",
-                  [](const UpgradedVehicle& v) { return v.teethCount; }},
-        EventCase{"Upgrade_TeethSize", "upgrades.shovel.teeth.size", [](const UpgradedVehicle& v) { return v.teethSize; }},
-        EventCase{"Upgrade_TeethSpeed", "upgrades.shovel.teeth.speed",
-                  [](const UpgradedVehicle& v) { return v.teethSpeed; }},
-        EventCase{"Upgrade_Cutting", "upgrades.player.cuttingCapacity",
-                  [](const UpgradedVehicle& v) { return v.cutting; }}),
-    [](const auto& info) { return std::string(info.param.eventName); });
+INSTANTIATE_TEST_SUITE_P(UpgradeBehavior, UpgradeEvents,
+                         ::testing::Values(EventCase{"Upgrade_Speed", "upgrades.player.speed",
+                                                     [](const UpgradedVehicle& v) { return v.speed; }},
+                                           EventCase{"Upgrade_Lifting", "upgrades.liftingCapacity",
+                                                     [](const UpgradedVehicle& v) { return v.lifting; }},
+                                           EventCase{"Upgrade_Width", "upgrades.shovel.width",
+                                                     [](const UpgradedVehicle& v) { return v.width; }},
+                                           EventCase{"Upgrade_TeethCount", "upgrades.shovel.teeth.count",
+                                                     [](const UpgradedVehicle& v) { return v.teethCount; }},
+                                           EventCase{"Upgrade_TeethSize", "upgrades.shovel.teeth.size",
+                                                     [](const UpgradedVehicle& v) { return v.teethSize; }},
+                                           EventCase{"Upgrade_TeethSpeed", "upgrades.shovel.teeth.speed",
+                                                     [](const UpgradedVehicle& v) { return v.teethSpeed; }},
+                                           EventCase{"Upgrade_Cutting", "upgrades.player.cuttingCapacity",
+                                                     [](const UpgradedVehicle& v) { return v.cutting; }}),
+                         [](const auto& info) { return std::string(info.param.eventName); });
 
 TEST_F(UpgradeBehaviors, AnUpgradeAppliesAtOnce) {
   UpgradedVehicle v = MakeUpgradedVehicle();
@@ -266,15 +270,16 @@ TEST_P(StoredLevels, AreClampedToTheLevelsTheShopSells) {
   RunStages();
   EXPECT_FLOAT_EQ(v.controller->movementSpeed, 6.0f + 0.5f * static_cast<float>(c.applied));
   const std::string line = "Vehicle: the stored level " + std::to_string(c.stored) +
-                           " under 'upgrades.player.speed' lies outside 0..5; level " + std::to_string(c.applied) +
-                           " applies";
+                           " under 'upgrades.player.speed' lies outside 0..5; level " +
+                           std::to_string(c.applied) + " applies";
   EXPECT_EQ(log.Count(line), c.logged ? 1 : 0) << "reported once, though read at every stage";
   EventManager::Invoke("Upgrade_Speed");
   EXPECT_EQ(Stored("upgrades.player.speed"), std::min(c.applied + 1, 5)) << "never above the last level";
 }
 
 INSTANTIATE_TEST_SUITE_P(UpgradeBehavior, StoredLevels,
-                         ::testing::Values(StoredCase{"InRange", 3, 3, false}, StoredCase{"Negative", -4, 0, true},
+                         ::testing::Values(StoredCase{"InRange", 3, 3, false},
+                                           StoredCase{"Negative", -4, 0, true},
                                            StoredCase{"AboveTheTable", 1000000, 5, true},
                                            StoredCase{"TheLastLevel", 5, 5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -312,7 +317,8 @@ TEST_F(UpgradeBehaviors, AMissingTableLeavesTheVehiclesOwnValuesAndSaysSo) {
   EXPECT_FLOAT_EQ(v.controller->movementSpeed, 7.0f) << "the vehicle still drives at its authored speed";
   EXPECT_EQ(ActiveTeeth(v), 8) << "no teeth hidden";
   EXPECT_EQ(v.storage->MaxCapacity(), 25) << "the authored capacity stays";
-  EXPECT_TRUE(log.ContainsSubstring("Speed.Levels.DefaultValue is 0.000000 (no table: the vehicle keeps its own value)"));
+  EXPECT_TRUE(log.ContainsSubstring(
+      "Speed.Levels.DefaultValue is 0.000000 (no table: the vehicle keeps its own value)"));
   EXPECT_TRUE(log.ContainsSubstring("Lifting.Capacity.DefaultValue is 0"));
 }
 

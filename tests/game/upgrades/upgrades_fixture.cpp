@@ -13,9 +13,9 @@
 #include "game/economy/currency_assets.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/object_config.h"
+#include "game/ground/player_config.h"
 #include "game/ground/sound_player.h"
 #include "game/toolkit/animator.h"
-#include "game/ground/player_config.h"
 #include "game/upgrades/shop_items.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/upgrades/upgrade_tables.h"
@@ -24,7 +24,8 @@ namespace game::testing {
 
 UpgradesFixture::UpgradesFixture() {
   const char* fixtures = std::getenv("VL_FIXTURES");
-  vl::AssetDatabase::Global().SetRoot(std::filesystem::path(fixtures ? fixtures : "tests/fixtures") / "upgrades");
+  vl::AssetDatabase::Global().SetRoot(std::filesystem::path(fixtures ? fixtures : "tests/fixtures") /
+                                      "upgrades");
   vl::ConfigStore::Global().Clear();
   vl::TemplateCache::Global().Clear();
   ObjectConfig::InstallInto(vl::ConfigStore::Global());

@@ -1,11 +1,12 @@
 // The wall-clock timer of the idle buildings and the stored text of its times.
+#include "game/zones/date_timer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/zones/date_timer.h"
 
 namespace game {
 namespace {
@@ -23,9 +24,9 @@ TEST(DateTimerText, UtcTimesGoToTheirStoredTextAndBack) {
 }
 
 TEST(DateTimerText, TextsThatNameNoUtcTimeAreRejected) {
-  for (const char* text : {"", "soon", "5250714242427387904x", " 5250714242427387904", "639028224000000000",
-                           "-5250714242427387904", "4611686018427387904", "9223372036854775807",
-                           "99999999999999999999"}) {
+  for (const char* text :
+       {"", "soon", "5250714242427387904x", " 5250714242427387904", "639028224000000000",
+        "-5250714242427387904", "4611686018427387904", "9223372036854775807", "99999999999999999999"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseUtcTime(text));
   }
@@ -69,7 +70,8 @@ TEST_F(DateTimerTest, ASavedTimerTakesItsTimesAndPeriodOnce) {
   EXPECT_DOUBLE_EQ(timer.targetSeconds, 30.0);
   EXPECT_TRUE(timer.IsFinish());
   timer.LaunchSaved(kNewYear2026, kNewYear2026 + 600 * vl::kTicksPerSecond);
-  EXPECT_EQ(timer.GetStartDateTime(), kNewYear2026 - 45 * vl::kTicksPerSecond) << "a launched timer keeps its times";
+  EXPECT_EQ(timer.GetStartDateTime(), kNewYear2026 - 45 * vl::kTicksPerSecond)
+      << "a launched timer keeps its times";
   timer.Reload(false);
   EXPECT_EQ(timer.GetTargetDateTime(), kNewYear2026 + 30 * vl::kTicksPerSecond);
 }

@@ -100,7 +100,9 @@ TEST_F(SandCleanerTest, AHandInTakesOnlyWhatFits) {
     cleaner.AddInsideMeshParticlesInCount(c.handIn);
     EXPECT_EQ(cleaner.GetInsideMeshParticlesCount(), c.insideAfter);
     EXPECT_EQ(vehicle.storage->GetFilledCellsCount(), c.carriedAfter);
-    if (c.logged) { EXPECT_TRUE(log.Contains(c.logged)); }
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged));
+    }
     Seconds(2);  // the handed-in units land and go back to their pool
     EXPECT_EQ(vehicle.storage->GetFilledCellsCount(), c.carriedAfter);
     Destroy(cleaner);
@@ -151,7 +153,8 @@ TEST_F(SandCleanerTest, AnAbsenceCreditsUnitsForAtMostTTimeAndThePiecesInside) {
     EXPECT_EQ(ZoneStats::Get().cleanerProducedOffline, c.atLoad);
     Destroy(cleaner);
     Step();
-    for (const char* key : {C::kStartKey, C::kTargetKey, C::kCountKey, C::kInsideKey}) SaveSystem::DeleteKey(key);
+    for (const char* key : {C::kStartKey, C::kTargetKey, C::kCountKey, C::kInsideKey})
+      SaveSystem::DeleteKey(key);
   }
 }
 

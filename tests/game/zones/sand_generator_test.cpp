@@ -14,13 +14,13 @@
 #include "game/toolkit/prefs.h"
 #include "game/zones/gui_sand_generation_panel.h"
 #include "game/zones/move_by_path.h"
-#include "game/zones/zone_units.h"
-#include "game/zones/zone_units_handler.h"
 #include "game/zones/upgrade_panel_blocks.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 #include "game/zones/zone_sand_generator_handler.h"
 #include "game/zones/zone_stats.h"
+#include "game/zones/zone_units.h"
+#include "game/zones/zone_units_handler.h"
 #include "zones_fixture.h"
 
 namespace game::testing {
@@ -32,7 +32,8 @@ class SandGeneratorTest : public ZonesFixture {
  protected:
   // A bought generator at 2 units a minute that has been saved `sinceUnit` seconds into a period, then
   // destroyed (the game closed), with the clock moved on by `away` seconds and the generator built again.
-  G& ReopenAfter(double sinceUnit, double away, int waiting = 0, std::vector<ZoneUpgradeValue> capacity = {}) {
+  G& ReopenAfter(double sinceUnit, double away, int waiting = 0,
+                 std::vector<ZoneUpgradeValue> capacity = {}) {
     Plot plot = BoughtPlot("Gen");
     G* generator = &MakeGenerator(plot, {}, capacity);
     Step();
@@ -55,7 +56,8 @@ TEST_F(SandGeneratorTest, AnAbsenceCreditsTheWholePeriodsAtLoadAndOneMoreInTheFi
     int waiting;
     int atLoad, afterFirstFrame;
   } const cases[] = {
-      // 30 s period, saved 10 s after a unit (target 20 s ahead), back 5 minutes later: 280 s past the target.
+      // 30 s period, saved 10 s after a unit (target 20 s ahead), back 5 minutes later: 280 s past the
+      // target.
       {"five minutes", 10, 300, 0, 9, 10},
       {"before the target", 10, 15, 0, 0, 0},
       // Capacity 10 + 30 = 40 bounds a long absence.
@@ -163,8 +165,7 @@ TEST_F(SandGeneratorTest, AnUpgradeRestartsThePeriodAndIsStoredWithItsCoins) {
       {199, false, 1, 0, 199},  // short of 200: nothing
       {200, false, 2, 0, 0},    // to the last level
       {999, false, 2, 0, 999},  // the last level: nothing
-      {150, true, 2, 1, 0},
-      {999, true, 2, 1, 999},
+      {150, true, 2, 1, 0},    {999, true, 2, 1, 999},
   };
   for (const Case& c : cases) {
     coins().SetCount(c.coins);
@@ -218,7 +219,8 @@ TEST_F(SandGeneratorTest, StoredLevelsOutsideTheTablesAreClampedAndBadTimesCredi
     const char* target;
     const char* logged;
   } const cases[] = {
-      {"yesterday", nullptr, "stored time 'yesterday' under \"sand_generator_start_date_time_key\" is not a UTC time"},
+      {"yesterday", nullptr,
+       "stored time 'yesterday' under \"sand_generator_start_date_time_key\" is not a UTC time"},
       {nullptr, "12", "is not a UTC time"},
       {"+2days", "+2days", "lies 172800 s in the future"},
   };
@@ -293,8 +295,10 @@ class SandGeneratorPanelTest : public SandGeneratorTest {
   UpgradeComponentsInfoBase& MakeBlock(const char* name, vl::GameObject& parent) {
     vl::GameObject& object = scene().CreateGameObject(name, &parent.transform());
     auto& block = object.AddComponent<UpgradeComponentsInfoBase>();
-    block.currentValueLabel = &scene().CreateGameObject("Current", &object.transform()).AddComponent<vl::UiText>();
-    block.nextLevelValueLabel = &scene().CreateGameObject("Next", &object.transform()).AddComponent<vl::UiText>();
+    block.currentValueLabel =
+        &scene().CreateGameObject("Current", &object.transform()).AddComponent<vl::UiText>();
+    block.nextLevelValueLabel =
+        &scene().CreateGameObject("Next", &object.transform()).AddComponent<vl::UiText>();
     block.priceLabel = &scene().CreateGameObject("Price", &object.transform()).AddComponent<vl::UiText>();
     block.buyButton = &scene().CreateGameObject("Buy", &object.transform()).AddComponent<vl::UiButton>();
     block.buyForAdsBlock = &scene().CreateGameObject("Ads", &object.transform());

@@ -7,12 +7,12 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
 #include "game/meta/tutorial.h"
 #include "game/presentation/camera/camera_manager.h"
 #include "game/toolkit/prefs.h"
-#include "game/digging/vehicle/player_controller.h"
 #include "game/zones/gui_zone_info.h"
 #include "game/zones/plot_effects.h"
 #include "game/zones/zone_locker.h"
@@ -41,7 +41,8 @@ class ZonePlotsTest : public ZonesFixture {
     panel.unlockTypeLabel = text("Type", locked);
     panel.requiredLevelLabel = text("Required", locked);
     panel.unlockProgressLabel = text("Progress", locked);
-    panel.unlockProgressImageFiller = &scene().CreateGameObject("Filler", &locked.transform()).AddComponent<vl::UiImage>();
+    panel.unlockProgressImageFiller =
+        &scene().CreateGameObject("Filler", &locked.transform()).AddComponent<vl::UiImage>();
     panel.saleZoneHeaderLabel = text("SaleHeader", sale);
     panel.priceLabel = text("Price", sale);
     panel.zoneSaleButton = &scene().CreateGameObject("Buy", &sale.transform()).AddComponent<vl::UiButton>();
@@ -263,7 +264,8 @@ TEST_F(ZonePlotsTest, AMoveAskedForDuringAMoveWaitsUnlessItOverridesIt) {
   EXPECT_FLOAT_EQ(mover.transform().position().y, 4.0f);
   mover.ReplaceSmoothlyTo(glm::vec3(0, 0, 0), {}, 0.4f);
   Step(5);
-  mover.ReplaceSmoothlyTo(glm::vec3(2, 0, 0), [&] { done += 100; }, 0.2f, true);
+  mover.ReplaceSmoothlyTo(
+      glm::vec3(2, 0, 0), [&] { done += 100; }, 0.2f, true);
   Seconds(1);
   EXPECT_EQ(done, 101);
   EXPECT_FLOAT_EQ(mover.transform().position().x, 2.0f);

@@ -7,13 +7,13 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/game_object.h"
 #include "game/digging/collectable_sand_stack.h"
-#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
 #include "game/economy/currency_assets.h"
+#include "game/ground/player_config.h"
 #include "game/ground/player_stats.h"
 #include "game/toolkit/prefs.h"
-#include "game/ground/player_config.h"
+#include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
@@ -36,7 +36,8 @@ std::vector<ZoneUpgradeValue> Track(const std::vector<std::pair<float, int>>& le
 
 ZonesFixture::ZonesFixture() {
   const char* fixtures = std::getenv("VL_FIXTURES");
-  vl::AssetDatabase::Global().SetRoot(std::filesystem::path(fixtures ? fixtures : "tests/fixtures") / "zones");
+  vl::AssetDatabase::Global().SetRoot(std::filesystem::path(fixtures ? fixtures : "tests/fixtures") /
+                                      "zones");
   CurrencyAssets::Clear();
   auto manual = std::make_unique<vl::ManualWallClock>();
   clock = manual.get();
@@ -100,7 +101,8 @@ Stacks ZonesFixture::MakeStacks(const char* name, ZoneLocker* plot) {
   scene().BeginConstruction();
   vl::GameObject& object = scene().CreateGameObject(name, &level->transform());
   for (const char* pile : {"PileLeft", "PileRight"})
-    stacks.piles.push_back(&scene().CreateGameObject(pile, &object.transform()).AddComponent<CollectableSandStack>());
+    stacks.piles.push_back(
+        &scene().CreateGameObject(pile, &object.transform()).AddComponent<CollectableSandStack>());
   stacks.zone = &object.AddComponent<CollectableSandStacksManager>();
   for (CollectableSandStack* pile : stacks.piles) stacks.zone->insideSandStacks.emplace_back(pile);
   stacks.zone->checkZoneLocker = plot;
@@ -112,7 +114,8 @@ ZoneSandGeneratorHandler& ZonesFixture::MakeGenerator(Plot& plot, std::vector<Zo
                                                       std::vector<ZoneUpgradeValue> capacity) {
   lastStacks = MakeStacks("GeneratorStacks", plot.locker);
   scene().BeginConstruction();
-  auto& generator = scene().CreateGameObject("Generator", &level->transform()).AddComponent<ZoneSandGeneratorHandler>();
+  auto& generator =
+      scene().CreateGameObject("Generator", &level->transform()).AddComponent<ZoneSandGeneratorHandler>();
   generator.zoneLocker = plot.locker;
   generator.zoneSaler = plot.saler;
   generator.sandStacksManager = lastStacks.zone;
@@ -129,12 +132,14 @@ ZoneSandCleanerHandler& ZonesFixture::MakeCleaner(Plot& plot, std::vector<ZoneUp
                                                   std::vector<ZoneUpgradeValue> efficiency) {
   lastStacks = MakeStacks("CleanerStacks", plot.locker);
   scene().BeginConstruction();
-  auto& cleaner = scene().CreateGameObject("Cleaner", &level->transform()).AddComponent<ZoneSandCleanerHandler>();
+  auto& cleaner =
+      scene().CreateGameObject("Cleaner", &level->transform()).AddComponent<ZoneSandCleanerHandler>();
   cleaner.zoneLocker = plot.locker;
   cleaner.zoneSaler = plot.saler;
   cleaner.sandStacksManager = lastStacks.zone;
   cleaner.capacityUpgrades.upgradeValues = capacity.empty() ? Track({{100, 300}, {200, 600}}) : capacity;
-  cleaner.efficiencyUpgrades.upgradeValues = efficiency.empty() ? Track({{0, 200}, {0.25f, 400}}) : efficiency;
+  cleaner.efficiencyUpgrades.upgradeValues =
+      efficiency.empty() ? Track({{0, 200}, {0.25f, 400}}) : efficiency;
   scene().EndConstruction();
   cleaner.AwakeAsync();
   cleaner.StartAsync();

@@ -11,14 +11,14 @@
 #include "game/digging/paintable_colliders_container.h"
 #include "game/digging/plane_grid_generators_holder.h"
 #include "game/digging/plane_transforms_grid_generator.h"
-#include "game/meta/tutorial.h"
-#include "game/persistence/path_repeater.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_additional_collision_handler.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_cutting_effect.h"
 #include "game/digging/vehicle/sand_particles.h"
+#include "game/meta/tutorial.h"
+#include "game/persistence/path_repeater.h"
 #include "vehicle_fixture.h"
 
 namespace game::testing {

@@ -35,16 +35,16 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/target_resource_spawner.h"
-#include "game/ground/async_mono.h"
-#include "game/flow/custom_level_holder.h"
-#include "game/ground/object_config.h"
-#include "game/persistence/path_repeater.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/digging/vehicle/paint_manager.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_additional_collision_handler.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/flow/custom_level_holder.h"
+#include "game/ground/async_mono.h"
+#include "game/ground/object_config.h"
+#include "game/persistence/path_repeater.h"
 
 namespace game::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/digging/resources_options.h"
-#include "game/toolkit/animator.h"
 #include "game/digging/vehicle/wheels_animator.h"
+#include "game/toolkit/animator.h"
 #include "vehicle_fixture.h"
 
 namespace game::testing {

@@ -14,12 +14,12 @@
 #include "game/digging/plane_grid_generators_holder.h"
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/resources_options.h"
-#include "game/ground/async_mono.h"
-#include "game/persistence/path_repeater.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/async_mono.h"
+#include "game/persistence/path_repeater.h"
 
 namespace game::testing {
 

@@ -90,7 +90,7 @@ TEST(Callback, CallsItsTarget) {
   Receiver receiver;
   MakeCallback(&receiver, &Receiver::AddValue)(5);
   Callback<void(int)>::Bind<&Receiver::AddValue> (&receiver)(2);
-  MakeCallback<&Receiver::AddValue>(&receiver)(10);
+  MakeCallback<&Receiver::AddValue> (&receiver)(10);
   EXPECT_EQ(receiver.total, 17);
 
   const Receiver& constant = receiver;
@@ -100,7 +100,7 @@ TEST(Callback, CallsItsTarget) {
 
   Both both;
   MakeCallback(&both, &Other::Touch)();
-  MakeCallback<&Other::Touch>(&both)();
+  MakeCallback<&Other::Touch> (&both)();
   EXPECT_EQ(both.seen, 2);
 
   g_freeCalls = 0;

@@ -67,7 +67,8 @@ TEST(EventKey, TheTableGrowsUnderARunningDispatch) {
   EventManager::Add("EventKeyTest.Grow", second.AsCallback()).AddTo(bag);
   EventManager::Invoke("EventKeyTest.Grow");
   EXPECT_EQ(log, "AB");
-  for (std::size_t i = 0; i < late.size(); ++i) EventManager::Invoke("EventKeyTest.Grow." + std::to_string(i));
+  for (std::size_t i = 0; i < late.size(); ++i)
+    EventManager::Invoke("EventKeyTest.Grow." + std::to_string(i));
   EXPECT_EQ(log, "AB" + std::string(late.size(), 'x'));
 }
 
