@@ -10,36 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/structure/source_scan.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using vl::structure::Joined;
 
 // "file:line: text" for each line outside a // comment that passes a string literal to EventManager.
 std::vector<std::string> NamesAsText(const fs::path& root, const std::vector<std::string>& folders) {
   static const std::regex kCall(R"(\bEventManager::(Add|Remove|Invoke)\s*(<[^>]*>)?\s*\(\s*")");
-  std::vector<std::string> found;
-  for (const std::string& folder : folders) {
-    if (!fs::exists(root / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-      std::ifstream in(entry.path());
-      std::string line;
-      for (int number = 1; std::getline(in, line); ++number) {
-        const std::string code = line.substr(0, line.find("//"));
-        if (std::regex_search(code, kCall))
-          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " +
-                          line);
-      }
-    }
-  }
-  return found;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
+  return vl::structure::LinesMatching(root, folders, kCall);
 }
 
 TEST(EventNames, TheGameCallsTheBusByKeysOnly) {

@@ -10,37 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/structure/source_scan.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using vl::structure::Joined;
 
 // "file:line: text" for each line outside a // comment that makes or feeds a standard generator.
 std::vector<std::string> OwnGenerators(const fs::path& root, const std::vector<std::string>& folders) {
   static const std::regex kGenerator(
       R"(#\s*include\s*<random>|\bstd::(mt19937|mt19937_64|minstd_rand0?|ranlux\w*|knuth_b|default_random_engine|random_device|\w+_distribution|s?rand)\b|(^|[^.\w>:])s?rand\s*\()");
-  std::vector<std::string> found;
-  for (const std::string& folder : folders) {
-    if (!fs::exists(root / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-      std::ifstream in(entry.path());
-      std::string line;
-      for (int number = 1; std::getline(in, line); ++number) {
-        const std::string code = line.substr(0, line.find("//"));
-        if (std::regex_search(code, kGenerator))
-          found.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " +
-                          line);
-      }
-    }
-  }
-  return found;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& line : lines) all += line + "\n";
-  return all;
+  return vl::structure::LinesMatching(root, folders, kGenerator);
 }
 
 TEST(RandomSources, TheGameDrawsOnlyFromTheSeededSource) {
