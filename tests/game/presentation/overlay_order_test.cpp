@@ -14,9 +14,16 @@
 #include <vector>
 
 #include "engine/app/application.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/config_store.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/layer_names.h"
+#include "engine/assets/template_cache.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/composition/vellmora_module.h"
+#include "game/flow/level_manager.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/pause_button_handler.h"
 #include "game/presentation/popups/flow_popups.h"
@@ -87,7 +94,27 @@ class Picture {
   int width_ = 0, height_ = 0;
 };
 
-TEST(OverlayOrder, TheOfferOverlayDrawsAboveAnOpenPopup) {
+// The shipped data, whatever other tests of this program pointed the asset database at; the game's process-
+// wide settings are put back afterwards.
+class OverlayOrder : public ::testing::Test {
+ protected:
+  OverlayOrder() {
+    const char* root = std::getenv("VL_DATA_ROOT");
+    vl::AssetDatabase::Global().SetRoot(root ? fs::path(root) : fs::path("data"));
+    vl::ConfigStore::Global().Clear();
+    vl::TemplateCache::Global().Clear();
+  }
+  ~OverlayOrder() override {
+    vl::ConfigStore::Global().Clear();
+    vl::TemplateCache::Global().Clear();
+    vl::SetComponentCheck({});
+    vl::LayerNames::Global() = vl::LayerNames();
+    PublisherServices::SetInstance(nullptr);
+    LevelManager::ResetStatics();
+  }
+};
+
+TEST_F(OverlayOrder, TheOfferOverlayDrawsAboveAnOpenPopup) {
   char pattern[] = "/tmp/vl_overlay_XXXXXX";
   const fs::path dir = mkdtemp(pattern);
   const fs::path png = dir / "paused-offer.png";
@@ -97,7 +124,11 @@ TEST(OverlayOrder, TheOfferOverlayDrawsAboveAnOpenPopup) {
                                    dir / "data", "--screenshot", png.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  ASSERT_EQ(vl::RunApplication(static_cast<int>(argv.size()), argv.data(), game), 0);
+  vl::LogCapture log;
+  const int status = vl::RunApplication(static_cast<int>(argv.size()), argv.data(), game);
+  for (const vl::LogEntry& e : log.Entries())
+    if (e.level == vl::LogLevel::Error) ADD_FAILURE() << e.text;
+  ASSERT_EQ(status, 0);
   ASSERT_TRUE(game.offered) << "the pause popup never opened";
   ASSERT_TRUE(game.popupOpenAtEnd) << "the popup is still open under the offer";
 
