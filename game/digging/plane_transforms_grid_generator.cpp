@@ -46,7 +46,7 @@ std::string Who(const vl::Component& c) {
 }  // namespace
 
 PlaneTransformsGridGenerator::PlaneTransformsGridGenerator() {
-  _innerResourcesBuffer.reserve(kInnerResourcesCapacity);
+  innerResourcesBuffer_.reserve(kInnerResourcesCapacity);
   GetBuffer();  // the shared stack is reserved before the first frame that needs it
 }
 
@@ -331,11 +331,11 @@ std::vector<InnerCell*> PlaneTransformsGridGenerator::GetAllFilledCells(bool all
 }
 
 std::vector<MeshParticleDummy*>& PlaneTransformsGridGenerator::GetAllInnerResources() {
-  _innerResourcesBuffer.clear();
+  innerResourcesBuffer_.clear();
   for (InnerCell* cell : innerCells)
     if (!cell->GetIsEmpty())
-      if (MeshParticleDummy* unit = cell->GetInnerObject()) _innerResourcesBuffer.push_back(unit);
-  return _innerResourcesBuffer;
+      if (MeshParticleDummy* unit = cell->GetInnerObject()) innerResourcesBuffer_.push_back(unit);
+  return innerResourcesBuffer_;
 }
 
 int PlaneTransformsGridGenerator::GetUnlockedCellsCount() {

@@ -135,7 +135,7 @@ class PlaneTransformsGridGenerator : public AsyncMono {
   void ReleaseCells();  // units held forget their cells, then the cells go
 
   std::vector<std::unique_ptr<InnerCell>> cellStore_;  // owns every cell made by the last generation
-  std::vector<MeshParticleDummy*> _innerResourcesBuffer;
+  std::vector<MeshParticleDummy*> innerResourcesBuffer_;
   bool reported_ = false;  // the cells were added to the level's player
 };
 

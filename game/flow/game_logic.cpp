@@ -29,6 +29,7 @@ GameLogic* GameLogic::Instance = nullptr;
 
 void GameLogic::Awake() {
   Instance = this;
+  engine().Provide<ISnapshotLevels>(this);
   startTime_ = engine().wallClock().LocalNow();
   Events = gameObject().GetComponentInChildren<GameEventsHolder>(true);
   earned = gameObject().GetComponentInChildren<InGameEarnedCurrency>(true);
@@ -42,8 +43,15 @@ void GameLogic::Awake() {
 
 void GameLogic::Start() { PrepareGame(); }
 
+bool GameLogic::LevelChangedSinceRestore() const {
+  return PreviousLevelIndex != LevelManager::CurrentLevelIndex;
+}
+
+void GameLogic::MarkLevelRestored() { PreviousLevelIndex = LevelManager::CurrentLevelIndex; }
+
 void GameLogic::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (engine().Get<ISnapshotLevels>() == this) engine().Provide<ISnapshotLevels>(nullptr);
   disp_.Dispose();
 }
 

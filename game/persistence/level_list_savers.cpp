@@ -2,26 +2,28 @@
 
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "game/digging/collectable_sand_stack.h"
-#include "game/flow/custom_level_holder.h"
-#include "game/flow/level_handler.h"
+#include "game/digging/vehicle/player.h"
 #include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/item_spawner.h"
+#include "game/meta/level_contents.h"
+#include "game/meta/level_handler.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 
 namespace game {
 namespace {
 
-PlayerInfoStats* Stats() {
-  CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  Player* player = holder ? holder->Player.Get() : nullptr;
+PlayerInfoStats* Stats(const vl::Engine& engine) {
+  const ILevelContents* contents = engine.Get<ILevelContents>();
+  Player* player = contents ? contents->CurrentPlayer() : nullptr;
   return player ? player->InfoStats.Get() : nullptr;
 }
 
@@ -33,9 +35,9 @@ T* At(const std::vector<vl::Ref<T>>& list, std::size_t i) {
 
 }  // namespace
 
-LevelHandler* LevelListSaver::Level() {
-  CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  return holder ? holder->CurrentLevel.Get() : nullptr;
+LevelHandler* LevelListSaver::Level() const {
+  const ILevelContents* contents = engine().Get<ILevelContents>();
+  return contents ? contents->CurrentLevelHandler() : nullptr;
 }
 
 void LevelListSaver::RestoreState(const vl::nrbf::Value& state) {
@@ -104,7 +106,7 @@ vl::nrbf::Value ChestsSaving::CaptureState() {
 bool ChestsSaving::Apply() {
   LevelHandler* level = Level();
   if (!level) return false;
-  PlayerInfoStats* stats = Stats();
+  PlayerInfoStats* stats = Stats(engine());
   for (std::size_t i = 0; i < states_.size(); ++i) {
     if (!states_[i].isCollected) continue;
     ChestWithGold* chest = At(level->ChestWithGolds, i);
@@ -166,7 +168,7 @@ vl::nrbf::Value CollectionPiecesSaving::CaptureState() {
 bool CollectionPiecesSaving::Apply() {
   LevelHandler* level = Level();
   if (!level) return false;
-  PlayerInfoStats* stats = Stats();
+  PlayerInfoStats* stats = Stats(engine());
   int collected = 0;
   bool ok = true;
   for (std::size_t i = 0; i < states_.size(); ++i) {
