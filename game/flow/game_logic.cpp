@@ -34,11 +34,11 @@ void GameLogic::Awake() {
   Events = gameObject().GetComponentInChildren<GameEventsHolder>(true);
   earned = gameObject().GetComponentInChildren<InGameEarnedCurrency>(true);
   if (!Events) vl::LogError("GameLogic: no GameEventsHolder among its children");
-  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &GameLogic::NextLevel)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kRestart, MakeCallback(this, &GameLogic::Restart)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kWin, MakeCallback(this, &GameLogic::LevelWin)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kFail, MakeCallback(this, &GameLogic::LevelFail)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kPause, MakeCallback(this, &GameLogic::SetPause)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback<&GameLogic::NextLevel>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kRestart, MakeCallback<&GameLogic::Restart>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kWin, MakeCallback<&GameLogic::LevelWin>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kFail, MakeCallback<&GameLogic::LevelFail>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kPause, MakeCallback<&GameLogic::SetPause>(this)).AddTo(disp_);
 }
 
 void GameLogic::Start() { PrepareGame(); }

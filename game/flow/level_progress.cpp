@@ -82,7 +82,7 @@ int LevelStepProgression::GetReachedProgressLevels() const {
 
 void LevelProgressSaver::Awake() {
   Instance = this;
-  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &LevelProgressSaver::OnNextLevel))
+  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback<&LevelProgressSaver::OnNextLevel>(this))
       .AddTo(disposal_);
 }
 

@@ -43,14 +43,14 @@ PlayerShovel* Shovel(const vl::Engine& engine) {
 void PathRepeater::Awake() {
   saver_ = gameObject().GetComponent<PathSaver>();
   if (PathSaver* saver = saver_.Get())
-    saver->StatesRestored.Add(MakeCallback(this, &PathRepeater::OnStatesRestored));
+    saver->StatesRestored.Add(MakeCallback<&PathRepeater::OnStatesRestored>(this));
   SetMoversActive(false);
 }
 
 void PathRepeater::OnDestroy() {
   StopSequences();
   if (PathSaver* saver = saver_.Get())
-    saver->StatesRestored.Remove(MakeCallback(this, &PathRepeater::OnStatesRestored));
+    saver->StatesRestored.Remove(MakeCallback<&PathRepeater::OnStatesRestored>(this));
 }
 
 void PathRepeater::SetMoversActive(bool active) {
