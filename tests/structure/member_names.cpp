@@ -198,10 +198,15 @@ void Scan(const Source& source, const fs::path& root,
     if (c == ';') {
       if (inClass() && scopes.back().access != "public") {
         const std::string& owner = scopes.back().className;
-        for (const std::string& name : DeclaredNames(statement))
-          if (!std::regex_match(name, kGoodName) && !authored.count({owner, name}))
-            found.push_back(fs::relative(source.path, root).string() + ":" + std::to_string(statementLine) +
-                            ": " + owner + "::" + name);
+        for (const std::string& name : DeclaredNames(statement)) {
+          if (std::regex_match(name, kGoodName) || authored.count({owner, name})) continue;
+          std::string where = fs::relative(source.path, root).string();
+          where += ":" + std::to_string(statementLine) + ": ";
+          where += owner;
+          where += "::";
+          where += name;
+          found.push_back(std::move(where));
+        }
       }
       statement.clear();
       ++i;
