@@ -428,6 +428,16 @@ void PlaneTransformsGridGenerator::Update() {
 
 void PlaneTransformsGridGenerator::OnDestroy() { ReleaseCells(); }
 
+void PlaneTransformsGridGenerator::CheckValues(ConfigCheck& check) {
+  // A field without cells cannot be dug; past 1024 a side the grid alone outweighs the level.
+  check.Clamp("cellsDensityX", cellsDensityX, 1, 1024);
+  check.Clamp("cellsDensityZ", cellsDensityZ, 1, 1024);
+  check.Clamp("minDensity", minDensity, 1, 1024);
+  check.Clamp("floorsCount", floorsCount, 1, 64);
+  check.Clamp("floorsOffset", floorsOffset, 0.0f, 10.0f);
+  check.Clamp("_densityMultiplier", _densityMultiplier, 0.01f, 10.0f);
+}
+
 VL_REGISTER(PlaneTransformsGridGenerator) {
   vl::ComponentClass<PlaneTransformsGridGenerator>("PlaneTransformsGridGenerator")
       .Base<AsyncMono>()

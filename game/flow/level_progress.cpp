@@ -101,6 +101,16 @@ void LevelProgressSaver::RestoreValue() {
     LevelStepProgression::Instance->UpdateProgress(Prefs().GetFloat(kKey, 0.0f));
 }
 
+void LevelStepProgression::CheckValues(ConfigCheck& check) {
+  for (size_t i = 0; i < _steps.size(); ++i) {
+    const std::string field = fmt::format("_steps[{}].TargetProgress", i);
+    check.Clamp(field, _steps[i].TargetProgress, 0.0f, 1.0f);
+    if (i > 0 && _steps[i].TargetProgress <= _steps[i - 1].TargetProgress)
+      check.Refuse(field, fmt::format("step targets must rise: {:g} after {:g}", _steps[i].TargetProgress,
+                                      _steps[i - 1].TargetProgress));
+  }
+}
+
 VL_REGISTER(LevelProgress) {
   vl::Record<LevelProgressStep>("LevelProgressStep")
       .Field("TargetProgress", &LevelProgressStep::TargetProgress)
