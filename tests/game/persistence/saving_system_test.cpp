@@ -36,9 +36,9 @@ using vl::nrbf::Value;
 class ProbeSaver : public vl::Component, public ISaveable {
  public:
   const char* SaverName() const override { return "ProbeSaver"; }
-  Value CaptureState() override {
+  void CaptureInto(Value& state) override {
     ++captures;
-    return To(SandStackState{value});
+    state = To(SandStackState{value});
   }
   void RestoreState(const Value& state) override {
     SandStackState s;
