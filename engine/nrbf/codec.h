@@ -41,6 +41,9 @@ class Encoder {
   Encoder& operator=(Encoder&&) noexcept;
 
   [[nodiscard]] EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out);
+  // Room to encode a stream of up to `bytes` of the schema's classes without allocating (out aside), for
+  // strings no more than in the streams encoded so far.
+  void Reserve(const Schema& schema, std::size_t bytes);
 
   struct Scratch;
 

@@ -713,6 +713,15 @@ EncodeStatus Encoder::Encode(const Value& root, const Schema& schema, std::vecto
   return writer.Run(root);
 }
 
+void Encoder::Reserve(const Schema& schema, std::size_t bytes) {
+  const std::size_t classes = schema.classes.size();
+  // Metadata: a list and a class record per class, and the dictionary (empty or not), pair and comparer.
+  scratch_->metas.reserve(2 * classes + 4);
+  scratch_->shared.reserve(classes + 1);  // the comparer and one empty item array per class
+  // Every queued value writes a record of at least 9 bytes (kind, id and a metadata id or more).
+  scratch_->queue.reserve(bytes / 9 + 1);
+}
+
 EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out) {
   Encoder encoder;
   return encoder.Encode(root, schema, out);

@@ -45,11 +45,12 @@ class LevelListSaverOf : public LevelListSaver {
     Collect(captured_);
     list_.Fill(state, captured_);
   }
-  void PrepareCapture(vl::nrbf::Value* kept) override {
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override {
     const std::size_t count = ListSize();
     captured_.reserve(count);
     list_.Reserve(count);
     if (kept) list_.ReserveIn(*kept);
+    return list_.MostBytes();
   }
 
  protected:

@@ -34,12 +34,13 @@ PlaneTransformsGridGenerator* PlayerResourceStorageSaving::FindGrid() {
   return storage ? storage->connectedGridGenerator.Get() : nullptr;
 }
 
-void PlayerResourceStorageSaving::PrepareCapture(vl::nrbf::Value* kept) {
+std::size_t PlayerResourceStorageSaving::PrepareCapture(vl::nrbf::Value* kept) {
   PlaneTransformsGridGenerator* grid = FindGrid();
   const std::size_t cells = grid ? grid->innerCells.size() : 0;  // at most one unit per cell
   cells_.reserve(cells);
   list_.Reserve(cells);
   if (kept) list_.ReserveIn(*kept);
+  return list_.MostBytes();
 }
 
 void PlayerResourceStorageSaving::CaptureInto(vl::nrbf::Value& state) {
@@ -88,13 +89,14 @@ vl::Routine PlayerResourceStorageSaving::Restore(vl::nrbf::Value state) {
 
 // ---- loose pieces
 
-void MeshParticleSaving::PrepareCapture(vl::nrbf::Value* kept) {
+std::size_t MeshParticleSaving::PrepareCapture(vl::nrbf::Value* kept) {
   MeshParticlesPool* pool = MeshParticlesPool::Instance;
   // Pieces in play never outnumber the pool, which the level's load has made to its working size.
   const std::size_t pieces = pool ? static_cast<std::size_t>(pool->waitingCount() + pool->spawnedCount()) : 0;
   pieces_.reserve(pieces);
   list_.Reserve(pieces);
   if (kept) list_.ReserveIn(*kept);
+  return list_.MostBytes();
 }
 
 void MeshParticleSaving::CaptureInto(vl::nrbf::Value& state) {

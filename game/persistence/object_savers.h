@@ -25,7 +25,7 @@ class PlayerResourceStorageSaving : public vl::Component, public ISaveable {
 
   const char* SaverName() const override { return "PlayerResourceStorageSaving"; }
   void CaptureInto(vl::nrbf::Value& state) override;
-  void PrepareCapture(vl::nrbf::Value* kept) override;  // room for a unit in every cell of the box
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;  // room for a unit in every cell of the box
   void RestoreState(
       const vl::nrbf::Value& state) override;  // logs "Saving.PlayerResourceStorage.RestoringError"
   bool IsRestorePending() const override { return pending_; }
@@ -46,7 +46,7 @@ class MeshParticleSaving : public vl::Component, public ISaveable {
  public:
   const char* SaverName() const override { return "MeshParticleSaving"; }
   void CaptureInto(vl::nrbf::Value& state) override;
-  void PrepareCapture(vl::nrbf::Value* kept) override;  // room for every piece of the pool
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;  // room for every piece of the pool
   void RestoreState(const vl::nrbf::Value& state) override;
 
  private:

@@ -18,9 +18,10 @@ void PathSaver::LateUpdate() {
   if (glm::distance(transform().position(), _lastState.Position) > _minDistance) Record();
 }
 
-void PathSaver::PrepareCapture(vl::nrbf::Value* kept) {
+std::size_t PathSaver::PrepareCapture(vl::nrbf::Value* kept) {
   list_.Reserve(std::max(States.capacity(), kReservedPoses));
   if (kept) list_.ReserveIn(*kept);
+  return list_.MostBytes();
 }
 
 void PathSaver::CaptureInto(vl::nrbf::Value& state) {

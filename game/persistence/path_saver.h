@@ -27,8 +27,8 @@ class PathSaver : public ExtendedMono, public ISaveable {
   float GetMinDistance() const { return _minDistance; }
 
   const char* SaverName() const override { return "PathSaver"; }
-  void CaptureInto(vl::nrbf::Value& state) override;    // States when long enough, else null
-  void PrepareCapture(vl::nrbf::Value* kept) override;  // room for the poses States has room for
+  void CaptureInto(vl::nrbf::Value& state) override;           // States when long enough, else null
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;  // room for the poses States has room for
   void RestoreState(const vl::nrbf::Value& state) override;
 
   void Awake() override { States.reserve(kReservedPoses); }

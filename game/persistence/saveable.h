@@ -1,6 +1,8 @@
 #pragma once
 // ISaveable: a component whose state goes into the scene snapshot under its class name, inside the map of
 // the SaveableEntity on the same object.
+#include <cstddef>
+
 #include "engine/nrbf/value.h"
 
 namespace game {
@@ -15,8 +17,12 @@ class ISaveable {
   virtual void CaptureInto(vl::nrbf::Value& state) = 0;
   // While the level loads: builds the storage captures will need (lists as long as the level can make
   // them). kept is this saver's entry read from a file, when there is one: its room may grow, its value
-  // stays.
-  virtual void PrepareCapture(vl::nrbf::Value* kept) { (void)kept; }
+  // stays. Returns the most bytes the lists it captures can take in a snapshot; 0 when its entry does not
+  // grow.
+  virtual std::size_t PrepareCapture(vl::nrbf::Value* kept) {
+    (void)kept;
+    return 0;
+  }
   virtual void RestoreState(const vl::nrbf::Value& state) = 0;
   // A restore was asked for and has not run yet (its delay is pending): a capture now would save the fresh
   // level instead of what was restored, so the snapshot keeps the saver's earlier entry.

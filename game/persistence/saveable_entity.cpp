@@ -62,10 +62,12 @@ vl::nrbf::Dictionary SaveableEntity::CaptureState() const {
   return state;
 }
 
-void SaveableEntity::PrepareCapture(vl::nrbf::Dictionary* kept) const {
+std::size_t SaveableEntity::PrepareCapture(vl::nrbf::Dictionary* kept) const {
+  std::size_t bytes = 0;
   ForEachSaver(gameObject(), [&](ISaveable& saver, std::size_t) {
-    saver.PrepareCapture(kept ? kept->Find(saver.SaverName()) : nullptr);
+    bytes += saver.PrepareCapture(kept ? kept->Find(saver.SaverName()) : nullptr);
   });
+  return bytes;
 }
 
 bool SaveableEntity::RestoreState(const vl::nrbf::Value& state) const {

@@ -20,8 +20,8 @@ class SaveableEntity : public vl::Component {
   // A fresh map of every saver's state.
   vl::nrbf::Dictionary CaptureState() const;
   // While the level loads: every saver builds the storage its captures will need; kept is the entity's map
-  // in the snapshot, when there is one (its values stay).
-  void PrepareCapture(vl::nrbf::Dictionary* kept) const;
+  // in the snapshot, when there is one (its values stay). Returns the most bytes the savers' lists can take.
+  std::size_t PrepareCapture(vl::nrbf::Dictionary* kept) const;
   // Hands every saver named in the map its state; savers without an entry are left alone. Returns false
   // (and restores nothing) when state is not a map.
   bool RestoreState(const vl::nrbf::Value& state) const;

@@ -181,30 +181,41 @@ vl::Routine SavingSystem::PrepareAfterDelay() {
 }
 
 void SavingSystem::PrepareCapture() {
-  // Nothing is written before the tutorial is completed, and nothing to a level about to be replaced.
-  if (!TutorialCompleted() || clearedUntilBuilt_ || Path().empty()) return;
-  // With no file the first save starts from an empty map; a file is read (and a damaged one set aside) by
-  // that save itself.
+  if (clearedUntilBuilt_ || Path().empty()) return;  // the level is about to be replaced
+  // With no file the first save starts from an empty map (only a save makes one); a file is read, and a
+  // damaged one set aside, by that save itself.
   std::error_code ec;
   if (!baseline_ && !std::filesystem::exists(Path(), ec)) baseline_ = vl::nrbf::Value(vl::nrbf::Dictionary{});
-  if (!baseline_) return;
-  EnsureWriter(false);
-  vl::nrbf::Dictionary& map = Map();
+  vl::nrbf::Dictionary* map = baseline_ ? &Map() : nullptr;
+  EnsureWriter(false);  // its worker waits; nothing is written before a save (after the tutorial)
   entities_.clear();
   scene().FindObjectsOfType(entities_, false);
   prepared_.entries.clear();
   prepared_.entries.reserve(entities_.size() + 1);
+  std::size_t listBytes = 0;
   for (SaveableEntity* entity : entities_) {
-    vl::nrbf::Value* entry = map.Find(entity->_id);
+    vl::nrbf::Value* entry = map ? map->Find(entity->_id) : nullptr;
     vl::nrbf::Dictionary* kept = entry ? entry->As<vl::nrbf::Dictionary>() : nullptr;
-    entity->PrepareCapture(kept);
+    listBytes += entity->PrepareCapture(kept);
     if (!kept && !prepared_.Find(entity->_id))
       prepared_.entries.emplace_back(entity->_id, vl::nrbf::Value(entity->CaptureState()));
   }
-  if (!map.Find(kBuildIndexKey))
+  if (!map || !map->Find(kBuildIndexKey))
     prepared_.entries.emplace_back(kBuildIndexKey, vl::nrbf::Value(std::int32_t{0}));
-  map.entries.reserve(map.entries.size() + prepared_.entries.size());
   entities_.reserve(entities_.size() + 1);
+
+  // The snapshot as it would be written now, with the entries still to come: its size, and every list at
+  // its longest on top, bound what a save of this level writes.
+  vl::nrbf::Dictionary trial = map ? *map : vl::nrbf::Dictionary{};
+  if (map) map->entries.reserve(map->entries.size() + prepared_.entries.size());
+  for (const auto& entry : prepared_.entries) trial.entries.push_back(entry);
+  if (encoder_.Encode(vl::nrbf::Value(std::move(trial)), SnapshotSchema(), encoded_).ok()) {
+    const std::size_t bytes = encoded_.size() + listBytes;
+    encoder_.Reserve(SnapshotSchema(), bytes);
+    encoded_.reserve(bytes);
+    lastWritten_.reserve(bytes);
+    if (writer_) writer_->Reserve(bytes);
+  }
 }
 
 const std::filesystem::path& SavingSystem::Path() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/nrbf/codec.h"
+
 namespace game {
 namespace {
 
@@ -287,6 +289,18 @@ void RecordList<T>::Release(Value& v) {
     if (list->items.capacity() > room_.capacity()) room_ = std::move(list->items);
   }
   v = Value();
+}
+
+template <typename T>
+std::size_t RecordList<T>::MostBytes() const {
+  if (reserved_ == 0) return 0;
+  // A list of one record as a stream of its own (headers, metadata and library included), and what each
+  // further record adds; then the nulls past the items, at most one 5-byte record.
+  std::vector<std::uint8_t> one, two;
+  vl::nrbf::Encoder encoder;
+  (void)encoder.Encode(ToList(std::vector<T>(1)), SnapshotSchema(), one);
+  (void)encoder.Encode(ToList(std::vector<T>(2)), SnapshotSchema(), two);
+  return one.size() + (reserved_ - 1) * (two.size() - one.size()) + 5;
 }
 
 template <typename T>

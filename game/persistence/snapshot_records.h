@@ -91,6 +91,8 @@ class RecordList {
   // A List<T> in v (one read from a file) gets the room Reserve was asked for; its value stays.
   void ReserveIn(vl::nrbf::Value& v) const;
   std::size_t waiting() const { return spare_.size(); }  // items ready for a longer list
+  // The most bytes a list of as many records as were reserved takes in a snapshot, measured by encoding.
+  std::size_t MostBytes() const;
 
  private:
   std::vector<vl::nrbf::Value> spare_;
