@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/ground/config_check.h"
 
 namespace vl {
 class GameObject;
@@ -17,8 +18,9 @@ namespace game {
 
 class ResourcesSphere;
 
-class BallsSnake : public vl::Component {
+class BallsSnake : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   vl::Ref<vl::GameObject> head;  // what the first ball follows; this object when empty
   float spacing = 1.4f;          // metres between neighbours
 

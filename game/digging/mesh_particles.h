@@ -82,7 +82,7 @@ class MeshParticles : public AsyncMono {
   void OnDestroy() override;
 
  private:
-  vl::Tween _scaleTween;
+  vl::Tween scaleTween_;
 };
 
 // On a child object of a piece that carries a collider of its own: the piece it belongs to. Registers that

@@ -11,6 +11,7 @@
 #include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/queries.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "engine/tween/tween_system.h"
@@ -69,6 +70,8 @@ PlayerShovel* VehicleShovel() {
 
 void ResourcesSphere::Awake() {
   initScale = transform().localScale();
+  shell_ = gameObject().GetComponentInChildren<vl::Collider>(true);
+  hits_.reserve(8);
   rng_ = vl::RandomSource::Global().Next("ResourcesSphere");
 }
 
@@ -148,22 +151,33 @@ void ResourcesSphere::SendMeshParticles(MeshParticles& piece) {
 
 void ResourcesSphere::Land(MeshParticles& piece) {
   --incoming_;
-  // The ball's track on a bridge: a ray from the piece towards the ball on the layer "Bridges"; where it
-  // hits, a spot of the piece's colour. (Sand planes are not painted: colour there would cover dug ground.)
-  PaintManager* paint = PaintManager::Instance;
-  const int bridges = vl::LayerMask::NameToLayer("Bridges");
-  const glm::vec3 from = piece.transform().position();
-  const glm::vec3 towards = transform().position() - from;
-  vl::RaycastHit hit;
-  if (paint && bridges >= 0 && glm::length(towards) > 1e-4f &&
-      vl::Physics::Raycast(from, glm::normalize(towards), hit, 10.0f, 1u << bridges)) {
-    const Params* params = Params::Instance;
-    const float s = params ? params->paintSphereDecalScaleCoef : 0.2f;
-    paint->DrawDecalInPosition(paint->decalSphereBrush, hit.point, piece.targetColor, 1u << bridges,
-                               glm::vec3(s), glm::vec3(0.0f));
-  }
+  PaintTrack(piece.transform().position(), piece.targetColor);
   AddResourceToStackByMeshParticles(piece, 1, allElementsCount == 0);
   ReturnToPool(piece);
+}
+
+bool ResourcesSphere::PaintTrack(const glm::vec3& from, const glm::vec4& color) {
+  // Where the piece hit the ball: a ray from the piece towards the ball on the layer "Bridges" (the ball's
+  // shell is there); the brush's spot in the piece's colour stays on the shell and rolls with it.
+  PaintManager* paint = PaintManager::Instance;
+  const int bridges = vl::LayerMask::NameToLayer("Bridges");
+  vl::Collider* shell = shell_.Get();
+  if (!paint || bridges < 0 || !shell) return false;
+  const glm::vec3 centre = shell->bounds().center();
+  const glm::vec3 towards = centre - from;
+  const float distance = glm::length(towards);
+  // A piece that came down inside the ball (the ball stood still under it) strikes it from above.
+  const glm::vec3 direction = distance > 1e-4f ? towards / distance : glm::vec3(0.0f, -1.0f, 0.0f);
+  const float reach = glm::length(shell->bounds().extents()) + 0.05f;
+  const glm::vec3 origin = distance < reach ? centre - direction * reach : from;
+  vl::Physics::RaycastAll(origin, direction, hits_, 10.0f, 1u << bridges);
+  for (const vl::RaycastHit& hit : hits_) {
+    if (hit.collider != shell) continue;  // another ball of the chain, or a bridge on the way
+    const Params* params = Params::Instance;
+    const float s = params ? params->paintSphereDecalScaleCoef : 0.2f;
+    return paint->DrawDecalOnHit(paint->decalSphereBrush, hit, color, glm::vec3(s)) > 0;
+  }
+  return false;
 }
 
 void ResourcesSphere::Update() {
@@ -334,6 +348,19 @@ void ResourcesSpheresManipulator::PourIntoStorage(float dt) {
     resSpheresInSnake.pop_back();
     scene().Destroy(ball->gameObject());
   }
+}
+
+void ResourcesSphere::CheckValues(ConfigCheck& check) {
+  // Growth that shrinks the ball or snaps it is no growth.
+  check.Clamp("scaleChangeCoef", scaleChangeCoef, 0.0f, 1.0f);
+  check.Clamp("innerSpheresScaleChangeDuration", innerSpheresScaleChangeDuration, 0.0f, 10.0f);
+}
+
+void ResourcesSpheresManipulator::CheckValues(ConfigCheck& check) {
+  // No ball at all, or a pour that never ends or never starts, leaves the caught sand nowhere.
+  check.Clamp("maxSpheresCount", maxSpheresCount, 1, 100);
+  check.Clamp("pourInterval", pourInterval, 0.0f, 10.0f);
+  check.Clamp("pourPerTick", pourPerTick, 1, 1000);
 }
 
 VL_REGISTER(ResourcesSpheresManipulator) {

@@ -3,14 +3,14 @@
 // going to the load box; a full ball (meshParticlesCountToGroupInSnake elements) jumps back to the snake of
 // balls that trails the vehicle, at most maxSpheresCount of them.
 //
-//   ResourcesSphere: one ball. A piece sent to it jumps onto it; on landing it paints the sphere decal on the
-//   ground below, goes back to its pool and counts as one element of its type (one inner sphere per type,
-//   in that type's colour). Each frame the ball tweens its scale to initResSphereScale + initScale ×
-//   elements × scaleChangeCoef and rolls its model with the joystick.
-//   ResourcesSpheresManipulator (on the vehicle): while ball mode is on it keeps an active ball in the
-//   shovel (from _sphereTemplate at activeSpherePosTrans) and sends it to the snake when full. While ball
-//   mode is off, the balls it has made pour their sand into the load box as units, as far as it has room
-//   and its transport is on (so what was rolled up is sold at the sale zone like any load).
+//   ResourcesSphere: one ball. A piece sent to it jumps onto it; on landing it paints the sphere decal where
+//   it struck the ball's shell (a collider on the layer "Bridges" with a PaintableSphere), goes back to its
+//   pool and counts as one element of its type (one inner sphere per type, in that type's colour). Each frame
+//   the ball tweens its scale to initResSphereScale + initScale × elements × scaleChangeCoef and rolls its
+//   model with the joystick. ResourcesSpheresManipulator (on the vehicle): while ball mode is on it keeps an
+//   active ball in the shovel (from _sphereTemplate at activeSpherePosTrans) and sends it to the snake when
+//   full. While ball mode is off, the balls it has made pour their sand into the load box as units, as far as
+//   it has room and its transport is on (so what was rolled up is sold at the sale zone like any load).
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -20,10 +20,13 @@
 #include "engine/core/random_stream.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
+#include "engine/physics/queries.h"
 #include "engine/tween/tween.h"
 #include "game/digging/resource_type.h"
+#include "game/ground/config_check.h"
 
 namespace vl {
+class Collider;
 class GameObject;
 class MeshRenderer;
 class Transform;
@@ -51,8 +54,9 @@ class InnerResourceSphere : public vl::Component {
   glm::vec3 initScale{1.0f};
 };
 
-class ResourcesSphere : public vl::Component {
+class ResourcesSphere : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // Authored.
   vl::Ref<vl::GameObject> innerSpheresHolder;    // parent of the inner spheres; the model when empty
   vl::Ref<vl::GameObject> modelTrans;            // the rolling model; this object when empty
@@ -73,6 +77,9 @@ class ResourcesSphere : public vl::Component {
   void SendMeshParticles(MeshParticles& piece);
   // Counts `count` elements of the piece's type; with colorizeModel the ball takes the piece's colour.
   void AddResourceToStackByMeshParticles(const MeshParticles& piece, int count, bool colorizeModel);
+  // Paints the sphere brush where a ray from `from` towards the ball meets its shell (the collider under it
+  // on the layer "Bridges"); false when nothing was painted (no such layer, shell, paint manager or hit).
+  bool PaintTrack(const glm::vec3& from, const glm::vec4& color);
   // Takes one element out (the last type's first), for pouring; false when empty.
   bool TakeElement(ResourceType& type, glm::vec4& color);
   // The scale the ball grows to: `base` + initScale × elements × scaleChangeCoef, per axis.
@@ -87,11 +94,14 @@ class ResourcesSphere : public vl::Component {
   vl::Tween scaleTween_;
   glm::vec3 scaleTarget_{-1.0f};
   int incoming_ = 0;
-  vl::RandomStream rng_;  // the pieces' jump durations; its own stream, taken at Awake
+  vl::RandomStream rng_;              // the pieces' jump durations; its own stream, taken at Awake
+  vl::Ref<vl::Collider> shell_;       // the first collider under the ball, taken at Awake
+  std::vector<vl::RaycastHit> hits_;  // reused by every landing
 };
 
-class ResourcesSpheresManipulator : public vl::Component {
+class ResourcesSpheresManipulator : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // Authored.
   vl::Ref<BallsSnake> snake;                         // where full balls go
   vl::Ref<vl::GameObject> resSpheresHolder;          // parent of new balls; this object when empty

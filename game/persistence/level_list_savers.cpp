@@ -5,26 +5,28 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "game/digging/collectable_sand_stack.h"
-#include "game/flow/custom_level_holder.h"
-#include "game/flow/level_handler.h"
+#include "game/digging/vehicle/player.h"
 #include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/item_spawner.h"
+#include "game/meta/level_contents.h"
+#include "game/meta/level_handler.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 
 namespace game {
 namespace {
 
-PlayerInfoStats* Stats() {
-  CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  Player* player = holder ? holder->Player.Get() : nullptr;
+PlayerInfoStats* Stats(const vl::Engine& engine) {
+  const ILevelContents* contents = engine.Get<ILevelContents>();
+  Player* player = contents ? contents->CurrentPlayer() : nullptr;
   return player ? player->InfoStats.Get() : nullptr;
 }
 
@@ -43,9 +45,9 @@ void LogCount(const char* prefix, std::size_t count) {
 
 }  // namespace
 
-LevelHandler* LevelListSaver::Level() {
-  CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  return holder ? holder->CurrentLevel.Get() : nullptr;
+LevelHandler* LevelListSaver::Level() const {
+  const ILevelContents* contents = engine().Get<ILevelContents>();
+  return contents ? contents->CurrentLevelHandler() : nullptr;
 }
 
 void LevelListSaver::RestoreState(const vl::nrbf::Value& state) {
@@ -120,7 +122,7 @@ std::size_t ChestsSaving::ListSize() const {
 bool ChestsSaving::Apply() {
   LevelHandler* level = Level();
   if (!level) return false;
-  PlayerInfoStats* stats = Stats();
+  PlayerInfoStats* stats = Stats(engine());
   for (std::size_t i = 0; i < states_.size(); ++i) {
     if (!states_[i].isCollected) continue;
     ChestWithGold* chest = At(level->ChestWithGolds, i);
@@ -188,7 +190,7 @@ std::size_t CollectionPiecesSaving::ListSize() const {
 bool CollectionPiecesSaving::Apply() {
   LevelHandler* level = Level();
   if (!level) return false;
-  PlayerInfoStats* stats = Stats();
+  PlayerInfoStats* stats = Stats(engine());
   int collected = 0;
   bool ok = true;
   for (std::size_t i = 0; i < states_.size(); ++i) {

@@ -24,7 +24,7 @@ class LevelListSaver : public vl::Component, public ISaveable {
   void OnDisable() override { pending_ = false; }  // the delay is cancelled with the component
 
  protected:
-  static LevelHandler* Level();  // the current level's registry, or nullptr
+  LevelHandler* Level() const;  // the current level's registry, or nullptr
   // Reads the saved list; false when the state is no list of this saver's records.
   virtual bool Read(const vl::nrbf::Value& state) = 0;
   // Applies what Read kept; false at the first failure (work done so far stays).

@@ -12,14 +12,13 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/background_file_writer.h"
 #include "engine/storage/data_folder.h"
-#include "game/flow/game_logic.h"
-#include "game/flow/level_manager.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/tutorial_state.h"
 #include "game/persistence/path_repeater.h"
 #include "game/persistence/saveable_entity.h"
 #include "game/persistence/saving_config.h"
+#include "game/persistence/snapshot_levels.h"
 #include "game/persistence/snapshot_records.h"
 
 namespace game {
@@ -166,10 +165,9 @@ void SavingSystem::Load() { RestoreState(LoadFile()); }
 
 void SavingSystem::LateStartAsync() {
   clearedUntilBuilt_ = false;
-  GameLogic* logic = GameLogic::Instance;
-  if (logic) {
-    if (logic->PreviousLevelIndex != LevelManager::CurrentLevelIndex) Load();
-    logic->PreviousLevelIndex = LevelManager::CurrentLevelIndex;
+  if (ISnapshotLevels* levels = engine().Get<ISnapshotLevels>()) {
+    if (levels->LevelChangedSinceRestore()) Load();
+    levels->MarkLevelRestored();
   }
   StartRoutine(PrepareAfterDelay());
   AsyncMono::LateStartAsync();

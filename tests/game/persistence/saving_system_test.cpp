@@ -26,6 +26,7 @@
 #include "game/persistence/path_saver.h"
 #include "game/persistence/saveable.h"
 #include "game/persistence/saveable_entity.h"
+#include "game/persistence/snapshot_levels.h"
 #include "game/persistence/snapshot_records.h"
 #include "support/engine_fixture.h"
 
@@ -162,6 +163,40 @@ TEST_F(SavingSystemTest, SavesRoundTripAndKeepEntitiesThatAreGone) {
   EXPECT_EQ(a.restored, 6);
   EXPECT_EQ(saving->stats().restored, 1);
   EXPECT_EQ(hideLoader, 0) << "a readable file raises nothing";
+}
+
+// The flow controller's record of the last restored level, as the late stage asks it.
+struct FakeLevels : ISnapshotLevels {
+  bool LevelChangedSinceRestore() const override { return playing != restored; }
+  void MarkLevelRestored() override { restored = playing; }
+  int playing = 0, restored = -1;
+};
+
+TEST_F(SavingSystemTest, TheLateStageRestoresOnlyTheFirstBuildOfEachLevel) {
+  CompleteTutorial();
+  ProbeSaver& a = Entity("a", 5);
+  Flush();
+  FakeLevels levels;
+  engine.Provide<ISnapshotLevels>(&levels);
+  struct Step {
+    int playing;
+    int restores;  // after the late stage
+  } const steps[] = {
+      {0, 1},  // the first build of level 0: restored
+      {0, 1},  // a restart of it: the level keeps what it has
+      {1, 2},  // the next level's first build
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.playing);
+    levels.playing = step.playing;
+    saving->LateStartAsync();
+    EXPECT_EQ(a.restores, step.restores);
+    EXPECT_EQ(levels.restored, step.playing) << "the level is recorded as restored either way";
+  }
+  EXPECT_EQ(a.restored, 5);
+  engine.Provide<ISnapshotLevels>(nullptr);
+  saving->LateStartAsync();
+  EXPECT_EQ(a.restores, 2) << "without a flow controller nothing is restored";
 }
 
 TEST_F(SavingSystemTest, ASaveWithoutAFileRaisesNoLoadFailure) {

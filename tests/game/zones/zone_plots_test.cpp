@@ -100,6 +100,21 @@ TEST_F(ZonePlotsTest, WinsUnlockTheZoneAndTheReachingLevelShowsItOnceWithTheCame
   }
 }
 
+TEST_F(ZonePlotsTest, WithoutACameraTheReachingLevelUnlocksAtOnce) {
+  SetWins(3);
+  scene().BeginConstruction();
+  auto& camera = scene().CreateGameObject("Rig").AddComponent<CameraManager>();
+  scene().EndConstruction();
+  Destroy(camera);  // gone before the zone asks: the show is skipped, not sent to a dead camera
+  Step();
+  Plot plot = MakePlot("Gen", 500, 3);
+  plot.locker->CheckIsLocked(true);
+  EXPECT_FALSE(plot.locker->GetIsLocked());
+  EXPECT_FALSE(plot.locker->IsCameraShowPending());
+  Destroy(*plot.locker);
+  Step();
+}
+
 TEST_F(ZonePlotsTest, APurchaseTakesThePriceAndStoresTheZoneInTheSameFrame) {
   struct Case {
     int coins;
