@@ -27,6 +27,17 @@ void ZoneLocker::Awake() {
   if (!zoneSaler) zoneSaler = gameObject().GetComponent<ZoneSaler>();
 }
 
+const std::string& ZoneLocker::GetPrefsKey() const {
+  constexpr std::string_view kSuffix = "_key";
+  const std::string_view key = prefsKey_;
+  if (key.size() != lockerId.size() + kSuffix.size() || !key.starts_with(lockerId) ||
+      !key.ends_with(kSuffix)) {
+    prefsKey_ = lockerId;
+    prefsKey_ += kSuffix;
+  }
+  return prefsKey_;
+}
+
 void ZoneLocker::OnDestroy() {
   if (PlayerController* vehicle = ZoneVehicle();
       vehicle && vehicle->GetCurrentZoneLocker<ZoneLocker>() == this)

@@ -402,8 +402,8 @@ void ZoneSandCleanerHandler::Save() {
   SaveSystem::Save<int32_t>(kInsideKey, insideMeshParticlesCount);
   SaveSystem::Save<int32_t>(kEfficiencyLevelKey, efficiencyUpgrades.currentLevel);
   SaveSystem::Save<int32_t>(kCapacityLevelKey, capacityUpgrades.currentLevel);
-  SaveSystem::Save(kStartKey, FormatUtcTime(generateDateTimer.GetStartDateTime()));
-  SaveSystem::Save(kTargetKey, FormatUtcTime(generateDateTimer.GetTargetDateTime()));
+  SaveSystem::Save(kStartKey, UtcTimeTextOf(generateDateTimer.GetStartDateTime()).view());
+  SaveSystem::Save(kTargetKey, UtcTimeTextOf(generateDateTimer.GetTargetDateTime()).view());
   Prefs().Save();
 }
 

@@ -226,8 +226,8 @@ void ZoneSandGeneratorHandler::Save() {
   SaveSystem::Save<int32_t>(kCountKey, generatedSandCount);
   SaveSystem::Save<int32_t>(kSpeedLevelKey, speedUpgrades.currentLevel);
   SaveSystem::Save<int32_t>(kCapacityLevelKey, capacityUpgrades.currentLevel);
-  SaveSystem::Save(kStartKey, FormatUtcTime(generateDateTimer.GetStartDateTime()));
-  SaveSystem::Save(kTargetKey, FormatUtcTime(generateDateTimer.GetTargetDateTime()));
+  SaveSystem::Save(kStartKey, UtcTimeTextOf(generateDateTimer.GetStartDateTime()).view());
+  SaveSystem::Save(kTargetKey, UtcTimeTextOf(generateDateTimer.GetTargetDateTime()).view());
   Prefs().Save();
 }
 
