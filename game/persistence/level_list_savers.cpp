@@ -1,6 +1,9 @@
 #include "game/persistence/level_list_savers.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -33,6 +36,13 @@ T* At(const std::vector<vl::Ref<T>>& list, std::size_t i) {
   return i < list.size() ? list[i].Get() : nullptr;
 }
 
+// "<prefix><count>" in a line buffer of the stack: a capture in play allocates nothing.
+void LogCount(const char* prefix, std::size_t count) {
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "%s%zu", prefix, count);
+  vl::Log(std::string_view(line, length > 0 ? std::min<std::size_t>(length, sizeof line - 1) : 0));
+}
+
 }  // namespace
 
 LevelHandler* LevelListSaver::Level() const {
@@ -53,15 +63,18 @@ vl::Routine LevelListSaver::Restore(vl::nrbf::Value state) {
 
 // ---- zones
 
-vl::nrbf::Value ZonesSaving::CaptureState() {
-  std::vector<ZoneState> states;
+void ZonesSaving::Collect(std::vector<ZoneState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<ZoneLocker>& zone : level->ZonesLockers) {
       const ZoneSaler* saler = zone ? zone->zoneSaler.Get() : nullptr;
-      states.push_back({saler && saler->GetIsSaled()});
+      records.push_back({saler && saler->GetIsSaled()});
     }
   }
-  return ToList(states);
+}
+
+std::size_t ZonesSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->ZonesLockers.size() : 0;
 }
 
 bool ZonesSaving::Apply() {
@@ -94,13 +107,16 @@ bool ZonesSaving::Apply() {
 
 // ---- chests
 
-vl::nrbf::Value ChestsSaving::CaptureState() {
-  std::vector<ChestState> states;
+void ChestsSaving::Collect(std::vector<ChestState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<ChestWithGold>& chest : level->ChestWithGolds)
-      states.push_back({chest && chest->IsCollected});
+      records.push_back({chest && chest->IsCollected});
   }
-  return ToList(states);
+}
+
+std::size_t ChestsSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->ChestWithGolds.size() : 0;
 }
 
 bool ChestsSaving::Apply() {
@@ -130,15 +146,18 @@ bool ChestsSaving::Apply() {
 
 // ---- sand stacks
 
-vl::nrbf::Value SandStacksSaving::CaptureState() {
-  std::vector<SandStackState> states;
+void SandStacksSaving::Collect(std::vector<SandStackState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<CollectableSandStack>& stack : level->CollectableSandStacks) {
-      states.push_back({stack ? stack->GetVisualFilledParticlesCount() : 0});
+      records.push_back({stack ? stack->GetVisualFilledParticlesCount() : 0});
     }
   }
-  vl::Log("Saved sandStacks count: " + std::to_string(states.size()));
-  return ToList(states);
+  LogCount("Saved sandStacks count: ", records.size());
+}
+
+std::size_t SandStacksSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->CollectableSandStacks.size() : 0;
 }
 
 bool SandStacksSaving::Apply() {
@@ -154,15 +173,18 @@ bool SandStacksSaving::Apply() {
 
 // ---- collection pieces
 
-vl::nrbf::Value CollectionPiecesSaving::CaptureState() {
-  std::vector<CollectionPieceState> states;
+void CollectionPiecesSaving::Collect(std::vector<CollectionPieceState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<CollectionItemPiece>& piece : level->CollectionItemPieces) {
-      states.push_back({piece && piece->GetIsPicked()});
+      records.push_back({piece && piece->GetIsPicked()});
     }
   }
-  vl::Log("states size : " + std::to_string(states.size()));
-  return ToList(states);
+  LogCount("states size : ", records.size());
+}
+
+std::size_t CollectionPiecesSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->CollectionItemPieces.size() : 0;
 }
 
 bool CollectionPiecesSaving::Apply() {
