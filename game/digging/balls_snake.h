@@ -24,6 +24,7 @@ class BallsSnake : public vl::Component, public CheckedValues {
   vl::Ref<vl::GameObject> head;  // what the first ball follows; this object when empty
   float spacing = 1.4f;          // metres between neighbours
 
+  void Reserve(size_t balls) { balls_.reserve(balls); }  // room for a whole chain, made with the level
   void Add(ResourcesSphere& ball);
   void Remove(const ResourcesSphere& ball);
   // Where the next ball joins: `spacing` behind the last one (behind the head when empty).

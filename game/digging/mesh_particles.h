@@ -26,6 +26,7 @@ namespace game {
 class MeshParticleDummy;
 class MoveToTransform;
 class PhysicsSwitcher;
+class ResourcesSphere;
 
 // A piece's body and its collider.
 struct RigidbodyComponent {
@@ -54,7 +55,8 @@ class MeshParticles : public AsyncMono {
   ResourceType resType = ResourceType::YELLOW;
   glm::vec4 targetColor{0.0f};  // the colour given at setup (all zero: never given)
   bool isJumping = false;       // thrown off the shovel: neither collected nor thrown again meanwhile
-  float looseSeconds = 0.0f;    // seconds lying away from the shovel (LoosePiecesSweeper); 0 at set-up
+  vl::Ref<ResourcesSphere> jumpingOnto;  // the ball it is jumping onto, in ball mode
+  float looseSeconds = 0.0f;  // seconds lying away from the shovel (LoosePiecesSweeper); 0 at set-up
 
   // Stores the type and activates the piece; with playAnimation it takes its spawn scale and jumps. Lists
   // it among the live pieces.

@@ -71,6 +71,7 @@ class ResourcesSphere : public vl::Component, public CheckedValues {
   int32_t allElementsCount = 0;
   glm::vec4 modelColor{0.0f};                 // the first piece's colour
   glm::vec3 initScale{1.0f};                  // taken at creation
+  vl::Ref<BallsSnake> joining;                // the snake it jumps to once full, until it is in it
   int incoming() const { return incoming_; }  // pieces in the air towards it
 
   // The piece jumps onto the ball; on landing it joins it (see the header comment).
@@ -82,6 +83,11 @@ class ResourcesSphere : public vl::Component, public CheckedValues {
   bool PaintTrack(const glm::vec3& from, const glm::vec4& color);
   // Takes one element out (the last type's first), for pouring; false when empty.
   bool TakeElement(ResourceType& type, glm::vec4& color);
+  // Empty again for its next use from the pool: no elements, no inner spheres shown, no paint, no snake.
+  void ResetForReuse();
+  // Made ready for the pool while the level loads: `innerSpheres` inner spheres waiting switched off, and
+  // room for as many kinds of sand and for `hits` ray hits (the chain's shells and the bridges in reach).
+  void PrepareForPool(int innerSpheres, size_t hits);
   // The scale the ball grows to: `base` + initScale × elements × scaleChangeCoef, per axis.
   glm::vec3 TargetScale(const glm::vec3& base) const;
 
@@ -90,13 +96,15 @@ class ResourcesSphere : public vl::Component, public CheckedValues {
 
  private:
   void Land(MeshParticles& piece);
-  InnerResourceSphere* MakeInnerSphere(const ResourceStack& stack);
+  InnerResourceSphere* MakeInnerSphere(const ResourceStack& stack);  // a spare one when there is one
+  InnerResourceSphere* NewInnerSphere(const ResourceStack& stack);
   vl::Tween scaleTween_;
   glm::vec3 scaleTarget_{-1.0f};
   int incoming_ = 0;
   vl::RandomStream rng_;              // the pieces' jump durations; its own stream, taken at Awake
   vl::Ref<vl::Collider> shell_;       // the first collider under the ball, taken at Awake
   std::vector<vl::RaycastHit> hits_;  // reused by every landing
+  std::vector<vl::Ref<InnerResourceSphere>> spareInner_;  // inner spheres of an earlier use, switched off
 };
 
 class ResourcesSpheresManipulator : public vl::Component, public CheckedValues {
@@ -108,7 +116,10 @@ class ResourcesSpheresManipulator : public vl::Component, public CheckedValues {
   vl::Ref<vl::GameObject> activeSpherePosTrans;      // where the active ball sits (in the shovel)
   vl::Ref<vl::GameObject> snakeStartSpherePosTrans;  // where a full ball jumps to before the snake
   vl::TemplateRef _sphereTemplate;                   // a ball; a bare sphere when empty
-  int32_t maxSpheresCount = 5;
+  int32_t maxSpheresCount = 5;  // also the pool: maxSpheresCount + 1 balls are made at Start
+  // Inner spheres made with each pooled ball (one per kind of sand it takes in; more are made when needed),
+  // and the room of its lists: the kinds of sand one ball meets at most on the shipped levels.
+  int32_t innerSpheresPerBall = 4;
   float pourInterval = 0.05f;  // seconds between units poured into the load box
   int32_t pourPerTick = 2;     // units poured each time
 
@@ -119,18 +130,25 @@ class ResourcesSpheresManipulator : public vl::Component, public CheckedValues {
   ResourcesSphere* GetActiveSphere() const { return activeResSphere.Get(); }
   // A new active ball holding `first` as its first element (the piece itself stays with the caller).
   ResourcesSphere* CreateActiveSphere(const MeshParticles& first);
-  // A new, empty active ball at activeSpherePosTrans.
+  // A new, empty active ball at activeSpherePosTrans: one of the pool, or a new one when the pool is empty.
   ResourcesSphere* CreateEmptySphere();
+  // A ball whose work is done goes back to the pool (switched off under the holder), or is destroyed when
+  // the pool is full.
+  void Release(ResourcesSphere& ball);
+  size_t pooledBalls() const { return spare_.size(); }
   void SendActiveToSnake();
   int ballsMade() const { return made_; }
   int unitsPoured() const { return poured_; }
 
+  void Start() override;  // fills the pool while the level loads
   void Update() override;
 
  private:
+  vl::GameObject* MakeBall(vl::Transform& parent);  // from _sphereTemplate (a bare sphere without one)
   void PourIntoStorage(float dt);
   void ClearOneReservedPlace();
   vl::Ref<PlayerShovelResourcesStorage> reservedIn_;
+  std::vector<vl::Ref<ResourcesSphere>> spare_;  // the pool: balls switched off, ready for use
   float pourTimer_ = 0.0f;
   int made_ = 0;
   int poured_ = 0;

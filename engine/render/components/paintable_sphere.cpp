@@ -38,6 +38,10 @@ void PaintableSphere::Awake() {
   }
 }
 
+void PaintableSphere::Clear() {
+  if (surface_) surface_->Clear(ToBytes(fillColor));
+}
+
 void PaintableSphere::LateUpdate() {
   if (surface_ && !surface_->dirtyRect().empty()) surface_->Upload();
 }

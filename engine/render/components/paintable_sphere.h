@@ -30,6 +30,7 @@ class PaintableSphere final : public Component {
   // Paints at a world hit point (see PaintSphereDecal); returns the texels written. 0 before Awake.
   int Paint(const glm::vec3& worldHitPoint, const glm::quat& rotation, const Decal& decal, int priority);
   int paintedTexels() const { return painted_; }  // since Awake
+  void Clear();  // every paint gone: the texture back to fillColor (a pooled ball used again)
   PaintableSurface* surface() { return surface_.get(); }
   MaterialHandle material() const { return material_; }  // null without a renderer
 

@@ -66,10 +66,12 @@ TEST(PreferencesStore, KeysFirstWrittenInPlayDoNotAllocate) {
     store->SetInt(std::string_view(key, 20), i);
   }
   EXPECT_EQ(ThreadAllocationCount() - before, 0u);
-  EXPECT_EQ(store->GetStringView("zone.generator.3.StartTime.long.key"), "5249719563123456789 and a little more");
+  EXPECT_EQ(store->GetStringView("zone.generator.3.StartTime.long.key"),
+            "5249719563123456789 and a little more");
   EXPECT_EQ(store->GetInt("zone.generator.7.Sta"), 7);
   EXPECT_TRUE(store->Save());
-  EXPECT_EQ(store->GetStringView("zone.generator.9.StartTime.long.key"), "5249719563123456789 and a little more");
+  EXPECT_EQ(store->GetStringView("zone.generator.9.StartTime.long.key"),
+            "5249719563123456789 and a little more");
 }
 
 }  // namespace

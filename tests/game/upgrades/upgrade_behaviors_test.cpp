@@ -222,8 +222,8 @@ TEST_F(UpgradeBehaviors, ASecondUpgradeInPlayDoesNotAllocate) {
   if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
   UpgradedVehicle v = MakeUpgradedVehicle();
   RunStages();
-  const char* const events[] = {"Upgrade_Speed", "Upgrade_Lifting", "Upgrade_TeethCount", "Upgrade_TeethSize",
-                                "Upgrade_TeethSpeed", "Upgrade_Cutting"};
+  const char* const events[] = {"Upgrade_Speed",     "Upgrade_Lifting",    "Upgrade_TeethCount",
+                                "Upgrade_TeethSize", "Upgrade_TeethSpeed", "Upgrade_Cutting"};
   for (const char* e : events) EventManager::Invoke(e);
   const uint64_t before = vl::ThreadAllocationCount();
   for (const char* e : events) EventManager::Invoke(e);
