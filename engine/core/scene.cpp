@@ -55,6 +55,7 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::OnComponentAdded(Component& c) {
+  hooksSeen_ |= c.hooks_;
   if (c.hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
   if (c.hooks_ & kHookUpdate) updaters_.push_back(&c);
   if (c.hooks_ & kHookLateUpdate) lateUpdaters_.push_back(&c);

@@ -1,5 +1,7 @@
 #include "game/digging/mesh_particles_rb_affector.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -80,7 +82,11 @@ void MeshParticlesRBAffector::Update() {
   if (!autoSolidTimer.IsFinish()) return;
   vl::Transform* weldOnto = nullptr;
   if (isCollisionsWithShovelEnabled) {
+    // Only what settled at the vehicle rides with it: a piece left lying metres away would otherwise slide
+    // along beside the vehicle, and the holder's body would grow to cover everything around it.
     weldOnto = VehiclePieceHolder();
+    if (weldOnto && glm::distance(weldOnto->position(), transform().position()) > holderReach)
+      weldOnto = nullptr;
     if (weldOnto) transform().SetParent(weldOnto, true);
     isCollisionsWithShovelEnabled = false;
   }
@@ -103,6 +109,7 @@ VL_REGISTER(MeshParticlesRBAffector) {
       .Field("physicsSwitcher", &MeshParticlesRBAffector::physicsSwitcher)
       .Field("autoDisableTime", &MeshParticlesRBAffector::autoDisableTime)
       .Field("autoSolidTime", &MeshParticlesRBAffector::autoSolidTime)
+      .Field("holderReach", &MeshParticlesRBAffector::holderReach)
       .Field("isNeedAutoDisable", &MeshParticlesRBAffector::isNeedAutoDisable)
       .Field("isNeedAutoSolid", &MeshParticlesRBAffector::isNeedAutoSolid)
       .Field("isCollisionsWithShovelEnabled", &MeshParticlesRBAffector::isCollisionsWithShovelEnabled);
