@@ -19,6 +19,11 @@ constexpr size_t kNone = static_cast<size_t>(-1);
 // A few templates instancing each other many times over multiply quickly; far beyond any real level.
 constexpr size_t kMaxObjects = 200000;
 
+ComponentCheck& CheckHook() {
+  static ComponentCheck check;
+  return check;
+}
+
 std::string Demangle(const std::type_info& type) {
   int status = 0;
   char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
@@ -96,6 +101,28 @@ class Builder final : public ReadContext {
     const RecordInfo* record;
     std::unique_ptr<Component> component;
     std::vector<Write> writes;
+    DataNode node;  // where the component was declared
+  };
+  // A component's authored values for the check: each field's own node, else the component's.
+  class Place final : public AuthoredPlace {
+   public:
+    explicit Place(const PlannedComponent& c) : c_(c) {}
+    void Locate(std::string_view field, std::string& file, std::string& path) const override {
+      // A nested field ("Levels.DefaultValue", "_steps[2].TargetProgress") is found through its top-level
+      // field's value.
+      const std::string_view top = field.substr(0, field.find_first_of(".["));
+      for (const Write& w : c_.writes)
+        if (w.field->name == top) {
+          file = w.value.file();
+          path = w.value.path() + std::string(field.substr(top.size()));
+          return;
+        }
+      file = c_.node.file();
+      path = c_.node.path() + "." + std::string(field);
+    }
+
+   private:
+    const PlannedComponent& c_;
   };
   struct PlannedObject {
     std::string name;
@@ -170,7 +197,7 @@ class Builder final : public ReadContext {
 
   void AddComponent(const TemplateComponent& c, size_t object, size_t scope) {
     const size_t index = components_.size();
-    components_.push_back({c.record, c.record->createComponent(), {}});
+    components_.push_back({c.record, c.record->createComponent(), {}, c.node});
     objects_[object].components.push_back(index);
     if (c.enabled) components_[index].component->SetEnabled(*c.enabled);  // unattached: only the flag
     if (!c.id.empty() && !scopes_[scope].ids.emplace(c.id, index).second)
@@ -229,6 +256,7 @@ class Builder final : public ReadContext {
         readingScope_ = w.scope;
         w.field->reader->Read(w.value, w.field->access(holder), *this);
       }
+      if (const ComponentCheck& check = CheckHook()) check(*c.component, Place(c));
     }
   }
 
@@ -322,6 +350,8 @@ void LogFailure(const std::string& path, const std::string& error) {
 }
 
 }  // namespace
+
+void SetComponentCheck(ComponentCheck check) { CheckHook() = std::move(check); }
 
 GameObject* TryInstantiate(const Template& tmpl, Scene& scene, const InstantiateOptions& options,
                            std::string& error) {

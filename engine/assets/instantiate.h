@@ -5,10 +5,12 @@
 //
 // All the checking (field types, overrides, references) happens before the scene is touched: an instance
 // that fails leaves nothing behind, and its error is logged once.
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
@@ -45,5 +47,20 @@ struct InstantiateOptions {
 };
 GameObject* TryInstantiate(const Template& tmpl, Scene& scene, const InstantiateOptions& options,
                            std::string& error);
+
+// Where the values of a component being built came from, for a check that names what it corrects.
+class AuthoredPlace {
+ public:
+  virtual ~AuthoredPlace() = default;
+  // The file and the data path of the value authored for `field` (the last one, when an override replaced
+  // it); for a field left at its default, the file that declared the component and its path plus the field.
+  virtual void Locate(std::string_view field, std::string& file, std::string& path) const = 0;
+};
+
+// Runs on every component of an instance once its fields are read, before anything is in the scene: it may
+// correct values that cannot work, and refuse the instance by throwing DataError (the instance then fails
+// as with any bad data). Process-wide, main thread; an empty function removes it.
+using ComponentCheck = std::function<void(Component& component, const AuthoredPlace& place)>;
+void SetComponentCheck(ComponentCheck check);
 
 }  // namespace vl

@@ -25,8 +25,20 @@ Scene::~Scene() {
   systems_.clear();
 }
 
+// The lists that activation and destruction walk with have room for every object of the scene, and the
+// start lists for every component it was given, made as the scene grows (while a level loads), so that a
+// panel first opened in play, or a whole pile switched on, never grows them in the frame.
+void Scene::KeepScratchRoom() {
+  const size_t objects = objects_.capacity();
+  for (auto* list : {&subtreeScratch_, &changedScratch_, &destroyStack_})
+    if (list->capacity() < objects) list->reserve(objects);
+  for (auto* list : {&pendingStart_, &startScratch_})
+    if (list->capacity() < componentsAdded_) list->reserve(2 * componentsAdded_);
+}
+
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  KeepScratchRoom();
   GameObject& go = *objects_.back();
   if (parent) {
     go.transform_.parent_ = parent;
@@ -56,6 +68,8 @@ void Scene::Destroy(Component& component) {
 
 void Scene::OnComponentAdded(Component& c) {
   hooksSeen_ |= c.hooks_;
+  ++componentsAdded_;
+  KeepScratchRoom();
   if (c.hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(&c);
   if (c.hooks_ & kHookUpdate) updaters_.push_back(&c);
   if (c.hooks_ & kHookLateUpdate) lateUpdaters_.push_back(&c);
@@ -210,7 +224,9 @@ void Scene::RunPendingStarts() {
   if (pendingStart_.empty()) return;
   WalkScope walk(*this);
   startScratch_.swap(pendingStart_);
-  for (Component* c : startScratch_) {
+  // By index: a Start that adds components gives this list more room (KeepScratchRoom), moving it.
+  for (size_t i = 0; i < startScratch_.size(); ++i) {
+    Component* c = startScratch_[i];
     if (c->started_ || c->destroyNotified_) continue;
     if (c->isActiveAndEnabled()) {
       c->started_ = true;

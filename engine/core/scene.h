@@ -127,6 +127,7 @@ class Scene {
   void CollectSubtree(GameObject& go, std::vector<GameObject*>& out);
   void DetachFromParent(GameObject& go);
   void CompactLists();
+  void KeepScratchRoom();  // the walks' lists grow with the scene, never in a walk
   // Marks a frame phase for its scope: FlushDestroyed waits while one runs.
   struct WalkScope {
     explicit WalkScope(Scene& scene) : scene_(scene) { ++scene_.walkDepth_; }
@@ -156,6 +157,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   RoutineScheduler routines_;
   int constructionDepth_ = 0;
+  size_t componentsAdded_ = 0;  // every component the scene was given, for the room of the start lists
   bool listsDirty_ = false;
   bool tearingDown_ = false;
 };

@@ -12,6 +12,7 @@
 // shared empty arrays). Damaged input is an error value, never a crash.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,26 @@ struct EncodeStatus {
 // Dictionary; any reference value (Dictionary, List, Object of a class) can be a root. Every Object must
 // have its shape's field count with values of the declared kinds, and every shape must be in the schema.
 [[nodiscard]] EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out);
+
+// The same encoder, keeping its working storage from one call to the next: once it has written a stream as
+// large as the next one (and out has the room), encoding allocates nothing. One thread at a time.
+class Encoder {
+ public:
+  Encoder();
+  ~Encoder();
+  Encoder(Encoder&&) noexcept;
+  Encoder& operator=(Encoder&&) noexcept;
+
+  [[nodiscard]] EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out);
+  // Room to encode a stream of up to `bytes` of the schema's classes without allocating (out aside), for
+  // strings no more than in the streams encoded so far.
+  void Reserve(const Schema& schema, std::size_t bytes);
+
+  struct Scratch;
+
+ private:
+  std::unique_ptr<Scratch> scratch_;
+};
 
 struct DecodeLimits {
   std::size_t maxDepth = 32;              // nesting of objects inside objects

@@ -3,9 +3,12 @@
 // known, unless it is the object of the immediately previous lookup; reference values are queued and written
 // breadth-first after the object that names them; the first record of each type carries the full metadata and
 // later ones point back at it; the library record comes right before the first record that needs it.
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "engine/nrbf/codec.h"
 #include "engine/nrbf/detail/format.h"
@@ -89,9 +92,86 @@ struct Queued {
 // Identity tokens of the objects the writer shares: the one comparer and one empty item array per type.
 const char kComparerToken = 0;
 
+// The strings written so far by content: open addressing over a table that is kept (and only grows) from
+// one stream to the next, so a stream with no more strings than an earlier one allocates nothing.
+class StringIds {
+ public:
+  struct Entry {
+    const void* node;
+    std::int32_t id;
+  };
+
+  void Clear() {
+    for (std::uint32_t i : used_) slots_[i].used = false;
+    used_.clear();
+  }
+  const Entry* Find(std::string_view key) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (!slot.used) return nullptr;
+      if (slot.key == key) return &slot.entry;
+    }
+  }
+  void Add(std::string_view key, Entry entry) {
+    if ((used_.size() + 1) * 2 > slots_.size()) Grow();
+    Place(key, entry);
+  }
+
+ private:
+  struct Slot {
+    std::string_view key;
+    Entry entry{};
+    bool used = false;
+  };
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  void Place(std::string_view key, Entry entry) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Hash(key) & mask;
+    while (slots_[i].used) i = (i + 1) & mask;
+    slots_[i] = {key, entry, true};
+    used_.push_back(static_cast<std::uint32_t>(i));
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    std::vector<std::uint32_t> oldUsed;
+    oldUsed.swap(used_);
+    used_.reserve(slots_.size() / 2);
+    for (std::uint32_t i : oldUsed) Place(old[i].key, old[i].entry);
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half used
+  std::vector<std::uint32_t> used_;
+};
+
+}  // namespace
+
+// The writer's working lists, kept by an Encoder from one stream to the next.
+struct Encoder::Scratch {
+  std::vector<std::pair<const void*, std::int32_t>> shared;
+  std::vector<MetaKey> metas;
+  StringIds strings;
+  std::vector<Queued> queue;
+};
+
+namespace {
+
 class Writer {
  public:
-  Writer(const Schema& schema, std::vector<std::uint8_t>& out) : schema_(schema), out_(out) {}
+  Writer(const Schema& schema, std::vector<std::uint8_t>& out, Encoder::Scratch& scratch)
+      : schema_(schema),
+        out_(out),
+        shared_(scratch.shared),
+        metas_(scratch.metas),
+        strings_(scratch.strings),
+        queue_(scratch.queue) {
+    shared_.clear();
+    metas_.clear();
+    strings_.Clear();
+    queue_.clear();
+  }
 
   EncodeStatus Run(const Value& root) {
     out_.clear();
@@ -133,6 +213,22 @@ class Writer {
       Byte(b);
     } while (n);
     out_.insert(out_.end(), s.begin(), s.end());
+  }
+  // A length-prefixed string made of parts, written without building it.
+  void Text(std::initializer_list<std::string_view> parts) {
+    std::size_t n = 0;
+    for (std::string_view part : parts) n += part.size();
+    do {
+      std::uint8_t b = n & 0x7F;
+      n >>= 7;
+      if (n) b |= 0x80;
+      Byte(b);
+    } while (n);
+    for (std::string_view part : parts) out_.insert(out_.end(), part.begin(), part.end());
+  }
+  // "System.Collections.Generic.List`1[[T, library]]"
+  void ListText(std::string_view element) {
+    Text({kListPrefix, element, ", ", schema_.library, kListSuffix});
   }
 
   // ---- ids
@@ -233,15 +329,14 @@ class Writer {
   // Equal strings are written once and referenced after, as the .NET writer does for one string instance:
   // there the saver keys are the interned names of their types, so every entity shares them.
   void StringSlot(const std::string& s) {
-    auto it = strings_.find(std::string_view(s));
-    if (it != strings_.end()) {
-      const std::int32_t id = Lookup(it->second.first, it->second.second);
+    if (const StringIds::Entry* known = strings_.Find(s)) {
+      const std::int32_t id = Lookup(known->node, known->id);
       Byte(kMemberReference);
       Int(id);
       return;
     }
     const std::int32_t id = Lookup(&s);
-    strings_.emplace(std::string_view(s), std::pair<const void*, std::int32_t>(&s, id));
+    strings_.Add(s, {&s, id});
     Byte(kBinaryObjectString);
     Int(id);
     Text(s);
@@ -386,7 +481,7 @@ class Writer {
       metas_.push_back({MetaKind::List, l.element, id});
       Byte(kSystemClassWithMembersAndTypes);
       Int(id);
-      Text(ListName(l.element->name, schema_.library));
+      ListText(l.element->name);
       Int(3);
       Text("_items");
       Text("_size");
@@ -394,7 +489,7 @@ class Writer {
       Byte(kTypeClass);
       Byte(kTypePrimitive);
       Byte(kTypePrimitive);
-      Text(l.element->name + "[]");
+      Text({l.element->name, "[]"});
       Int(libraryId_);
       Byte(kInt32);
       Byte(kInt32);
@@ -522,7 +617,7 @@ class Writer {
         Int(libraryId_);
         break;
       case FieldKind::List:
-        Text(ListName(type.shape->name, schema_.library));
+        ListText(type.shape->name);
         break;
       case FieldKind::Dictionary:
         Text(kDictionaryName);
@@ -598,19 +693,38 @@ class Writer {
   std::int32_t libraryId_ = 0;
   const void* last_ = nullptr;
   std::int32_t lastId_ = 0;
-  std::vector<std::pair<const void*, std::int32_t>> shared_;
-  std::vector<MetaKey> metas_;
-  std::unordered_map<std::string_view, std::pair<const void*, std::int32_t>> strings_;
-  std::vector<Queued> queue_;
+  std::vector<std::pair<const void*, std::int32_t>>& shared_;
+  std::vector<MetaKey>& metas_;
+  StringIds& strings_;
+  std::vector<Queued>& queue_;
   std::size_t next_ = 0;
   std::string error_;
 };
 
 }  // namespace
 
-EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out) {
-  Writer writer(schema, out);
+Encoder::Encoder() : scratch_(std::make_unique<Scratch>()) {}
+Encoder::~Encoder() = default;
+Encoder::Encoder(Encoder&&) noexcept = default;
+Encoder& Encoder::operator=(Encoder&&) noexcept = default;
+
+EncodeStatus Encoder::Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out) {
+  Writer writer(schema, out, *scratch_);
   return writer.Run(root);
+}
+
+void Encoder::Reserve(const Schema& schema, std::size_t bytes) {
+  const std::size_t classes = schema.classes.size();
+  // Metadata: a list and a class record per class, and the dictionary (empty or not), pair and comparer.
+  scratch_->metas.reserve(2 * classes + 4);
+  scratch_->shared.reserve(classes + 1);  // the comparer and one empty item array per class
+  // Every queued value writes a record of at least 9 bytes (kind, id and a metadata id or more).
+  scratch_->queue.reserve(bytes / 9 + 1);
+}
+
+EncodeStatus Encode(const Value& root, const Schema& schema, std::vector<std::uint8_t>& out) {
+  Encoder encoder;
+  return encoder.Encode(root, schema, out);
 }
 
 }  // namespace vl::nrbf

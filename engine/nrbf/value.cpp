@@ -18,6 +18,13 @@ const Value* Dictionary::Find(std::string_view key) const {
   return nullptr;
 }
 
+Value* Dictionary::Find(std::string_view key) {
+  for (auto& [k, v] : entries) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
 Value& Dictionary::Set(std::string_view key, Value value) {
   for (auto& [k, v] : entries) {
     if (k == key) {

@@ -72,6 +72,7 @@ struct Dictionary {
   std::vector<std::pair<std::string, Value>> entries;
 
   const Value* Find(std::string_view key) const;  // null when absent
+  Value* Find(std::string_view key);
   Value& Set(std::string_view key, Value value);  // replaces an existing key in place, else appends
 };
 

@@ -32,6 +32,13 @@ void BackgroundFileWriter::Flush() {
   idle_.wait(lock, [this] { return !hasWaiting_ && !busy_; });
 }
 
+void BackgroundFileWriter::Reserve(std::size_t bytes) {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !hasWaiting_ && !busy_; });
+  waiting_.reserve(bytes);
+  writing_.reserve(bytes);
+}
+
 std::vector<std::string> BackgroundFileWriter::TakeErrors() {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;

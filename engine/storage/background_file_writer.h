@@ -26,6 +26,9 @@ class BackgroundFileWriter {
   void Submit(std::vector<std::uint8_t>& bytes);
   // Waits until every submitted write has ended, well or not.
   void Flush();
+  // Gives the buffers that Submit hands back room for `bytes` (after a Flush), so that filling them again
+  // allocates nothing.
+  void Reserve(std::size_t bytes);
   // Errors of writes that ended since the last call, one line each (naming the file and the cause).
   std::vector<std::string> TakeErrors();
   int writesDone() const;  // writes that reached the disk

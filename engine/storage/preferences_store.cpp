@@ -459,17 +459,20 @@ std::optional<PreferenceKind> PreferencesStore::KindOfKey(std::string_view key) 
 }
 
 // Keys first written in play (a first sale, a first win) take a node made here, at open, so that writing
-// them allocates nothing; the buckets have room for them too.
+// them allocates nothing; the buckets have room for them too, the pending list for every key, and a spare
+// node's text for a value as long as a key (a saved time, a key name in the save index).
 void PreferencesStore::KeepSpareKeys() {
   constexpr size_t kSpareKeys = 64;
   constexpr size_t kSpareKeyLength = 64;
   values_.reserve(values_.size() + kSpareKeys);
+  dirty_.reserve(values_.size() + kSpareKeys);
   while (spareKeys_.size() < kSpareKeys) {
     std::string placeholder(kSpareKeyLength, '\0');  // no preference key holds NUL bytes
     placeholder[0] = static_cast<char>(1 + spareKeys_.size() % 255);
     placeholder[1] = static_cast<char>(1 + spareKeys_.size() / 255);
     auto [it, inserted] = values_.try_emplace(std::move(placeholder));
     if (!inserted) break;
+    std::get<std::string>(it->second.value = std::string()).reserve(kSpareKeyLength);
     spareKeys_.push_back(values_.extract(it));
   }
 }
@@ -483,7 +486,8 @@ PreferencesStore::Slot& PreferencesStore::SlotForWrite(std::string_view key) {
     Map::node_type node = std::move(spareKeys_.back());
     spareKeys_.pop_back();
     node.key().assign(key);
-    node.mapped() = Slot{};
+    node.mapped().live = false;  // the value stays: every write sets it, and its text keeps its room
+    node.mapped().dirty = false;
     it = values_.insert(std::move(node)).position;
   }
   if (it == values_.end()) it = values_.try_emplace(std::string(key)).first;

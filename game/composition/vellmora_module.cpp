@@ -8,6 +8,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/config_store.h"
 #include "engine/assets/instantiate.h"
+#include "engine/assets/layer_names.h"
 #include "engine/assets/template_cache.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
@@ -27,7 +28,9 @@
 #include "game/flow/levels_config.h"
 #include "game/flow/loader_canvas.h"
 #include "game/flow/session_progress.h"
+#include "game/ground/config_check.h"
 #include "game/ground/configs.h"
+#include "game/ground/physics_layers_config.h"
 #include "game/ground/sound_config.h"
 #include "game/ground/sound_library.h"
 #include "game/ground/vibration_manager.h"
@@ -103,8 +106,14 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   app_ = &app;
   LocateData();
   ObjectConfig::InstallInto(vl::ConfigStore::Global());
+  InstallComponentChecks();
   vl::Engine& engine = app.engine();
   engine.time().targetFrameRate = ConfigHandler::App().TargetFrameRate;
+  // Every scene's physics takes the engine's layer table as it is made; templates name layers from it.
+  const PhysicsLayersConfig& layers = ObjectConfig::GetConfig<PhysicsLayersConfig>();
+  physicsLayers_ = std::make_unique<vl::PhysicsLayers>(layers.resolved);
+  engine.Provide<vl::PhysicsLayers>(physicsLayers_.get());
+  vl::LayerNames::Global().Set(layers.Layers.names);
 
   const PublisherConfig& publisher = ObjectConfig::GetConfig<PublisherConfig>();
   publisher_ = std::make_unique<DesktopPublisherServices>(

@@ -5,6 +5,7 @@
 
 #include "engine/app/game_module.h"
 #include "engine/core/ref.h"
+#include "engine/physics/physics_layers.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ class VellmoraModule final : public vl::GameModule {
   void OpenLevelDirectly(const std::string& level);
   std::unique_ptr<DesktopPublisherServices> publisher_;
   std::unique_ptr<SoundLibrary> sounds_;
+  std::unique_ptr<vl::PhysicsLayers> physicsLayers_;  // provided to the engine for every scene
   std::unique_ptr<AutoplayPlayer> autoplay_;
   std::unique_ptr<ZoneAutoplay> zoneAutoplay_;
   std::unique_ptr<DesktopNotificationScheduler> notificationScheduler_;

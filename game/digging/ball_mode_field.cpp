@@ -11,6 +11,7 @@
 #include "game/digging/player_shovel.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/toolkit/log_line.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ void BallModeField::Set(bool on) {
   if (on == on_) return;
   on_ = on;
   if (Params* params = Params::Instance) params->isResConvertIntoBalls = on;
-  vl::Log(gameObject().name() + (on ? ": ball mode on" : ": ball mode off"));
+  LogLine("{}: ball mode {}", gameObject().name(), on ? "on" : "off");
 }
 
 void BallModeField::OnDisable() { Set(false); }

@@ -56,6 +56,11 @@ void BallsSnake::LateUpdate() {
   }
 }
 
+void BallsSnake::CheckValues(ConfigCheck& check) {
+  // Balls at no distance sit inside each other; past a few tens of metres the chain leaves the island.
+  check.Clamp("spacing", spacing, 0.1f, 20.0f);
+}
+
 VL_REGISTER(BallsSnake) {
   vl::ComponentClass<BallsSnake>("BallsSnake")
       .Field("head", &BallsSnake::head)

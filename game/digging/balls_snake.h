@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/ground/config_check.h"
 
 namespace vl {
 class GameObject;
@@ -17,11 +18,13 @@ namespace game {
 
 class ResourcesSphere;
 
-class BallsSnake : public vl::Component {
+class BallsSnake : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   vl::Ref<vl::GameObject> head;  // what the first ball follows; this object when empty
   float spacing = 1.4f;          // metres between neighbours
 
+  void Reserve(size_t balls) { balls_.reserve(balls); }  // room for a whole chain, made with the level
   void Add(ResourcesSphere& ball);
   void Remove(const ResourcesSphere& ball);
   // Where the next ball joins: `spacing` behind the last one (behind the head when empty).

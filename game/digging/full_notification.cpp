@@ -10,13 +10,13 @@ namespace game {
 void FullNotification::Awake() {
   EventManager::Add(PlayerShovelResourcesStorage::kFulledEvent,
                     MakeCallback(this, &FullNotification::OnFulled))
-      .AddTo(_disposal);
+      .AddTo(disposal_);
   EventManager::Add(PlayerShovelResourcesStorage::kNotFulledEvent,
                     MakeCallback(this, &FullNotification::OnNotFulled))
-      .AddTo(_disposal);
+      .AddTo(disposal_);
 }
 
-void FullNotification::OnDestroy() { _disposal.Dispose(); }
+void FullNotification::OnDestroy() { disposal_.Dispose(); }
 
 void FullNotification::OnFulled() {
   if (vl::GameObject* root = _root.Get()) root->SetActive(true);

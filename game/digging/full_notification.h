@@ -20,7 +20,7 @@ class FullNotification : public vl::Component {
  private:
   void OnFulled();
   void OnNotFulled();
-  EventDisposal _disposal;
+  EventDisposal disposal_;
 };
 
 }  // namespace game

@@ -59,6 +59,13 @@ void LoosePiecesSweeper::Sweep(float elapsed) {
   }
 }
 
+void LoosePiecesSweeper::CheckValues(ConfigCheck& check) {
+  // A lifetime of 0 would sweep sand as it spills; an interval of 0 walks every piece every frame.
+  check.Clamp("looseLifetime", looseLifetime, 1.0f, 3600.0f);
+  check.Clamp("shovelReach", shovelReach, 0.0f, 50.0f);
+  check.Clamp("sweepInterval", sweepInterval, 0.05f, 60.0f);
+}
+
 VL_REGISTER(LoosePiecesSweeper) {
   vl::ComponentClass<LoosePiecesSweeper>("LoosePiecesSweeper")
       .Field("looseLifetime", &LoosePiecesSweeper::looseLifetime)

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/ground/config_check.h"
 
 namespace game {
 
 class MeshParticles;
 
-class LoosePiecesSweeper : public vl::Component {
+class LoosePiecesSweeper : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // Authored.
   float looseLifetime = 20.0f;  // seconds away from the shovel before a piece goes back to the pool
   float shovelReach = 3.5f;     // metres around the shovel within which pieces are never swept

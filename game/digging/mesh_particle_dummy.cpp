@@ -25,8 +25,8 @@ void MeshParticleDummy::Awake() {
 
 void MeshParticleDummy::OnDestroy() {
   ComponentRegistry<MeshParticleDummy>::Unregister(gameObject(), this);
-  if (_connectedCell && _connectedCell->GetInnerObject() == this) _connectedCell->RemoveInnerObj();
-  _connectedCell = nullptr;
+  if (connectedCell_ && connectedCell_->GetInnerObject() == this) connectedCell_->RemoveInnerObj();
+  connectedCell_ = nullptr;
   if (MeshParticleDummyPool::Instance) MeshParticleDummyPool::Instance->Forget(*this);
 }
 
@@ -102,10 +102,10 @@ void MeshParticleDummy::OnArrived() {
 }
 
 void MeshParticleDummy::DisconnectCurrentPlaneGridCell() {
-  if (!_connectedCell) return;
+  if (!connectedCell_) return;
   // Only this unit's own place is emptied: the cell may hold another unit by now.
-  if (_connectedCell->GetInnerObject() == this) _connectedCell->RemoveInnerObj();
-  _connectedCell = nullptr;
+  if (connectedCell_->GetInnerObject() == this) connectedCell_->RemoveInnerObj();
+  connectedCell_ = nullptr;
 }
 
 void MeshParticleDummy::LateUpdate() {

@@ -55,7 +55,7 @@ class MeshParticleDummy : public vl::Component {
 
   bool IsFlying() const { return isFlying_; }
   ResourceType Type() const { return type_; }
-  InnerCell* ConnectedCell() const { return _connectedCell; }
+  InnerCell* ConnectedCell() const { return connectedCell_; }
 
   void SetupByTypeAndColor(ResourceType type, const glm::vec4& color);
   void SetupByType(ResourceType type);  // with the colour of the type's row
@@ -74,7 +74,7 @@ class MeshParticleDummy : public vl::Component {
   void ThrowToBridgeElement(IColorFillTarget& element, std::function<void()> onStart,
                             std::function<void()> onComplete);
 
-  void ConnectPlaneGridCell(InnerCell* cell) { _connectedCell = cell; }
+  void ConnectPlaneGridCell(InnerCell* cell) { connectedCell_ = cell; }
   // The remembered cell forgets the unit, and the unit the cell.
   void DisconnectCurrentPlaneGridCell();
 
@@ -89,7 +89,7 @@ class MeshParticleDummy : public vl::Component {
 
   bool isFlying_ = false;
   ResourceType type_ = ResourceType::YELLOW;
-  InnerCell* _connectedCell = nullptr;  // owned by its grid
+  InnerCell* connectedCell_ = nullptr;  // owned by its grid
   std::function<void()> onArrived_;
   IColorFillTarget* fillTarget_ = nullptr;
   bool returnToPool_ = false;

@@ -111,7 +111,7 @@ void MeshParticles::SetTrailVisible(bool visible) {
 }
 
 void MeshParticles::StopTweens() {
-  _scaleTween.Kill();
+  scaleTween_.Kill();
   if (auto* tweens = scene().GetSystem<vl::TweenSystem>()) tweens->tweens().KillAll(transform());
 }
 

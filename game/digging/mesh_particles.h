@@ -26,6 +26,7 @@ namespace game {
 class MeshParticleDummy;
 class MoveToTransform;
 class PhysicsSwitcher;
+class ResourcesSphere;
 
 // A piece's body and its collider.
 struct RigidbodyComponent {
@@ -54,7 +55,8 @@ class MeshParticles : public AsyncMono {
   ResourceType resType = ResourceType::YELLOW;
   glm::vec4 targetColor{0.0f};  // the colour given at setup (all zero: never given)
   bool isJumping = false;       // thrown off the shovel: neither collected nor thrown again meanwhile
-  float looseSeconds = 0.0f;    // seconds lying away from the shovel (LoosePiecesSweeper); 0 at set-up
+  vl::Ref<ResourcesSphere> jumpingOnto;  // the ball it is jumping onto, in ball mode
+  float looseSeconds = 0.0f;  // seconds lying away from the shovel (LoosePiecesSweeper); 0 at set-up
 
   // Stores the type and activates the piece; with playAnimation it takes its spawn scale and jumps. Lists
   // it among the live pieces.
@@ -82,7 +84,7 @@ class MeshParticles : public AsyncMono {
   void OnDestroy() override;
 
  private:
-  vl::Tween _scaleTween;
+  vl::Tween scaleTween_;
 };
 
 // On a child object of a piece that carries a collider of its own: the piece it belongs to. Registers that

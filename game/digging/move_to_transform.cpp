@@ -41,12 +41,12 @@ void MoveToTransform::StartMoveTo(vl::Transform& target, float speed, std::funct
   m.StepScale = m.Distance > 1e-6f ? m.Speed / m.Distance : 0.0f;
   m.Progress = m.Distance > 1e-6f ? 0.0f : 1.0f;
   m.Init();
-  _completeAction = std::move(onComplete);
+  completeAction_ = std::move(onComplete);
 }
 
 void MoveToTransform::Stop() {
   _isFinished = true;
-  _completeAction = nullptr;
+  completeAction_ = nullptr;
 }
 
 void MoveToTransform::Update() {
@@ -57,8 +57,8 @@ void MoveToTransform::Update() {
   if (glm::distance(next, target) <= _minimumDistance) {
     _isFinished = true;
     // Moved out first: the callback may start the next flight of this very mover.
-    std::function<void()> done = std::move(_completeAction);
-    _completeAction = nullptr;
+    std::function<void()> done = std::move(completeAction_);
+    completeAction_ = nullptr;
     if (done) done();
   }
 }

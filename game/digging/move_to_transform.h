@@ -74,7 +74,7 @@ class MoveToTransform : public vl::Component {
   void Update() override;
 
  private:
-  std::function<void()> _completeAction;
+  std::function<void()> completeAction_;
 };
 
 }  // namespace game

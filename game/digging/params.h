@@ -58,7 +58,7 @@ class Params final : public vl::Component {
   bool isResConvertIntoStorage = true;                // shovel pieces go on into the load box
   glm::vec3 initResSphereScale{0.25f, 0.25f, 0.25f};  // starting scale of a sand ball
   float paintTransparentDecalScaleCoef = 0.45f;       // size of the dug-track decal under the shovel, metres
-  float paintSphereDecalScaleCoef = 0.2f;             // size of the decal under a sand ball
+  float paintSphereDecalScaleCoef = 0.2f;             // size of the spot a piece landing on a ball leaves
   bool isMeshParticlesSpawnEnabled = false;           // master switch: dug cells spawn sand pieces
   float distToCellToSpawnMeshParticles = 0.4f;        // squared metres between a dug cell and a spawn point
   float collideDistWithGenCells = 1.92f;              // metres: a cell's distance test against a transform

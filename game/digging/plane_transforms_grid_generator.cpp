@@ -46,7 +46,7 @@ std::string Who(const vl::Component& c) {
 }  // namespace
 
 PlaneTransformsGridGenerator::PlaneTransformsGridGenerator() {
-  _innerResourcesBuffer.reserve(kInnerResourcesCapacity);
+  innerResourcesBuffer_.reserve(kInnerResourcesCapacity);
   GetBuffer();  // the shared stack is reserved before the first frame that needs it
 }
 
@@ -331,11 +331,11 @@ std::vector<InnerCell*> PlaneTransformsGridGenerator::GetAllFilledCells(bool all
 }
 
 std::vector<MeshParticleDummy*>& PlaneTransformsGridGenerator::GetAllInnerResources() {
-  _innerResourcesBuffer.clear();
+  innerResourcesBuffer_.clear();
   for (InnerCell* cell : innerCells)
     if (!cell->GetIsEmpty())
-      if (MeshParticleDummy* unit = cell->GetInnerObject()) _innerResourcesBuffer.push_back(unit);
-  return _innerResourcesBuffer;
+      if (MeshParticleDummy* unit = cell->GetInnerObject()) innerResourcesBuffer_.push_back(unit);
+  return innerResourcesBuffer_;
 }
 
 int PlaneTransformsGridGenerator::GetUnlockedCellsCount() {
@@ -427,6 +427,16 @@ void PlaneTransformsGridGenerator::Update() {
 }
 
 void PlaneTransformsGridGenerator::OnDestroy() { ReleaseCells(); }
+
+void PlaneTransformsGridGenerator::CheckValues(ConfigCheck& check) {
+  // A field without cells cannot be dug; past 1024 a side the grid alone outweighs the level.
+  check.Clamp("cellsDensityX", cellsDensityX, 1, 1024);
+  check.Clamp("cellsDensityZ", cellsDensityZ, 1, 1024);
+  check.Clamp("minDensity", minDensity, 1, 1024);
+  check.Clamp("floorsCount", floorsCount, 1, 64);
+  check.Clamp("floorsOffset", floorsOffset, 0.0f, 10.0f);
+  check.Clamp("_densityMultiplier", _densityMultiplier, 0.01f, 10.0f);
+}
 
 VL_REGISTER(PlaneTransformsGridGenerator) {
   vl::ComponentClass<PlaneTransformsGridGenerator>("PlaneTransformsGridGenerator")

@@ -32,6 +32,7 @@
 #include "engine/render/handles.h"
 #include "game/digging/inner_cell.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/config_check.h"
 
 namespace vl {
 class Collider;
@@ -49,8 +50,9 @@ struct PlaneMaterial {
   glm::vec4 color{1.0f};        // the colour the plane shows (tint x fill), RGBA 0..1
 };
 
-class PlaneTransformsGridGenerator : public AsyncMono {
+class PlaneTransformsGridGenerator : public AsyncMono, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   static constexpr int kGetBufferCapacity = 1500;       // cells in the shared top-down stack
   static constexpr int kInnerResourcesCapacity = 1000;  // units in each grid's result list
 
@@ -135,7 +137,7 @@ class PlaneTransformsGridGenerator : public AsyncMono {
   void ReleaseCells();  // units held forget their cells, then the cells go
 
   std::vector<std::unique_ptr<InnerCell>> cellStore_;  // owns every cell made by the last generation
-  std::vector<MeshParticleDummy*> _innerResourcesBuffer;
+  std::vector<MeshParticleDummy*> innerResourcesBuffer_;
   bool reported_ = false;  // the cells were added to the level's player
 };
 

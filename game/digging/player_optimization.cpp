@@ -63,15 +63,15 @@ void PlayerOptimization::Start() {
     if (!_shovel) _shovel = gameObject().GetComponentInChildren<PlayerShovel>(true);
   }
   if (RuntimeFrameRateMeter* meter = _frameRateMeter.Get())
-    meter->Subscribe(MakeCallback(this, &PlayerOptimization::OnFrameRateMeasured)).AddTo(_disposal);
+    meter->Subscribe(MakeCallback(this, &PlayerOptimization::OnFrameRateMeasured)).AddTo(disposal_);
   else
     vl::LogError(gameObject().name() + ": PlayerOptimization has no RuntimeFrameRateMeter on its object");
   if (Params* params = Params::Instance) _defaultResourcesGroupCount = AuthoredGroupCountOf(*params);
   EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &PlayerOptimization::OnEndGame))
-      .AddTo(_disposal);
+      .AddTo(disposal_);
 }
 
-void PlayerOptimization::OnDestroy() { _disposal.Dispose(); }
+void PlayerOptimization::OnDestroy() { disposal_.Dispose(); }
 
 void PlayerOptimization::OnFrameRateMeasured(float frameRate) {
   if (PlayerShovel* shovel = _shovel.Get())

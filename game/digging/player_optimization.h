@@ -46,7 +46,7 @@ class PlayerOptimization : public vl::Component {
   void OnEndGame();
 
  private:
-  EventDisposal _disposal;
+  EventDisposal disposal_;
 };
 
 }  // namespace game

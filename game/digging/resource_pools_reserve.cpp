@@ -35,6 +35,14 @@ void ResourcePoolsReserve::AwakeAsync() {
   vl::PhysicsSystem::Of(scene()).Reserve(pieces * 2 + 256, pairHubs, hubPartners);
 }
 
+void ResourcePoolsReserve::CheckValues(ConfigCheck& check) {
+  // Counts of objects made while the level loads: negative means nothing, past these no level plays.
+  check.Clamp("pieces", pieces, 0, 20000);
+  check.Clamp("units", units, 0, 20000);
+  check.Clamp("pairHubs", pairHubs, 0, 256);
+  check.Clamp("hubPartners", hubPartners, 0, 100000);
+}
+
 VL_REGISTER(ResourcePoolsReserve) {
   vl::ComponentClass<ResourcePoolsReserve>("ResourcePoolsReserve")
       .Base<AsyncMono>()

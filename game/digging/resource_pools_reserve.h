@@ -5,11 +5,13 @@
 // physics pair bookkeeping gets room for that many pieces. A level without one plays on the pools' own
 // pre-warm, which grows in play when a pile outgrows it (and says so once).
 #include "game/ground/async_mono.h"
+#include "game/ground/config_check.h"
 
 namespace game {
 
-class ResourcePoolsReserve : public AsyncMono {
+class ResourcePoolsReserve : public AsyncMono, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // Authored.
   int pieces = 0;          // sand pieces out at once, at most
   int units = 0;           // stored units out at once (in boxes and in flight), at most

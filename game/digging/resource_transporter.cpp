@@ -72,9 +72,9 @@ void ResourceTransporter::ConnectResourceDummyToPlaneCell(MeshParticleDummy& uni
     t.SetLocalPosition(glm::vec3(0.0f));
   }
   unit.ConnectPlaneGridCell(&cell);
-  if (_canPlaySound) {
-    _canPlaySound = false;
-    _timer.Reload();
+  if (canPlaySound_) {
+    canPlaySound_ = false;
+    timer_.Reload();
     SoundPlayer::PlayOneShot("Resource_Collected");
   }
 }
@@ -101,13 +101,13 @@ void ResourceTransporter::SeatLandedUnits() {
 }
 
 void ResourceTransporter::Awake() {
-  _timer = Timer(_soundInterval);
+  timer_ = Timer(_soundInterval);
   inFlight_.reserve(kFlightsCapacity);
 }
 
 void ResourceTransporter::LateUpdate() {
-  _timer.Update(static_cast<float>(engine().time().deltaTime));
-  if (_timer.IsFinish()) _canPlaySound = true;
+  timer_.Update(static_cast<float>(engine().time().deltaTime));
+  if (timer_.IsFinish()) canPlaySound_ = true;
   SeatLandedUnits();
 }
 

@@ -70,9 +70,9 @@ class ResourceTransporter : public vl::Component {
   };
   void SeatLandedUnits();
 
-  bool _canPlaySound = true;
+  bool canPlaySound_ = true;
   bool lastPlacementFilledBox_ = false;
-  Timer _timer;  // of _soundInterval
+  Timer timer_;  // of _soundInterval
   std::vector<Flight> inFlight_;
 };
 

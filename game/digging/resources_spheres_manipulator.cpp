@@ -1,5 +1,6 @@
 #include "game/digging/resources_spheres_manipulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -11,8 +12,10 @@
 #include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/queries.h"
 #include "engine/render/components/mesh_renderer.h"
+#include "engine/render/components/paintable_sphere.h"
 #include "engine/tween/tween_system.h"
 #include "game/digging/balls_snake.h"
 #include "game/digging/mesh_particle_dummy.h"
@@ -69,6 +72,8 @@ PlayerShovel* VehicleShovel() {
 
 void ResourcesSphere::Awake() {
   initScale = transform().localScale();
+  shell_ = gameObject().GetComponentInChildren<vl::Collider>(true);
+  hits_.reserve(8);
   rng_ = vl::RandomSource::Global().Next("ResourcesSphere");
 }
 
@@ -96,6 +101,21 @@ void ResourcesSphere::AddResourceToStackByMeshParticles(const MeshParticles& pie
 }
 
 InnerResourceSphere* ResourcesSphere::MakeInnerSphere(const ResourceStack& stack) {
+  while (!spareInner_.empty()) {
+    InnerResourceSphere* inner = spareInner_.back().Get();
+    spareInner_.pop_back();
+    if (!inner) continue;
+    inner->transform().SetLocalScale(glm::vec3(0.0f));
+    if (vl::MeshRenderer* renderer = inner->meshRenderer.Get())
+      renderer->color = glm::vec4(glm::vec3(stack.targetColor), 1.0f);
+    inner->resType = stack.resType;
+    inner->gameObject().SetActive(true);
+    return inner;
+  }
+  return NewInnerSphere(stack);
+}
+
+InnerResourceSphere* ResourcesSphere::NewInnerSphere(const ResourceStack& stack) {
   vl::GameObject* holder = innerSpheresHolder.Get();
   if (!holder) holder = modelTrans.Get();
   if (!holder) return nullptr;
@@ -109,6 +129,36 @@ InnerResourceSphere* ResourcesSphere::MakeInnerSphere(const ResourceStack& stack
   inner.resType = stack.resType;
   inner.initScale = glm::vec3(1.0f);
   return &inner;
+}
+
+void ResourcesSphere::PrepareForPool(int innerSpheres, size_t hits) {
+  const size_t kinds = static_cast<size_t>(std::max(0, innerSpheres));
+  resourcesStacks.reserve(kinds);
+  spareInner_.reserve(kinds);
+  hits_.reserve(std::max(hits, hits_.capacity()));
+  for (size_t i = spareInner_.size(); i < kinds; ++i) {
+    InnerResourceSphere* inner = NewInnerSphere(ResourceStack{});
+    if (!inner) return;  // no holder: nothing to make them under
+    inner->gameObject().SetActive(false);
+    spareInner_.emplace_back(inner);
+  }
+}
+
+void ResourcesSphere::ResetForReuse() {
+  for (ResourceStack& stack : resourcesStacks)
+    if (InnerResourceSphere* inner = stack.connectedInnerSphere.Get()) {
+      inner->gameObject().SetActive(false);
+      spareInner_.emplace_back(inner);
+    }
+  resourcesStacks.clear();  // keeps its room for the next use
+  allElementsCount = 0;
+  incoming_ = 0;
+  modelColor = glm::vec4(0.0f);
+  joining.Reset();
+  scaleTween_.Kill();
+  scaleTarget_ = glm::vec3(-1.0f);
+  if (vl::Collider* shell = shell_.Get())
+    if (auto* paint = shell->gameObject().GetComponent<vl::PaintableSphere>()) paint->Clear();
 }
 
 bool ResourcesSphere::TakeElement(ResourceType& type, glm::vec4& color) {
@@ -133,13 +183,17 @@ void ResourcesSphere::SendMeshParticles(MeshParticles& piece) {
   const float lift = scaleChangeCoef * static_cast<float>(allElementsCount) * 0.5f;
   const glm::vec3 target = transform().position() + glm::vec3(0.0f, lift, 0.0f);
   const float duration = 0.2f + rng_.Range(0.0f, 0.3f);
+  // The ball rides on the piece and the callback holds the piece alone, small enough to live inside the
+  // callback: a throw allocates nothing. The link ends the jump quietly should the piece go first.
+  piece.jumpingOnto = this;
   MeshParticles* flying = &piece;
-  vl::Ref<ResourcesSphere> self(this);
   vl::TweenSystem::Of(scene())
       .Jump(piece.transform(), target, 0.5f, 1, duration)
       .SetLink(piece)
-      .OnComplete([self, flying] {
-        if (ResourcesSphere* ball = self.Get())
+      .OnComplete([flying] {
+        ResourcesSphere* ball = flying->jumpingOnto.Get();
+        flying->jumpingOnto.Reset();
+        if (ball)
           ball->Land(*flying);
         else
           ReturnToPool(*flying);
@@ -148,22 +202,33 @@ void ResourcesSphere::SendMeshParticles(MeshParticles& piece) {
 
 void ResourcesSphere::Land(MeshParticles& piece) {
   --incoming_;
-  // The ball's track on a bridge: a ray from the piece towards the ball on the layer "Bridges"; where it
-  // hits, a spot of the piece's colour. (Sand planes are not painted: colour there would cover dug ground.)
-  PaintManager* paint = PaintManager::Instance;
-  const int bridges = vl::LayerMask::NameToLayer("Bridges");
-  const glm::vec3 from = piece.transform().position();
-  const glm::vec3 towards = transform().position() - from;
-  vl::RaycastHit hit;
-  if (paint && bridges >= 0 && glm::length(towards) > 1e-4f &&
-      vl::Physics::Raycast(from, glm::normalize(towards), hit, 10.0f, 1u << bridges)) {
-    const Params* params = Params::Instance;
-    const float s = params ? params->paintSphereDecalScaleCoef : 0.2f;
-    paint->DrawDecalInPosition(paint->decalSphereBrush, hit.point, piece.targetColor, 1u << bridges,
-                               glm::vec3(s), glm::vec3(0.0f));
-  }
+  PaintTrack(piece.transform().position(), piece.targetColor);
   AddResourceToStackByMeshParticles(piece, 1, allElementsCount == 0);
   ReturnToPool(piece);
+}
+
+bool ResourcesSphere::PaintTrack(const glm::vec3& from, const glm::vec4& color) {
+  // Where the piece hit the ball: a ray from the piece towards the ball on the layer "Bridges" (the ball's
+  // shell is there); the brush's spot in the piece's colour stays on the shell and rolls with it.
+  PaintManager* paint = PaintManager::Instance;
+  const int bridges = vl::LayerMask::NameToLayer("Bridges");
+  vl::Collider* shell = shell_.Get();
+  if (!paint || bridges < 0 || !shell) return false;
+  const glm::vec3 centre = shell->bounds().center();
+  const glm::vec3 towards = centre - from;
+  const float distance = glm::length(towards);
+  // A piece that came down inside the ball (the ball stood still under it) strikes it from above.
+  const glm::vec3 direction = distance > 1e-4f ? towards / distance : glm::vec3(0.0f, -1.0f, 0.0f);
+  const float reach = glm::length(shell->bounds().extents()) + 0.05f;
+  const glm::vec3 origin = distance < reach ? centre - direction * reach : from;
+  vl::Physics::RaycastAll(origin, direction, hits_, 10.0f, 1u << bridges);
+  for (const vl::RaycastHit& hit : hits_) {
+    if (hit.collider != shell) continue;  // another ball of the chain, or a bridge on the way
+    const Params* params = Params::Instance;
+    const float s = params ? params->paintSphereDecalScaleCoef : 0.2f;
+    return paint->DrawDecalOnHit(paint->decalSphereBrush, hit, color, glm::vec3(s)) > 0;
+  }
+  return false;
 }
 
 void ResourcesSphere::Update() {
@@ -203,14 +268,67 @@ void ResourcesSphere::Update() {
 
 // ======================================= ResourcesSpheresManipulator =======================================
 
-ResourcesSphere* ResourcesSpheresManipulator::CreateEmptySphere() {
-  vl::GameObject* holder = resSpheresHolder.Get();
-  vl::Transform& parent = (holder ? *holder : gameObject()).transform();
+vl::GameObject* ResourcesSpheresManipulator::MakeBall(vl::Transform& parent) {
   vl::GameObject* ball = nullptr;
   if (!_sphereTemplate.path.empty()) ball = vl::Instantiate(_sphereTemplate, scene(), &parent);
   if (!ball) {
     ball = &scene().CreateGameObject("ResourcesSphere", &parent);
     ball->AddComponent<ResourcesSphere>();
+  }
+  return ball;
+}
+
+// The balls of a whole chain and the one in the shovel are made here, while the level loads: made
+// switched on (each wakes: its paint texture, its random stream) and then switched off, so that a ball in
+// play is taken from the pool and costs no allocation for the template, its objects or its lists.
+void ResourcesSpheresManipulator::Start() {
+  const size_t balls = static_cast<size_t>(std::max(0, maxSpheresCount)) + 1;
+  spare_.reserve(balls);
+  resSpheresInSnake.reserve(balls);
+  if (BallsSnake* chain = snake.Get()) chain->Reserve(balls);
+  vl::GameObject* holder = resSpheresHolder.Get();
+  vl::Transform& parent = (holder ? *holder : gameObject()).transform();
+  for (size_t i = 0; i < balls; ++i) {
+    vl::GameObject* ball = MakeBall(parent);
+    ResourcesSphere* sphere = ball->GetComponent<ResourcesSphere>();
+    if (!sphere) {
+      scene().Destroy(*ball);  // reported when a ball is asked for
+      break;
+    }
+    // Room for hits on every shell of the chain and a few bridges besides.
+    sphere->PrepareForPool(innerSpheresPerBall, 2 * balls + 8);
+    ball->SetActive(false);
+    spare_.emplace_back(sphere);
+  }
+}
+
+void ResourcesSpheresManipulator::Release(ResourcesSphere& ball) {
+  if (activeResSphere.Get() == &ball) activeResSphere.Reset();
+  if (spare_.size() >= spare_.capacity()) {
+    scene().Destroy(ball.gameObject());
+    return;
+  }
+  ball.ResetForReuse();
+  ball.gameObject().SetActive(false);
+  vl::GameObject* holder = resSpheresHolder.Get();
+  ball.transform().SetParent(&(holder ? *holder : gameObject()).transform(), false);
+  spare_.emplace_back(&ball);
+}
+
+ResourcesSphere* ResourcesSpheresManipulator::CreateEmptySphere() {
+  vl::GameObject* holder = resSpheresHolder.Get();
+  vl::Transform& parent = (holder ? *holder : gameObject()).transform();
+  ResourcesSphere* pooled = nullptr;
+  while (!pooled && !spare_.empty()) {
+    pooled = spare_.back().Get();
+    spare_.pop_back();
+  }
+  vl::GameObject* ball = nullptr;
+  if (pooled) {
+    ball = &pooled->gameObject();
+    ball->SetActive(true);
+  } else {
+    ball = MakeBall(parent);
   }
   ResourcesSphere* sphere = ball->GetComponent<ResourcesSphere>();
   if (!sphere) {
@@ -246,22 +364,23 @@ void ResourcesSpheresManipulator::SendActiveToSnake() {
   resSpheresInSnake.push_back(ball);
   const vl::GameObject* start = snakeStartSpherePosTrans.Get();
   const glm::vec3 local = start ? start->transform().localPosition() : ball->transform().localPosition();
-  vl::Ref<ResourcesSphere> ref(ball);
-  vl::Ref<BallsSnake> snakeRef(chain);
+  // The ball carries the snake it joins; the jumps are linked to the ball (ended quietly if it goes first),
+  // so their callbacks hold the ball alone and stay inside the callback's own storage.
+  ball->joining = chain;
   vl::TweenSystem::Of(scene())
       .LocalJump(ball->transform(), local, 3.0f, 1, 0.5f)
       .SetLink(*ball)
-      .OnComplete([this, ref, snakeRef] {
-        ResourcesSphere* b = ref.Get();
-        BallsSnake* s = snakeRef.Get();
-        if (!b || !s) return;
-        b->transform().SetParent(LevelOf(s->transform()), true);
-        vl::TweenSystem::Of(scene())
-            .Move(b->transform(), s->LastPosition(), 0.2f)
-            .SetLink(*b)
-            .OnComplete([ref, snakeRef] {
-              if (ResourcesSphere* ball = ref.Get())
-                if (BallsSnake* chain = snakeRef.Get()) chain->Add(*ball);
+      .OnComplete([ball] {
+        BallsSnake* s = ball->joining.Get();
+        if (!s) return;
+        ball->transform().SetParent(LevelOf(s->transform()), true);
+        vl::TweenSystem::Of(ball->scene())
+            .Move(ball->transform(), s->LastPosition(), 0.2f)
+            .SetLink(*ball)
+            .OnComplete([ball] {
+              BallsSnake* chain = ball->joining.Get();
+              ball->joining.Reset();
+              if (chain) chain->Add(*ball);
             });
       });
 }
@@ -276,8 +395,7 @@ void ResourcesSpheresManipulator::Update() {
       if (active->allElementsCount > 0 || active->incoming() > 0) {
         SendActiveToSnake();
       } else {
-        scene().Destroy(active->gameObject());
-        activeResSphere.Reset();
+        Release(*active);
       }
     }
     PourIntoStorage(dt);
@@ -332,8 +450,22 @@ void ResourcesSpheresManipulator::PourIntoStorage(float dt) {
   if (ball->allElementsCount <= 0 && ball->incoming() == 0) {
     if (BallsSnake* chain = snake.Get()) chain->Remove(*ball);
     resSpheresInSnake.pop_back();
-    scene().Destroy(ball->gameObject());
+    Release(*ball);
   }
+}
+
+void ResourcesSphere::CheckValues(ConfigCheck& check) {
+  // Growth that shrinks the ball or snaps it is no growth.
+  check.Clamp("scaleChangeCoef", scaleChangeCoef, 0.0f, 1.0f);
+  check.Clamp("innerSpheresScaleChangeDuration", innerSpheresScaleChangeDuration, 0.0f, 10.0f);
+}
+
+void ResourcesSpheresManipulator::CheckValues(ConfigCheck& check) {
+  // No ball at all, or a pour that never ends or never starts, leaves the caught sand nowhere.
+  check.Clamp("maxSpheresCount", maxSpheresCount, 1, 100);
+  check.Clamp("innerSpheresPerBall", innerSpheresPerBall, 0, kResourceTypeCount);
+  check.Clamp("pourInterval", pourInterval, 0.0f, 10.0f);
+  check.Clamp("pourPerTick", pourPerTick, 1, 1000);
 }
 
 VL_REGISTER(ResourcesSpheresManipulator) {
@@ -354,6 +486,7 @@ VL_REGISTER(ResourcesSpheresManipulator) {
       .Field("snakeStartSpherePosTrans", &ResourcesSpheresManipulator::snakeStartSpherePosTrans)
       .Field("_sphereTemplate", &ResourcesSpheresManipulator::_sphereTemplate)
       .Field("maxSpheresCount", &ResourcesSpheresManipulator::maxSpheresCount)
+      .Field("innerSpheresPerBall", &ResourcesSpheresManipulator::innerSpheresPerBall)
       .Field("pourInterval", &ResourcesSpheresManipulator::pourInterval)
       .Field("pourPerTick", &ResourcesSpheresManipulator::pourPerTick);
 }

@@ -9,24 +9,24 @@
 namespace game {
 
 FrameRateMeter::FrameRateMeter(float refreshTime, int bufferCapacity)
-    : _refreshTime(refreshTime), _bufferCapacity(std::max(1, bufferCapacity)) {
-  queue_.assign(static_cast<size_t>(_bufferCapacity), 0.0f);
+    : refreshTime_(refreshTime), bufferCapacity_(std::max(1, bufferCapacity)) {
+  queue_.assign(static_cast<size_t>(bufferCapacity_), 0.0f);
 }
 
 void FrameRateMeter::Tick(float unscaledDeltaTime) {
   if (!(unscaledDeltaTime > 0.0f)) return;
-  if (_counter < _refreshTime) {
-    _counter += unscaledDeltaTime;
+  if (counter_ < refreshTime_) {
+    counter_ += unscaledDeltaTime;
     return;
   }
-  _counter = 0.0f;
+  counter_ = 0.0f;
   const float value = 1.0f / unscaledDeltaTime;
-  if (count_ < _bufferCapacity) {
-    queue_[static_cast<size_t>((head_ + count_) % _bufferCapacity)] = value;
+  if (count_ < bufferCapacity_) {
+    queue_[static_cast<size_t>((head_ + count_) % bufferCapacity_)] = value;
     ++count_;
   } else {
     queue_[static_cast<size_t>(head_)] = value;  // the oldest sample makes room
-    head_ = (head_ + 1) % _bufferCapacity;
+    head_ = (head_ + 1) % bufferCapacity_;
   }
   LastValue = value;
   float published = value;
@@ -35,7 +35,7 @@ void FrameRateMeter::Tick(float unscaledDeltaTime) {
 
 float FrameRateMeter::SampleAt(int i) const {
   if (i < 0 || i >= count_) return 0.0f;
-  return queue_[static_cast<size_t>((head_ + i) % _bufferCapacity)];
+  return queue_[static_cast<size_t>((head_ + i) % bufferCapacity_)];
 }
 
 void RuntimeFrameRateMeter::Awake() { meter_ = FrameRateMeter(_refreshTime, _bufferCapacity); }

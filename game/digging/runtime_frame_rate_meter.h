@@ -28,16 +28,16 @@ class FrameRateMeter {
   int SampleCount() const { return count_; }
   float SampleAt(int i) const;  // 0 = oldest
 
-  float refreshTime() const { return _refreshTime; }
-  int bufferCapacity() const { return _bufferCapacity; }
+  float refreshTime() const { return refreshTime_; }
+  int bufferCapacity() const { return bufferCapacity_; }
 
  private:
-  float _refreshTime;
-  int _bufferCapacity;
-  std::vector<float> queue_;  // ring of _bufferCapacity samples, allocated once
+  float refreshTime_;
+  int bufferCapacity_;
+  std::vector<float> queue_;  // ring of bufferCapacity_ samples, allocated once
   int head_ = 0;              // index of the oldest sample
   int count_ = 0;
-  float _counter = 0.0f;  // seconds accumulated towards the next sample
+  float counter_ = 0.0f;  // seconds accumulated towards the next sample
 };
 
 // The meter as a component on the vehicle, ticked every frame with the unscaled frame time.

@@ -59,6 +59,16 @@ void SandDunesInnerPart::OnDestroy() {
   ComponentRegistry<SandDunesInnerPart>::Unregister(gameObject(), this);
 }
 
+void SandDunes::CheckValues(ConfigCheck& check) {
+  // A dune breaks once flattened to minYScaleValue: at 1 or more it breaks untouched.
+  check.Clamp("minYScaleValue", minYScaleValue, 0.0f, 0.99f);
+  check.Clamp("currentScaleDecreaseSpeed", currentScaleDecreaseSpeed, 0.0f, 100.0f);
+}
+
+void SandDunesInnerPart::CheckValues(ConfigCheck& check) {
+  check.Clamp("scaleDecreaseSpeed", scaleDecreaseSpeed, 0.0f, 100.0f);
+}
+
 VL_REGISTER(SandDunes) {
   vl::ComponentClass<SandDunes>("SandDunes")
       .Base<AsyncMono>()

@@ -8,13 +8,15 @@
 
 #include "engine/core/ref.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/config_check.h"
 
 namespace game {
 
 class DestroyableWithParticles;
 
-class SandDunes : public AsyncMono {
+class SandDunes : public AsyncMono, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   vl::Ref<DestroyableWithParticles> destroyableWithParticles;  // the dune's breakable body; own when unset
   float currentScaleDecreaseSpeed = 0.0f;                      // Y scale lost per second while pushed
   float minYScaleValue = 0.33f;                                // the dune breaks at or below this Y scale
@@ -34,8 +36,9 @@ class SandDunes : public AsyncMono {
   bool broken_ = false;
 };
 
-class SandDunesInnerPart : public vl::Component {
+class SandDunesInnerPart : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   vl::Ref<SandDunes> sandDunes;
   float scaleDecreaseSpeed = 3.0f;  // this part's push speed, Y scale per second
 

@@ -34,29 +34,29 @@ void Currency::SetCount(int value) {
 void Currency::Add(int amount) { SetCount(ClampToInt(static_cast<int64_t>(Count()) + amount)); }
 
 DisposeContainer Currency::SubscribeCountChanged(CurrencyDifferentChange listener) {
-  CountChanged_.Add(listener);
-  return DisposeContainer::FromAction([this, listener] { CountChanged_.Remove(listener); });
+  countChanged_.Add(listener);
+  return DisposeContainer::FromAction([this, listener] { countChanged_.Remove(listener); });
 }
 
 void Currency::UnsubscribeCountChanged(const CurrencyDifferentChange& listener) {
-  CountChanged_.Remove(listener);
+  countChanged_.Remove(listener);
 }
 
 void Currency::InvokeCountChangeEvent(int different) {
-  if (CountChanged_.Count() == 0) return;
-  CountChanged_.Invoke(different);
+  if (countChanged_.Count() == 0) return;
+  countChanged_.Invoke(different);
 }
 
 int Currency::Difference(int value, int old) { return ClampToInt(static_cast<int64_t>(value) - old); }
 
 int RuntimeCurrency::Count() const {
-  if (!_count) _count = StartCount;
-  return *_count;
+  if (!count_) count_ = StartCount;
+  return *count_;
 }
 
 void RuntimeCurrency::SetCount(int value) {
   const int old = Count();
-  _count = value;
+  count_ = value;
   InvokeCountChangeEvent(Difference(value, old));
 }
 

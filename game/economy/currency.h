@@ -55,7 +55,7 @@ class Currency {
 
   DisposeContainer SubscribeCountChanged(CurrencyDifferentChange listener);  // the handle removes it
   void UnsubscribeCountChanged(const CurrencyDifferentChange& listener);
-  bool HasCountChangedListeners() const { return CountChanged_.Count() > 0; }
+  bool HasCountChangedListeners() const { return countChanged_.Count() > 0; }
 
   // Raises CountChanged with `different` if it has listeners (kinds that keep the value themselves).
   void InvokeCountChangeEvent(int different);
@@ -65,7 +65,7 @@ class Currency {
   static int Difference(int value, int old);
 
  private:
-  CallbackList<int> CountChanged_;
+  CallbackList<int> countChanged_;
   std::string name_;
   std::string prefsKey_{kPrefsPrefix};
 };
@@ -77,7 +77,7 @@ class RuntimeCurrency : public Currency {
   void SetCount(int value) override;
 
  private:
-  mutable std::optional<int> _count;  // empty until first use
+  mutable std::optional<int> count_;  // empty until first use
 };
 
 // A persistent currency whose writes are capped at MaxCount (a stored value above it reads unchanged).

@@ -9,8 +9,8 @@ namespace game {
 
 void InGameEarnedCurrency::OnEnable() {
   if (ObservedCurrency)
-    ObservedCurrency->SubscribeCountChanged(MakeCallback(this, &InGameEarnedCurrency::Earn)).AddTo(disposal_);
-  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &InGameEarnedCurrency::OnEndGame))
+    ObservedCurrency->SubscribeCountChanged(MakeCallback<&InGameEarnedCurrency::Earn>(this)).AddTo(disposal_);
+  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback<&InGameEarnedCurrency::OnEndGame>(this))
       .AddTo(disposal_);
 }
 

@@ -11,8 +11,8 @@
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
 #include "game/flow/level_generator.h"
-#include "game/flow/level_handler.h"
 #include "game/flow/level_manager.h"
+#include "game/meta/level_handler.h"
 #include "game/services/publisher_services.h"
 #include "game/toolkit/text_number.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
@@ -37,10 +37,16 @@ bool IsHookOf(const std::function<void()>& f, const CustomLevelHolder* holder) {
 
 CustomLevelHolder* CustomLevelHolder::Instance = nullptr;
 
-void CustomLevelHolder::Awake() { Instance = this; }
+void CustomLevelHolder::Awake() {
+  Instance = this;
+  engine().Provide<ILevelContents>(this);
+  engine().Provide<ILevelMuseum>(this);
+}
 
 void CustomLevelHolder::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (engine().Get<ILevelContents>() == this) engine().Provide<ILevelContents>(nullptr);
+  if (engine().Get<ILevelMuseum>() == this) engine().Provide<ILevelMuseum>(nullptr);
   std::erase_if(LevelManager::LevelLoaded,
                 [this](const std::function<void()>& f) { return IsHookOf(f, this); });
 }
@@ -48,6 +54,11 @@ void CustomLevelHolder::OnDestroy() {
 bool CustomLevelHolder::IsRegisteredForLevelLoaded() const {
   return std::any_of(LevelManager::LevelLoaded.begin(), LevelManager::LevelLoaded.end(),
                      [this](const std::function<void()>& f) { return IsHookOf(f, this); });
+}
+
+bool CustomLevelHolder::CurrentLevelHasMuseum() const {
+  const LevelHandler* level = CurrentLevel.Get();
+  return level && level->collectionMuseum;
 }
 
 float CustomLevelHolder::ChooseInterstitialTime() const {

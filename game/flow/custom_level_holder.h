@@ -10,9 +10,11 @@
 #include "engine/core/ref.h"
 #include "game/digging/plane_grid_generators_holder.h"
 #include "game/digging/vehicle/player.h"
-#include "game/flow/level_handler.h"
 #include "game/ground/async_mono.h"
+#include "game/meta/level_contents.h"
+#include "game/meta/level_handler.h"
 #include "game/toolkit/timer.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
 #include "game/zones/zone_sand_generator_handler.h"
 
@@ -20,7 +22,7 @@ namespace game {
 
 class SimpleLevelGenerator;
 
-class CustomLevelHolder : public AsyncMono {
+class CustomLevelHolder : public AsyncMono, public ILevelContents, public ILevelMuseum {
  public:
   static CustomLevelHolder* Instance;
 
@@ -47,6 +49,11 @@ class CustomLevelHolder : public AsyncMono {
   void OnLevelLoaded();
   vl::GameObject* CurrentLevelObject() const;  // the generator's current level, or nullptr
   bool IsRegisteredForLevelLoaded() const;
+
+  // What the libraries below the flow may ask of the current level.
+  LevelHandler* CurrentLevelHandler() const override { return CurrentLevel.Get(); }
+  game::Player* CurrentPlayer() const override { return Player.Get(); }
+  bool CurrentLevelHasMuseum() const override;
 
   void Awake() override;
   void AwakeAsync() override;

@@ -29,21 +29,29 @@ GameLogic* GameLogic::Instance = nullptr;
 
 void GameLogic::Awake() {
   Instance = this;
+  engine().Provide<ISnapshotLevels>(this);
   startTime_ = engine().wallClock().LocalNow();
   Events = gameObject().GetComponentInChildren<GameEventsHolder>(true);
   earned = gameObject().GetComponentInChildren<InGameEarnedCurrency>(true);
   if (!Events) vl::LogError("GameLogic: no GameEventsHolder among its children");
-  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &GameLogic::NextLevel)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kRestart, MakeCallback(this, &GameLogic::Restart)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kWin, MakeCallback(this, &GameLogic::LevelWin)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kFail, MakeCallback(this, &GameLogic::LevelFail)).AddTo(disp_);
-  EventManager::Add(GameFlowEvents::kPause, MakeCallback(this, &GameLogic::SetPause)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback<&GameLogic::NextLevel>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kRestart, MakeCallback<&GameLogic::Restart>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kWin, MakeCallback<&GameLogic::LevelWin>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kFail, MakeCallback<&GameLogic::LevelFail>(this)).AddTo(disp_);
+  EventManager::Add(GameFlowEvents::kPause, MakeCallback<&GameLogic::SetPause>(this)).AddTo(disp_);
 }
 
 void GameLogic::Start() { PrepareGame(); }
 
+bool GameLogic::LevelChangedSinceRestore() const {
+  return PreviousLevelIndex != LevelManager::CurrentLevelIndex;
+}
+
+void GameLogic::MarkLevelRestored() { PreviousLevelIndex = LevelManager::CurrentLevelIndex; }
+
 void GameLogic::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (engine().Get<ISnapshotLevels>() == this) engine().Provide<ISnapshotLevels>(nullptr);
   disp_.Dispose();
 }
 

@@ -10,13 +10,14 @@
 #include "game/economy/currency_reward.h"
 #include "game/ground/async_mono.h"
 #include "game/ground/events/event_manager.h"
+#include "game/persistence/snapshot_levels.h"
 
 namespace game {
 
 class GameEventsHolder;
 class InGameEarnedCurrency;
 
-class GameLogic : public ExtendedMono {
+class GameLogic : public ExtendedMono, public ISnapshotLevels {
  public:
   static GameLogic* Instance;
 
@@ -38,6 +39,10 @@ class GameLogic : public ExtendedMono {
   void Restart();
   void PrepareGame();
   int CalculateTime() const;  // whole seconds since this controller was created
+
+  // PreviousLevelIndex against the level manager's CurrentLevelIndex, for the scene snapshot.
+  bool LevelChangedSinceRestore() const override;
+  void MarkLevelRestored() override;
 
   int preparations() const { return preparations_; }
 

@@ -9,9 +9,9 @@ GameStateHandler* GameStateHandler::Instance = nullptr;
 
 void GameStateHandler::Awake() {
   Instance = this;
-  EventManager::Add(GameFlowEvents::kStartGame, MakeCallback(this, &GameStateHandler::OnStartGame))
+  EventManager::Add(GameFlowEvents::kStartGame, MakeCallback<&GameStateHandler::OnStartGame>(this))
       .AddTo(disposal_);
-  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback(this, &GameStateHandler::OnEndGame))
+  EventManager::Add(GameFlowEvents::kEndGame, MakeCallback<&GameStateHandler::OnEndGame>(this))
       .AddTo(disposal_);
 }
 

@@ -82,7 +82,7 @@ int LevelStepProgression::GetReachedProgressLevels() const {
 
 void LevelProgressSaver::Awake() {
   Instance = this;
-  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback(this, &LevelProgressSaver::OnNextLevel))
+  EventManager::Add(GameFlowEvents::kNextLevel, MakeCallback<&LevelProgressSaver::OnNextLevel>(this))
       .AddTo(disposal_);
 }
 
@@ -99,6 +99,16 @@ void LevelProgressSaver::Clear() {
 void LevelProgressSaver::RestoreValue() {
   if (LevelStepProgression::Instance)
     LevelStepProgression::Instance->UpdateProgress(Prefs().GetFloat(kKey, 0.0f));
+}
+
+void LevelStepProgression::CheckValues(ConfigCheck& check) {
+  for (size_t i = 0; i < _steps.size(); ++i) {
+    const std::string field = fmt::format("_steps[{}].TargetProgress", i);
+    check.Clamp(field, _steps[i].TargetProgress, 0.0f, 1.0f);
+    if (i > 0 && _steps[i].TargetProgress <= _steps[i - 1].TargetProgress)
+      check.Refuse(field, fmt::format("step targets must rise: {:g} after {:g}", _steps[i].TargetProgress,
+                                      _steps[i - 1].TargetProgress));
+  }
 }
 
 VL_REGISTER(LevelProgress) {

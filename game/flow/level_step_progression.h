@@ -10,6 +10,7 @@
 
 #include "engine/core/ref.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/config_check.h"
 
 namespace game {
 
@@ -19,8 +20,10 @@ struct LevelProgressStep {
   bool _isReached = false;
 };
 
-class LevelStepProgression : public AsyncMono {
+class LevelStepProgression : public AsyncMono, public CheckedValues {
  public:
+  // Targets are clamped into 0..1; targets that do not rise are refused (no order of stars can be guessed).
+  void CheckValues(ConfigCheck& check) override;
   static LevelStepProgression* Instance;
 
   std::vector<LevelProgressStep> _steps;  // ascending targets; the last is the level's full progress

@@ -12,7 +12,7 @@
 namespace game {
 
 SessionProgress::SessionProgress() {
-  EventManager::Add(GameFlowEvents::kOnWin, MakeCallback(this, &SessionProgress::OnWin)).AddTo(events_);
+  EventManager::Add(GameFlowEvents::kOnWin, MakeCallback<&SessionProgress::OnWin>(this)).AddTo(events_);
 }
 
 SessionProgress::~SessionProgress() { events_.Dispose(); }

@@ -1,7 +1,10 @@
 #include "game/ground/preferences_saving_type.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <span>
 
 #include "game/toolkit/prefs.h"
 #include "game/toolkit/text_number.h"
@@ -11,6 +14,19 @@ namespace {
 constexpr std::string_view kCountKey = "ss.keysCount";
 std::string SlotKey(int slot) { return "ss." + std::to_string(slot); }
 std::string IndexKey(std::string_view key) { return "ss i." + std::string(key); }
+
+// The index key of `key` in `buffer` when it fits (every key the game writes in play does), else in
+// `spill`: saving a known key then costs no allocation.
+constexpr std::string_view kIndexPrefix = "ss i.";
+std::string_view IndexKeyIn(std::string_view key, std::span<char> buffer, std::string& spill) {
+  if (kIndexPrefix.size() + key.size() > buffer.size()) {
+    spill = IndexKey(key);
+    return spill;
+  }
+  std::copy(kIndexPrefix.begin(), kIndexPrefix.end(), buffer.begin());
+  std::copy(key.begin(), key.end(), buffer.begin() + static_cast<std::ptrdiff_t>(kIndexPrefix.size()));
+  return std::string_view(buffer.data(), kIndexPrefix.size() + key.size());
+}
 
 std::string FloatText(float f) {
   char buf[32];
@@ -37,8 +53,19 @@ void PreferencesSavingType::Save(std::string_view key, const SavedValue& value) 
     prefs.SetFloat(key, *f);
   else
     prefs.SetString(key, std::get<std::string>(value));
+  Index(key);
+}
 
-  const std::string indexKey = IndexKey(key);
+void PreferencesSavingType::SaveText(std::string_view key, std::string_view text) {
+  Prefs().SetString(key, text);
+  Index(key);
+}
+
+void PreferencesSavingType::Index(std::string_view key) {
+  auto& prefs = Prefs();
+  char buffer[160];
+  std::string spill;
+  const std::string_view indexKey = IndexKeyIn(key, buffer, spill);
   if (prefs.HasKey(indexKey)) return;  // indexed already, or indexed once and deleted since
   const int count = KeysCount() + 1;
   SetKeysCount(count);

@@ -12,6 +12,7 @@ namespace game {
 class PreferencesSavingType final : public ISavingType {
  public:
   void Save(std::string_view key, const SavedValue& value) override;
+  void SaveText(std::string_view key, std::string_view text) override;
   SavedValue Load(std::string_view key, const SavedValue& defaultValue) override;
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
@@ -21,6 +22,7 @@ class PreferencesSavingType final : public ISavingType {
   std::vector<std::string> GetAllKeys() override;
 
  private:
+  void Index(std::string_view key);  // gives key a slot unless it has one
   int KeysCount();
   void SetKeysCount(int count);
   std::optional<int> keysCount_;  // read once from "ss.keysCount", then kept with every change

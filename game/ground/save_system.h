@@ -27,7 +27,7 @@ class SaveSystem {
     else if constexpr (std::is_same_v<T, float>)
       Backend().Save(key, SavedValue(value));
     else if constexpr (std::is_convertible_v<const T&, std::string_view>)
-      Backend().Save(key, SavedValue(std::string(std::string_view(value))));
+      Backend().SaveText(key, std::string_view(value));
     else
       Backend().Save(key, SavedValue(SaveRecord<T>::ToJson(value)));
   }

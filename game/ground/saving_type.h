@@ -15,6 +15,10 @@ class ISavingType {
   virtual ~ISavingType() = default;
   // Stores the value by its kind, then records the key in the key index if it is not there yet.
   virtual void Save(std::string_view key, const SavedValue& value) = 0;
+  // The same for a text, which a back end may store without making a SavedValue (no copy of the text).
+  virtual void SaveText(std::string_view key, std::string_view text) {
+    Save(key, SavedValue(std::string(text)));
+  }
   // The stored value when it is of the default's kind; the default when absent or of another kind.
   virtual SavedValue Load(std::string_view key, const SavedValue& defaultValue) = 0;
   virtual bool HasKey(std::string_view key) = 0;

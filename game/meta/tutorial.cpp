@@ -1,5 +1,6 @@
 #include "game/meta/tutorial.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -7,9 +8,9 @@
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
-#include "game/flow/custom_level_holder.h"
-#include "game/flow/level_handler.h"
 #include "game/meta/daily_rewards_manager.h"
+#include "game/meta/level_contents.h"
+#include "game/meta/level_handler.h"
 #include "game/toolkit/prefs.h"
 
 namespace game {
@@ -34,7 +35,8 @@ void Tutorial::SetState(int state) { TutorialState::Set(state); }
 
 void Tutorial::LateStartAsync() {
   const LevelHandler* level = gameObject().GetComponentInParent<LevelHandler>();
-  if (!level && CustomLevelHolder::Instance) level = CustomLevelHolder::Instance->CurrentLevel.Get();
+  if (const ILevelContents* contents = engine().Get<ILevelContents>(); !level && contents)
+    level = contents->CurrentLevelHandler();
   if (level && level->isTutorial && State() != 1)
     Begin();
   else

@@ -1,27 +1,32 @@
 #include "game/persistence/level_list_savers.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "game/digging/collectable_sand_stack.h"
-#include "game/flow/custom_level_holder.h"
-#include "game/flow/level_handler.h"
+#include "game/digging/vehicle/player.h"
 #include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/item_spawner.h"
+#include "game/meta/level_contents.h"
+#include "game/meta/level_handler.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
 
 namespace game {
 namespace {
 
-PlayerInfoStats* Stats() {
-  CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  Player* player = holder ? holder->Player.Get() : nullptr;
+PlayerInfoStats* Stats(const vl::Engine& engine) {
+  const ILevelContents* contents = engine.Get<ILevelContents>();
+  Player* player = contents ? contents->CurrentPlayer() : nullptr;
   return player ? player->InfoStats.Get() : nullptr;
 }
 
@@ -31,11 +36,18 @@ T* At(const std::vector<vl::Ref<T>>& list, std::size_t i) {
   return i < list.size() ? list[i].Get() : nullptr;
 }
 
+// "<prefix><count>" in a line buffer of the stack: a capture in play allocates nothing.
+void LogCount(const char* prefix, std::size_t count) {
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "%s%zu", prefix, count);
+  vl::Log(std::string_view(line, length > 0 ? std::min<std::size_t>(length, sizeof line - 1) : 0));
+}
+
 }  // namespace
 
-LevelHandler* LevelListSaver::Level() {
-  CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  return holder ? holder->CurrentLevel.Get() : nullptr;
+LevelHandler* LevelListSaver::Level() const {
+  const ILevelContents* contents = engine().Get<ILevelContents>();
+  return contents ? contents->CurrentLevelHandler() : nullptr;
 }
 
 void LevelListSaver::RestoreState(const vl::nrbf::Value& state) {
@@ -51,15 +63,18 @@ vl::Routine LevelListSaver::Restore(vl::nrbf::Value state) {
 
 // ---- zones
 
-vl::nrbf::Value ZonesSaving::CaptureState() {
-  std::vector<ZoneState> states;
+void ZonesSaving::Collect(std::vector<ZoneState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<ZoneLocker>& zone : level->ZonesLockers) {
       const ZoneSaler* saler = zone ? zone->zoneSaler.Get() : nullptr;
-      states.push_back({saler && saler->GetIsSaled()});
+      records.push_back({saler && saler->GetIsSaled()});
     }
   }
-  return ToList(states);
+}
+
+std::size_t ZonesSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->ZonesLockers.size() : 0;
 }
 
 bool ZonesSaving::Apply() {
@@ -92,19 +107,22 @@ bool ZonesSaving::Apply() {
 
 // ---- chests
 
-vl::nrbf::Value ChestsSaving::CaptureState() {
-  std::vector<ChestState> states;
+void ChestsSaving::Collect(std::vector<ChestState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<ChestWithGold>& chest : level->ChestWithGolds)
-      states.push_back({chest && chest->IsCollected});
+      records.push_back({chest && chest->IsCollected});
   }
-  return ToList(states);
+}
+
+std::size_t ChestsSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->ChestWithGolds.size() : 0;
 }
 
 bool ChestsSaving::Apply() {
   LevelHandler* level = Level();
   if (!level) return false;
-  PlayerInfoStats* stats = Stats();
+  PlayerInfoStats* stats = Stats(engine());
   for (std::size_t i = 0; i < states_.size(); ++i) {
     if (!states_[i].isCollected) continue;
     ChestWithGold* chest = At(level->ChestWithGolds, i);
@@ -128,15 +146,18 @@ bool ChestsSaving::Apply() {
 
 // ---- sand stacks
 
-vl::nrbf::Value SandStacksSaving::CaptureState() {
-  std::vector<SandStackState> states;
+void SandStacksSaving::Collect(std::vector<SandStackState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<CollectableSandStack>& stack : level->CollectableSandStacks) {
-      states.push_back({stack ? stack->GetVisualFilledParticlesCount() : 0});
+      records.push_back({stack ? stack->GetVisualFilledParticlesCount() : 0});
     }
   }
-  vl::Log("Saved sandStacks count: " + std::to_string(states.size()));
-  return ToList(states);
+  LogCount("Saved sandStacks count: ", records.size());
+}
+
+std::size_t SandStacksSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->CollectableSandStacks.size() : 0;
 }
 
 bool SandStacksSaving::Apply() {
@@ -152,21 +173,24 @@ bool SandStacksSaving::Apply() {
 
 // ---- collection pieces
 
-vl::nrbf::Value CollectionPiecesSaving::CaptureState() {
-  std::vector<CollectionPieceState> states;
+void CollectionPiecesSaving::Collect(std::vector<CollectionPieceState>& records) {
   if (LevelHandler* level = Level()) {
     for (const vl::Ref<CollectionItemPiece>& piece : level->CollectionItemPieces) {
-      states.push_back({piece && piece->GetIsPicked()});
+      records.push_back({piece && piece->GetIsPicked()});
     }
   }
-  vl::Log("states size : " + std::to_string(states.size()));
-  return ToList(states);
+  LogCount("states size : ", records.size());
+}
+
+std::size_t CollectionPiecesSaving::ListSize() const {
+  const LevelHandler* level = Level();
+  return level ? level->CollectionItemPieces.size() : 0;
 }
 
 bool CollectionPiecesSaving::Apply() {
   LevelHandler* level = Level();
   if (!level) return false;
-  PlayerInfoStats* stats = Stats();
+  PlayerInfoStats* stats = Stats(engine());
   int collected = 0;
   bool ok = true;
   for (std::size_t i = 0; i < states_.size(); ++i) {

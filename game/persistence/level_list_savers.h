@@ -24,7 +24,7 @@ class LevelListSaver : public vl::Component, public ISaveable {
   void OnDisable() override { pending_ = false; }  // the delay is cancelled with the component
 
  protected:
-  static LevelHandler* Level();  // the current level's registry, or nullptr
+  LevelHandler* Level() const;  // the current level's registry, or nullptr
   // Reads the saved list; false when the state is no list of this saver's records.
   virtual bool Read(const vl::nrbf::Value& state) = 0;
   // Applies what Read kept; false at the first failure (work done so far stays).
@@ -36,60 +36,77 @@ class LevelListSaver : public vl::Component, public ISaveable {
   bool pending_ = false;
 };
 
-class ZonesSaving : public LevelListSaver {
+// A list saver of records T: what a restore read, and the capture's storage, refilled.
+template <typename T>
+class LevelListSaverOf : public LevelListSaver {
+ public:
+  void CaptureInto(vl::nrbf::Value& state) override {
+    captured_.clear();
+    Collect(captured_);
+    list_.Fill(state, captured_);
+  }
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override {
+    const std::size_t count = ListSize();
+    captured_.reserve(count);
+    list_.Reserve(count);
+    if (kept) list_.ReserveIn(*kept);
+    return list_.MostBytes();
+  }
+
+ protected:
+  bool Read(const vl::nrbf::Value& state) override { return FromList(state, states_); }
+  virtual void Collect(std::vector<T>& records) = 0;  // one record per object of the level's list
+  virtual std::size_t ListSize() const = 0;           // the length of the level's list, 0 without a level
+
+  std::vector<T> states_;  // what the last restore read
+
+ private:
+  std::vector<T> captured_;
+  RecordList<T> list_;
+};
+
+class ZonesSaving : public LevelListSaverOf<ZoneState> {
  public:
   const char* SaverName() const override { return "ZonesSaving"; }
-  vl::nrbf::Value CaptureState() override;
 
  protected:
-  bool Read(const vl::nrbf::Value& state) override { return FromList(state, states_); }
+  void Collect(std::vector<ZoneState>& records) override;
+  std::size_t ListSize() const override;
   bool Apply() override;
   const char* ErrorText() const override { return "Zones.RestoringError"; }
-
- private:
-  std::vector<ZoneState> states_;
 };
 
-class ChestsSaving : public LevelListSaver {
+class ChestsSaving : public LevelListSaverOf<ChestState> {
  public:
   const char* SaverName() const override { return "ChestsSaving"; }
-  vl::nrbf::Value CaptureState() override;
 
  protected:
-  bool Read(const vl::nrbf::Value& state) override { return FromList(state, states_); }
+  void Collect(std::vector<ChestState>& records) override;
+  std::size_t ListSize() const override;
   bool Apply() override;
   const char* ErrorText() const override { return "Chests.RestoringError"; }
-
- private:
-  std::vector<ChestState> states_;
 };
 
-class SandStacksSaving : public LevelListSaver {
+class SandStacksSaving : public LevelListSaverOf<SandStackState> {
  public:
   const char* SaverName() const override { return "SandStacksSaving"; }
-  vl::nrbf::Value CaptureState() override;  // logs "Saved sandStacks count: <n>"
 
  protected:
-  bool Read(const vl::nrbf::Value& state) override { return FromList(state, states_); }
+  void Collect(std::vector<SandStackState>& records) override;  // logs "Saved sandStacks count: <n>"
+  std::size_t ListSize() const override;
   bool Apply() override;
   const char* ErrorText() const override { return "Sand Stacks.RestoringError"; }
-
- private:
-  std::vector<SandStackState> states_;
 };
 
-class CollectionPiecesSaving : public LevelListSaver {
+class CollectionPiecesSaving : public LevelListSaverOf<CollectionPieceState> {
  public:
   const char* SaverName() const override { return "CollectionPiecesSaving"; }
-  vl::nrbf::Value CaptureState() override;  // logs "states size : <n>"
 
  protected:
-  bool Read(const vl::nrbf::Value& state) override { return FromList(state, states_); }
+  void Collect(std::vector<CollectionPieceState>& records) override;  // logs "states size : <n>"
+  std::size_t ListSize() const override;
   bool Apply() override;
   const char* ErrorText() const override { return "Collection Pieces. RestoringError"; }
-
- private:
-  std::vector<CollectionPieceState> states_;
 };
 
 }  // namespace game

@@ -29,19 +29,31 @@ PlayerShovelResourcesStorage* PlayerResourceStorageSaving::FindStorage() {
   return Storage.Get();
 }
 
-vl::nrbf::Value PlayerResourceStorageSaving::CaptureState() {
-  std::vector<InnerCellInfo> cells;
+PlaneTransformsGridGenerator* PlayerResourceStorageSaving::FindGrid() {
   PlayerShovelResourcesStorage* storage = FindStorage();
-  PlaneTransformsGridGenerator* grid = storage ? storage->connectedGridGenerator.Get() : nullptr;
-  if (grid) {
+  return storage ? storage->connectedGridGenerator.Get() : nullptr;
+}
+
+std::size_t PlayerResourceStorageSaving::PrepareCapture(vl::nrbf::Value* kept) {
+  PlaneTransformsGridGenerator* grid = FindGrid();
+  const std::size_t cells = grid ? grid->innerCells.size() : 0;  // at most one unit per cell
+  cells_.reserve(cells);
+  list_.Reserve(cells);
+  if (kept) list_.ReserveIn(*kept);
+  return list_.MostBytes();
+}
+
+void PlayerResourceStorageSaving::CaptureInto(vl::nrbf::Value& state) {
+  cells_.clear();
+  if (PlaneTransformsGridGenerator* grid = FindGrid()) {
     for (const InnerCell* cell : grid->innerCells) {
       const MeshParticleDummy* unit = cell && !cell->GetIsEmpty() ? cell->GetInnerObject() : nullptr;
       if (!unit) continue;  // an empty cell, or its unit no longer exists
-      cells.push_back(
+      cells_.push_back(
           {static_cast<std::int32_t>(unit->Type()), unit->targetColor, cell->row, cell->col, cell->floorNum});
     }
   }
-  return ToList(cells);
+  list_.Fill(state, cells_);
 }
 
 void PlayerResourceStorageSaving::RestoreState(const vl::nrbf::Value& state) {
@@ -77,14 +89,24 @@ vl::Routine PlayerResourceStorageSaving::Restore(vl::nrbf::Value state) {
 
 // ---- loose pieces
 
-vl::nrbf::Value MeshParticleSaving::CaptureState() {
-  std::vector<ResourceState> pieces;
+std::size_t MeshParticleSaving::PrepareCapture(vl::nrbf::Value* kept) {
+  MeshParticlesPool* pool = MeshParticlesPool::Instance;
+  // Pieces in play never outnumber the pool, which the level's load has made to its working size.
+  const std::size_t pieces = pool ? static_cast<std::size_t>(pool->waitingCount() + pool->spawnedCount()) : 0;
+  pieces_.reserve(pieces);
+  list_.Reserve(pieces);
+  if (kept) list_.ReserveIn(*kept);
+  return list_.MostBytes();
+}
+
+void MeshParticleSaving::CaptureInto(vl::nrbf::Value& state) {
+  pieces_.clear();
   if (MeshParticlesPool* pool = MeshParticlesPool::Instance) {
     for (const MeshParticles* piece : pool->InPlay()) {
-      pieces.push_back({static_cast<std::int32_t>(piece->resType), PoseOf(piece->transform())});
+      pieces_.push_back({static_cast<std::int32_t>(piece->resType), PoseOf(piece->transform())});
     }
   }
-  return ToList(pieces);
+  list_.Fill(state, pieces_);
 }
 
 void MeshParticleSaving::RestoreState(const vl::nrbf::Value& state) {
@@ -106,7 +128,7 @@ void SaveableDune::Awake() {
   if (!_dune) _dune = gameObject().GetComponent<SandDunes>();
 }
 
-vl::nrbf::Value SaveableDune::CaptureState() { return To(PoseOf(transform())); }
+void SaveableDune::CaptureInto(vl::nrbf::Value& state) { Fill(state, PoseOf(transform())); }
 
 void SaveableDune::RestoreState(const vl::nrbf::Value& state) {
   TransformState saved;
@@ -119,9 +141,9 @@ void SaveableDune::RestoreState(const vl::nrbf::Value& state) {
 
 // ---- transforms
 
-vl::nrbf::Value SaveableTransform::CaptureState() {
+void SaveableTransform::CaptureInto(vl::nrbf::Value& state) {
   LastState = {transform().position(), transform().rotation(), glm::vec3(0.0f)};
-  return To(LastState);
+  Fill(state, LastState);
 }
 
 void SaveableTransform::RestoreState(const vl::nrbf::Value& state) {

@@ -1,6 +1,8 @@
 #pragma once
 // The savers of single objects: the vehicle's load box, the loose sand pieces, a dune, a transform; and the
 // marker of sand planes.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/time/routine.h"
@@ -9,6 +11,7 @@
 
 namespace game {
 
+class PlaneTransformsGridGenerator;
 class PlayerShovelResourcesStorage;
 class SandDunes;
 
@@ -21,7 +24,8 @@ class PlayerResourceStorageSaving : public vl::Component, public ISaveable {
   vl::Ref<PlayerShovelResourcesStorage> Storage;  // found on this object or its children when unset
 
   const char* SaverName() const override { return "PlayerResourceStorageSaving"; }
-  vl::nrbf::Value CaptureState() override;
+  void CaptureInto(vl::nrbf::Value& state) override;
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;  // room for a unit in every cell of the box
   void RestoreState(
       const vl::nrbf::Value& state) override;  // logs "Saving.PlayerResourceStorage.RestoringError"
   bool IsRestorePending() const override { return pending_; }
@@ -29,8 +33,11 @@ class PlayerResourceStorageSaving : public vl::Component, public ISaveable {
 
  private:
   PlayerShovelResourcesStorage* FindStorage();
+  PlaneTransformsGridGenerator* FindGrid();
   vl::Routine Restore(vl::nrbf::Value state);
   bool pending_ = false;
+  std::vector<InnerCellInfo> cells_;  // the capture's records, refilled
+  RecordList<InnerCellInfo> list_;
 };
 
 // The sand pieces out of their pool, with type, world pose and local scale; restored at once (the first
@@ -38,8 +45,13 @@ class PlayerResourceStorageSaving : public vl::Component, public ISaveable {
 class MeshParticleSaving : public vl::Component, public ISaveable {
  public:
   const char* SaverName() const override { return "MeshParticleSaving"; }
-  vl::nrbf::Value CaptureState() override;
+  void CaptureInto(vl::nrbf::Value& state) override;
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;  // room for every piece of the pool
   void RestoreState(const vl::nrbf::Value& state) override;
+
+ private:
+  std::vector<ResourceState> pieces_;  // the capture's records, refilled
+  RecordList<ResourceState> list_;
 };
 
 // A dune's pose; a restore sets its scale (a dune pushed down to its breaking height is gone).
@@ -48,7 +60,7 @@ class SaveableDune : public vl::Component, public ISaveable {
   vl::Ref<SandDunes> _dune;  // found on this object at creation when unset
 
   const char* SaverName() const override { return "SaveableDune"; }
-  vl::nrbf::Value CaptureState() override;
+  void CaptureInto(vl::nrbf::Value& state) override;
   void RestoreState(const vl::nrbf::Value& state) override;  // failures are ignored
   void Awake() override;
 };
@@ -59,7 +71,7 @@ class SaveableTransform : public vl::Component, public ISaveable {
   TransformState LastState;
 
   const char* SaverName() const override { return "SaveableTransform"; }
-  vl::nrbf::Value CaptureState() override;
+  void CaptureInto(vl::nrbf::Value& state) override;
   void RestoreState(const vl::nrbf::Value& state) override;
   void SetState(const TransformState& state);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
@@ -9,16 +10,15 @@
 #include "game/digging/player_optimization.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/resource_transporter.h"
+#include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/transparent_painter.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
+#include "game/meta/level_contents.h"
 #include "game/persistence/path_saver.h"
 
 namespace game {
-
-bool PathRepeater::Repeated = true;
 
 std::vector<std::pair<int, int>> PathChunks(int n, int k) {
   std::vector<std::pair<int, int>> chunks;
@@ -32,25 +32,25 @@ std::vector<std::pair<int, int>> PathChunks(int n, int k) {
 
 namespace {
 
-PlayerShovel* Shovel() {
-  CustomLevelHolder* holder = CustomLevelHolder::Instance;
-  Player* player = holder ? holder->Player.Get() : nullptr;
+PlayerShovel* Shovel(const vl::Engine& engine) {
+  const ILevelContents* contents = engine.Get<ILevelContents>();
+  Player* player = contents ? contents->CurrentPlayer() : nullptr;
   return player ? player->Shovel.Get() : nullptr;
 }
 
 }  // namespace
 
 void PathRepeater::Awake() {
-  _saver = gameObject().GetComponent<PathSaver>();
-  if (PathSaver* saver = _saver.Get())
-    saver->StatesRestored.Add(MakeCallback(this, &PathRepeater::OnStatesRestored));
+  saver_ = gameObject().GetComponent<PathSaver>();
+  if (PathSaver* saver = saver_.Get())
+    saver->StatesRestored.Add(MakeCallback<&PathRepeater::OnStatesRestored>(this));
   SetMoversActive(false);
 }
 
 void PathRepeater::OnDestroy() {
   StopSequences();
-  if (PathSaver* saver = _saver.Get())
-    saver->StatesRestored.Remove(MakeCallback(this, &PathRepeater::OnStatesRestored));
+  if (PathSaver* saver = saver_.Get())
+    saver->StatesRestored.Remove(MakeCallback<&PathRepeater::OnStatesRestored>(this));
 }
 
 void PathRepeater::SetMoversActive(bool active) {
@@ -63,20 +63,20 @@ void PathRepeater::SetMoversActive(bool active) {
 }
 
 void PathRepeater::SetTransportEnabled(bool enabled) {
-  if (PlayerShovel* shovel = Shovel()) {
+  if (PlayerShovel* shovel = Shovel(engine())) {
     if (ResourceTransporter* transporter = shovel->Transporter.Get())
       transporter->SetIsMeshParticlesTransportEnabled(enabled);
   }
 }
 
 void PathRepeater::StopSequences() {
-  for (vl::TweenHandle& sequence : _sequences) sequence.Kill();
-  _sequences.clear();
+  for (vl::TweenHandle& sequence : sequences_) sequence.Kill();
+  sequences_.clear();
 }
 
 void PathRepeater::OnStatesRestored(const std::vector<TransformState>& states) {
   Repeated = false;
-  _restoreCounter = 0;
+  restoreCounter_ = 0;
   ++replays_;
   if (states.size() > 1 &&
       !PathChunks(static_cast<int>(states.size()), static_cast<int>(_movers.size())).empty()) {
@@ -97,7 +97,7 @@ void PathRepeater::Replay(const std::vector<TransformState>& states) {
                       : _frameRateCurve.Evaluate(static_cast<float>(PlayerOptimization::StoredFrameRate()));
   const float duration = _parameters.duration;
   InvokeAtTime(duration, [] { EventManager::Invoke(GameFlowEvents::kHideLoader); });
-  _moversRunning = 0;
+  moversRunning_ = 0;
   StopSequences();
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     TransparentPainter* mover = _movers[i].Get();
@@ -116,24 +116,24 @@ void PathRepeater::Replay(const std::vector<TransformState>& states) {
       sequence.Append(move).Join(turn);
     }
     sequence.SetLink(*this).OnComplete([this] {
-      if (++_restoreCounter >= _moversRunning) OnPathRepeated();
+      if (++restoreCounter_ >= moversRunning_) OnPathRepeated();
     });
-    _sequences.push_back(sequence);
-    ++_moversRunning;
+    sequences_.push_back(sequence);
+    ++moversRunning_;
   }
-  if (_moversRunning == 0) InvokeAtTime(kShortPathDelay, [this] { OnPathRepeated(); });
+  if (moversRunning_ == 0) InvokeAtTime(kShortPathDelay, [this] { OnPathRepeated(); });
 }
 
 void PathRepeater::OnPathRepeated() {
   if (Repeated) return;
   Repeated = true;
-  _restoreCounter = 0;
+  restoreCounter_ = 0;
   StopSequences();
   SetMoversActive(false);
   for (const vl::Ref<TransparentPainter>& mover : _movers) {
     if (TransparentPainter* m = mover.Get()) m->transform().SetParent(&transform(), false);  // back home
   }
-  if (PlayerShovel* shovel = Shovel()) {
+  if (PlayerShovel* shovel = Shovel(engine())) {
     shovel->GetMeshParticlesInside().clear();  // what the replay dug was never the player's
     if (PlayerController* controller = shovel->playerController.Get())
       controller->collectResourceSlowdownTimer.Reset();

@@ -1,8 +1,8 @@
 #pragma once
 // PathRepeater: after a restore, replays the vehicle's recorded path (PathSaver on the same object) with a
 // few invisible painters (_movers) that run along it quickly, so the dug ground is painted and dug again
-// while the loading cover stays up. Repeated is false while such a replay runs and true otherwise; the
-// cutting contact reads it to keep the replay silent (no effects, sounds or haptics for replayed cells).
+// while the loading cover stays up. Repeated (PathReplay, beside the cutting contact that reads it) is
+// false while such a replay runs and true otherwise: replayed cells get no effects, sounds or haptics.
 //
 // The path of n poses is cut into one consecutive run per mover, neighbouring runs sharing their end pose, so
 // that every pose is covered; with fewer segments than movers the extra movers stay idle (see PathChunks).
@@ -15,6 +15,7 @@
 #include "engine/tween/animation_curve.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_parameters.h"
+#include "game/digging/vehicle/path_replay.h"
 #include "game/ground/async_mono.h"
 #include "game/persistence/snapshot_records.h"
 
@@ -28,9 +29,8 @@ class TransparentPainter;
 // Empty when n < 2 or k < 1. 10 poses and 3 movers give 0-3, 3-6, 6-9.
 std::vector<std::pair<int, int>> PathChunks(int n, int k);
 
-class PathRepeater : public ExtendedMono {
+class PathRepeater : public ExtendedMono, public PathReplay {
  public:
-  static bool Repeated;  // true: no replay running (the state of a level that restores nothing)
   static constexpr float kShortPathDelay =
       0.2f;  // seconds before the end step of a path with nothing to replay
 
@@ -39,7 +39,7 @@ class PathRepeater : public ExtendedMono {
   std::vector<vl::Ref<TransparentPainter>> _movers;
   vl::TweenParameters _parameters;  // duration (seconds of one mover's run), ease, update mode
 
-  int restoreCounter() const { return _restoreCounter; }
+  int restoreCounter() const { return restoreCounter_; }
   int replays() const { return replays_; }  // replays started in this run
 
   void Awake() override;
@@ -53,10 +53,10 @@ class PathRepeater : public ExtendedMono {
   void SetTransportEnabled(bool enabled);
   void StopSequences();
 
-  vl::Ref<PathSaver> _saver;
-  std::vector<vl::TweenHandle> _sequences;
-  int _restoreCounter = 0;
-  int _moversRunning = 0;
+  vl::Ref<PathSaver> saver_;
+  std::vector<vl::TweenHandle> sequences_;
+  int restoreCounter_ = 0;
+  int moversRunning_ = 0;
   int replays_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "game/persistence/path_saver.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "engine/core/registry.h"
@@ -17,9 +18,17 @@ void PathSaver::LateUpdate() {
   if (glm::distance(transform().position(), _lastState.Position) > _minDistance) Record();
 }
 
-vl::nrbf::Value PathSaver::CaptureState() {
-  if (static_cast<std::int64_t>(States.size()) < _minPathLength) return {};
-  return ToList(States);
+std::size_t PathSaver::PrepareCapture(vl::nrbf::Value* kept) {
+  list_.Reserve(std::max(States.capacity(), kReservedPoses));
+  if (kept) list_.ReserveIn(*kept);
+  return list_.MostBytes();
+}
+
+void PathSaver::CaptureInto(vl::nrbf::Value& state) {
+  if (static_cast<std::int64_t>(States.size()) < _minPathLength)
+    list_.Release(state);
+  else
+    list_.Fill(state, States);
 }
 
 void PathSaver::RestoreState(const vl::nrbf::Value& state) {

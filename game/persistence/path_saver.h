@@ -27,7 +27,8 @@ class PathSaver : public ExtendedMono, public ISaveable {
   float GetMinDistance() const { return _minDistance; }
 
   const char* SaverName() const override { return "PathSaver"; }
-  vl::nrbf::Value CaptureState() override;  // States when long enough, else null
+  void CaptureInto(vl::nrbf::Value& state) override;           // States when long enough, else null
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;  // room for the poses States has room for
   void RestoreState(const vl::nrbf::Value& state) override;
 
   void Awake() override { States.reserve(kReservedPoses); }
@@ -36,6 +37,7 @@ class PathSaver : public ExtendedMono, public ISaveable {
 
  private:
   void Record();
+  RecordList<TransformState> list_;
 };
 
 }  // namespace game

@@ -12,14 +12,13 @@
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/background_file_writer.h"
 #include "engine/storage/data_folder.h"
-#include "game/flow/game_logic.h"
-#include "game/flow/level_manager.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/tutorial_state.h"
 #include "game/persistence/path_repeater.h"
 #include "game/persistence/saveable_entity.h"
 #include "game/persistence/saving_config.h"
+#include "game/persistence/snapshot_levels.h"
 #include "game/persistence/snapshot_records.h"
 
 namespace game {
@@ -35,6 +34,20 @@ std::string FileName() {
 }
 
 bool TutorialCompleted() { return TutorialState::Completed(); }
+
+// Appends the entry for key to map, taken out of prepared when it has one (else made), and returns its value.
+vl::nrbf::Value& AppendEntry(vl::nrbf::Dictionary& map, vl::nrbf::Dictionary& prepared,
+                             std::string_view key) {
+  for (auto& entry : prepared.entries) {
+    if (entry.first == key) {
+      map.entries.push_back(std::move(entry));
+      entry.first.clear();  // spent: no key of ours is empty
+      return map.entries.back().second;
+    }
+  }
+  map.entries.emplace_back(std::string(key), vl::nrbf::Value());
+  return map.entries.back().second;
+}
 
 }  // namespace
 
@@ -78,6 +91,7 @@ void SavingSystem::Clear() {
   }
   if (Instance) {
     Instance->baseline_.reset();
+    Instance->savePath_.clear();
     Instance->lastWritten_.clear();
     Instance->clearedUntilBuilt_ = true;
   }
@@ -117,7 +131,7 @@ vl::nrbf::Dictionary SavingSystem::LoadFile() {
     OnLoadFailure();
     return {};
   }
-  baseline_ = *read.map;
+  baseline_ = vl::nrbf::Value(*read.map);
   return std::move(*read.map);
 }
 
@@ -151,23 +165,108 @@ void SavingSystem::Load() { RestoreState(LoadFile()); }
 
 void SavingSystem::LateStartAsync() {
   clearedUntilBuilt_ = false;
-  GameLogic* logic = GameLogic::Instance;
-  if (logic) {
-    if (logic->PreviousLevelIndex != LevelManager::CurrentLevelIndex) Load();
-    logic->PreviousLevelIndex = LevelManager::CurrentLevelIndex;
+  if (ISnapshotLevels* levels = engine().Get<ISnapshotLevels>()) {
+    if (levels->LevelChangedSinceRestore()) Load();
+    levels->MarkLevelRestored();
   }
+  StartRoutine(PrepareAfterDelay());
   AsyncMono::LateStartAsync();
+}
+
+vl::Routine SavingSystem::PrepareAfterDelay() {
+  for (int i = 0; i < kPrepareDelayEndsOfFrame; ++i) co_await vl::EndOfFrame();
+  PrepareCapture();
+}
+
+void SavingSystem::PrepareCapture() {
+  if (clearedUntilBuilt_ || Path().empty()) return;  // the level is about to be replaced
+  // With no file the first save starts from an empty map (only a save makes one); a file is read, and a
+  // damaged one set aside, by that save itself.
+  std::error_code ec;
+  if (!baseline_ && !std::filesystem::exists(Path(), ec)) baseline_ = vl::nrbf::Value(vl::nrbf::Dictionary{});
+  vl::nrbf::Dictionary* map = baseline_ ? &Map() : nullptr;
+  EnsureWriter(false);  // its worker waits; nothing is written before a save (after the tutorial)
+  entities_.clear();
+  scene().FindObjectsOfType(entities_, false);
+  prepared_.entries.clear();
+  prepared_.entries.reserve(entities_.size() + 1);
+  std::size_t listBytes = 0;
+  for (SaveableEntity* entity : entities_) {
+    vl::nrbf::Value* entry = map ? map->Find(entity->_id) : nullptr;
+    vl::nrbf::Dictionary* kept = entry ? entry->As<vl::nrbf::Dictionary>() : nullptr;
+    listBytes += entity->PrepareCapture(kept);
+    if (!kept && !prepared_.Find(entity->_id))
+      prepared_.entries.emplace_back(entity->_id, vl::nrbf::Value(entity->CaptureState()));
+  }
+  if (!map || !map->Find(kBuildIndexKey))
+    prepared_.entries.emplace_back(kBuildIndexKey, vl::nrbf::Value(std::int32_t{0}));
+  entities_.reserve(entities_.size() + 1);
+
+  // The snapshot as it would be written now, with the entries still to come: its size, and every list at
+  // its longest on top, bound what a save of this level writes.
+  vl::nrbf::Dictionary trial = map ? *map : vl::nrbf::Dictionary{};
+  if (map) map->entries.reserve(map->entries.size() + prepared_.entries.size());
+  for (const auto& entry : prepared_.entries) trial.entries.push_back(entry);
+  if (encoder_.Encode(vl::nrbf::Value(std::move(trial)), SnapshotSchema(), encoded_).ok()) {
+    const std::size_t bytes = encoded_.size() + listBytes;
+    encoder_.Reserve(SnapshotSchema(), bytes);
+    encoded_.reserve(bytes);
+    lastWritten_.reserve(bytes);
+    if (writer_) writer_->Reserve(bytes);
+  }
+}
+
+const std::filesystem::path& SavingSystem::Path() {
+  if (savePath_.empty()) savePath_ = SavePath();
+  return savePath_;
+}
+
+void SavingSystem::Capture(SaveableEntity& entity) {
+  vl::nrbf::Dictionary& map = Map();
+  vl::nrbf::Value* entry = map.Find(entity._id);
+  if (vl::nrbf::Dictionary* previous = entry ? entry->As<vl::nrbf::Dictionary>() : nullptr) {
+    entity.CaptureState(*previous, true);
+    return;
+  }
+  if (entry) {
+    *entry = vl::nrbf::Value(entity.CaptureState());  // it was no map: a damaged entry, replaced
+    return;
+  }
+  vl::nrbf::Value& added = AppendEntry(map, prepared_, entity._id);
+  if (vl::nrbf::Dictionary* made = added.As<vl::nrbf::Dictionary>())
+    entity.CaptureState(*made, false);
+  else
+    added = vl::nrbf::Value(entity.CaptureState());
+}
+
+void SavingSystem::SetBuildIndex(std::int32_t index) {
+  vl::nrbf::Dictionary& map = Map();
+  vl::nrbf::Value* entry = map.Find(kBuildIndexKey);
+  if (!entry) entry = &AppendEntry(map, prepared_, kBuildIndexKey);
+  *entry = vl::nrbf::Value(index);
+}
+
+bool SavingSystem::EnsureWriter(bool logFailure) {
+  const std::filesystem::path& path = Path();
+  if (writer_ && writer_->target() == path) return true;
+  const vl::FileStatus folder = vl::EnsureFolder(path.parent_path());
+  if (!folder.ok()) {
+    if (logFailure) vl::LogError("snapshot: " + folder.error);
+    return false;
+  }
+  writer_ = std::make_unique<vl::BackgroundFileWriter>(path);
+  return true;
 }
 
 void SavingSystem::EnsureBaseline() {
   if (baseline_) return;
-  const std::filesystem::path path = SavePath();
+  const std::filesystem::path& path = Path();
   FileRead read = ReadFile(path);
   if (read.map) {
-    baseline_ = std::move(*read.map);
+    baseline_ = vl::nrbf::Value(std::move(*read.map));
     return;
   }
-  baseline_.emplace();
+  baseline_ = vl::nrbf::Value(vl::nrbf::Dictionary{});
   if (read.missing) return;
   // Damaged: keep it for a person to look at instead of overwriting it.
   std::filesystem::path aside = path;
@@ -183,39 +282,26 @@ bool SavingSystem::Write(bool logTutorial) {
     if (logTutorial) vl::Log("tutorial not complete");
     return false;
   }
-  const std::filesystem::path path = SavePath();
-  if (path.empty() || clearedUntilBuilt_) return false;
+  if (clearedUntilBuilt_ || Path().empty()) return false;
   const auto started = std::chrono::steady_clock::now();
   EnsureBaseline();
-  vl::nrbf::Dictionary& map = *baseline_;
-  std::vector<SaveableEntity*> entities;
-  scene().FindObjectsOfType(entities, false);
-  for (SaveableEntity* entity : entities) {
-    const vl::nrbf::Value* previous = map.Find(entity->_id);
-    const vl::nrbf::Dictionary* previousMap = previous ? previous->As<vl::nrbf::Dictionary>() : nullptr;
-    vl::nrbf::Dictionary captured = entity->CaptureState(previousMap);
-    map.Set(entity->_id, vl::nrbf::Value(std::move(captured)));
-  }
-  map.Set(kBuildIndexKey, vl::nrbf::Value(std::int32_t{scene().buildIndex()}));
-  const vl::nrbf::EncodeStatus status = vl::nrbf::Encode(vl::nrbf::Value(map), SnapshotSchema(), encoded_);
+  entities_.clear();
+  scene().FindObjectsOfType(entities_, false);
+  for (SaveableEntity* entity : entities_) Capture(*entity);
+  SetBuildIndex(std::int32_t{scene().buildIndex()});
+  const vl::nrbf::EncodeStatus status = encoder_.Encode(*baseline_, SnapshotSchema(), encoded_);
   if (!status.ok()) {
     vl::LogError("snapshot: cannot encode: " + status.error);
     return false;
   }
   if (encoded_ == lastWritten_) return false;  // nothing changed since the last write
-  if (!writer_ || writer_->target() != path) {
-    const vl::FileStatus folder = vl::EnsureFolder(path.parent_path());
-    if (!folder.ok()) {
-      vl::LogError("snapshot: " + folder.error);
-      return false;
-    }
-    writer_ = std::make_unique<vl::BackgroundFileWriter>(path);
-  }
+  if (!EnsureWriter(true)) return false;
   stats_.maxSaveMs =
       std::max(stats_.maxSaveMs,
                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   lastWritten_ = encoded_;
   stats_.bytes = static_cast<std::int64_t>(encoded_.size());
+  const vl::nrbf::Dictionary& map = Map();
   stats_.entities = static_cast<int>(map.entries.size()) - (map.Find(kBuildIndexKey) ? 1 : 0);
   ++stats_.saves;
   writer_->Submit(encoded_);

@@ -10,8 +10,11 @@
 // Restored in the late stage of the first build of each level index; deleted at next level.
 //
 // Entities absent at a save keep their entry from the file; the file is read once, quietly, before the first
-// save of a run. A file that cannot be decoded is kept aside as "SaveData.sav.damaged" rather than replaced
-// by a map that lost every entity not present now.
+// save of a run. A few frames after the late stage (once the level's lists are found and the restores ran)
+// every saver builds the storage its captures need, so that a save in play allocates nothing: the snapshot's
+// entries are refilled in place and the encoder and the byte buffers keep their room. A file that cannot be
+// decoded is kept aside as "SaveData.sav.damaged" rather than replaced by a map that lost every entity not
+// present now.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/nrbf/codec.h"
 #include "engine/nrbf/value.h"
+#include "engine/time/routine.h"
 #include "game/ground/async_mono.h"
 
 namespace vl {
@@ -28,9 +33,12 @@ class BackgroundFileWriter;
 
 namespace game {
 
+class SaveableEntity;
+
 class SavingSystem : public AsyncMono {
  public:
   static SavingSystem* Instance;
+  static constexpr int kPrepareDelayEndsOfFrame = 5;  // after the level's finds (3) and restores (3, 4)
 
   // ---- Authored -------------------------------------------------------------------------------------------
   std::string _fileName = "SaveData";
@@ -47,6 +55,8 @@ class SavingSystem : public AsyncMono {
 
   // Saves (when the tutorial is done) and waits until the file is on disk: the end of the run.
   void SaveAndFlush();
+  // Builds the storage of the next captures (see above); LateStartAsync runs it after its delay.
+  void PrepareCapture();
 
   // ---- Figures for the run report -------------------------------------------------------------------------
   struct Stats {
@@ -84,9 +94,21 @@ class SavingSystem : public AsyncMono {
   void RestoreState(const vl::nrbf::Dictionary& map);
   bool Write(bool logTutorial);  // false when nothing was handed to the writer
   void EnsureBaseline();
+  vl::nrbf::Dictionary& Map() { return *baseline_->As<vl::nrbf::Dictionary>(); }
+  const std::filesystem::path& Path();     // SavePath, kept until Clear
+  void Capture(SaveableEntity& entity);    // refills the entity's entry of the map
+  void SetBuildIndex(std::int32_t index);  // the map's "lastSceneBuildIndex"
+  bool EnsureWriter(bool logFailure);      // false when the folder cannot be made
+  vl::Routine PrepareAfterDelay();
 
   Stats stats_;
-  std::optional<vl::nrbf::Dictionary> baseline_;  // the map as last read or saved
+  std::optional<vl::nrbf::Value> baseline_;  // the map as last read or saved (always a Dictionary)
+  // Entries made ahead for the map, by entity id and "lastSceneBuildIndex": the first save of a level moves
+  // them in, instead of making them in a frame of play.
+  vl::nrbf::Dictionary prepared_;
+  std::vector<SaveableEntity*> entities_;
+  std::filesystem::path savePath_;
+  vl::nrbf::Encoder encoder_;
   std::vector<std::uint8_t> encoded_;
   std::vector<std::uint8_t> lastWritten_;
   std::unique_ptr<vl::BackgroundFileWriter> writer_;

@@ -1,5 +1,9 @@
 #include "game/persistence/snapshot_records.h"
 
+#include <algorithm>
+
+#include "engine/nrbf/codec.h"
+
 namespace game {
 namespace {
 
@@ -68,6 +72,30 @@ bool Get(const Value& v, T& out) {
   return p != nullptr;
 }
 
+// v as an object of shape with its fields, each holding what it held; rebuilt only when it is not one.
+Object& Reuse(Value& v, const ClassShape& shape) {
+  Object* o = v.As<Object>();
+  if (!o || o->shape != &shape || o->fields.size() != shape.fields.size()) {
+    v = Value(Object{&shape, std::vector<Value>(shape.fields.size())});
+    o = v.As<Object>();
+  }
+  return *o;
+}
+
+void FillVec3(Value& v, const glm::vec3& p) {
+  Object& o = Reuse(v, S().vector3);
+  o.fields[0] = Value(p.x);
+  o.fields[1] = Value(p.y);
+  o.fields[2] = Value(p.z);
+}
+void FillQuat(Value& v, const glm::quat& q) {
+  Object& o = Reuse(v, S().quaternion);
+  o.fields[0] = Value(q.x);
+  o.fields[1] = Value(q.y);
+  o.fields[2] = Value(q.z);
+  o.fields[3] = Value(q.w);
+}
+
 Value Vec3(const glm::vec3& v) { return Make(S().vector3, {v.x, v.y, v.z}); }
 bool Vec3(const Value& v, glm::vec3& out) {
   const Object* o = Of(v, S().vector3);
@@ -122,6 +150,34 @@ Value To(const TransformState& s) {
   return Make(S().transform, {Vec3(s.Position), Make(S().quaternion, {q.x, q.y, q.z, q.w}), Vec3(s.Scale)});
 }
 Value To(const ResourceState& s) { return Make(S().resource, {s.Type, To(s.TransformState)}); }
+
+void Fill(Value& v, const ZoneState& s) { Reuse(v, S().zone).fields[0] = Value(s.isSaled); }
+void Fill(Value& v, const ChestState& s) { Reuse(v, S().chest).fields[0] = Value(s.isCollected); }
+void Fill(Value& v, const SandStackState& s) { Reuse(v, S().stack).fields[0] = Value(s.filledCount); }
+void Fill(Value& v, const CollectionPieceState& s) { Reuse(v, S().piece).fields[0] = Value(s.isCollected); }
+void Fill(Value& v, const InnerCellInfo& s) {
+  Object& o = Reuse(v, S().cell);
+  o.fields[0] = Value(s.resType);
+  Object& c = Reuse(o.fields[1], S().color);
+  c.fields[0] = Value(s.targetColor.r);
+  c.fields[1] = Value(s.targetColor.g);
+  c.fields[2] = Value(s.targetColor.b);
+  c.fields[3] = Value(s.targetColor.a);
+  o.fields[2] = Value(s.row);
+  o.fields[3] = Value(s.col);
+  o.fields[4] = Value(s.floorNum);
+}
+void Fill(Value& v, const TransformState& s) {
+  Object& o = Reuse(v, S().transform);
+  FillVec3(o.fields[0], s.Position);
+  FillQuat(o.fields[1], s.Rotation);
+  FillVec3(o.fields[2], s.Scale);
+}
+void Fill(Value& v, const ResourceState& s) {
+  Object& o = Reuse(v, S().resource);
+  o.fields[0] = Value(s.Type);
+  Fill(o.fields[1], s.TransformState);
+}
 
 bool From(const Value& v, ZoneState& s) {
   const Object* o = Of(v, S().zone);
@@ -184,9 +240,79 @@ bool FromList(const Value& v, std::vector<T>& records) {
   return true;
 }
 
-#define VL_SNAPSHOT_LIST(T)                                \
-  template Value ToList<T>(const std::vector<T>& records); \
-  template bool FromList<T>(const Value& v, std::vector<T>& records);
+template <typename T>
+void RecordList<T>::Reserve(std::size_t count) {
+  if (count <= reserved_) return;
+  if (room_.capacity() < count) room_.reserve(count);
+  spare_.reserve(count);
+  for (std::size_t made = reserved_; made < count; ++made) {
+    spare_.emplace_back();
+    game::Fill(spare_.back(), T{});
+  }
+  reserved_ = count;
+}
+
+template <typename T>
+void RecordList<T>::Fill(Value& v, std::span<const T> records) {
+  vl::nrbf::List* list = v.As<vl::nrbf::List>();
+  if (!list || list->element != &ShapeOf<T>()) {
+    Release(v);
+    vl::nrbf::List made;
+    made.element = &ShapeOf<T>();
+    made.items = std::move(room_);
+    room_ = {};
+    v = Value(std::move(made));
+    list = v.As<vl::nrbf::List>();
+  }
+  std::vector<Value>& items = list->items;
+  if (items.capacity() < records.size()) items.reserve(std::max(records.size(), reserved_));
+  while (items.size() > records.size()) {
+    spare_.push_back(std::move(items.back()));
+    items.pop_back();
+  }
+  while (items.size() < records.size()) {
+    if (spare_.empty()) {
+      items.emplace_back();
+    } else {
+      items.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+    }
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) game::Fill(items[i], records[i]);
+}
+
+template <typename T>
+void RecordList<T>::Release(Value& v) {
+  if (vl::nrbf::List* list = v.As<vl::nrbf::List>(); list && list->element == &ShapeOf<T>()) {
+    for (Value& item : list->items) spare_.push_back(std::move(item));
+    list->items.clear();
+    if (list->items.capacity() > room_.capacity()) room_ = std::move(list->items);
+  }
+  v = Value();
+}
+
+template <typename T>
+std::size_t RecordList<T>::MostBytes() const {
+  if (reserved_ == 0) return 0;
+  // A list of one record as a stream of its own (headers, metadata and library included), and what each
+  // further record adds; then the nulls past the items, at most one 5-byte record.
+  std::vector<std::uint8_t> one, two;
+  vl::nrbf::Encoder encoder;
+  (void)encoder.Encode(ToList(std::vector<T>(1)), SnapshotSchema(), one);
+  (void)encoder.Encode(ToList(std::vector<T>(2)), SnapshotSchema(), two);
+  return one.size() + (reserved_ - 1) * (two.size() - one.size()) + 5;
+}
+
+template <typename T>
+void RecordList<T>::ReserveIn(Value& v) const {
+  if (vl::nrbf::List* list = v.As<vl::nrbf::List>(); list && list->element == &ShapeOf<T>())
+    list->items.reserve(reserved_);
+}
+
+#define VL_SNAPSHOT_LIST(T)                                           \
+  template Value ToList<T>(const std::vector<T>& records);            \
+  template bool FromList<T>(const Value& v, std::vector<T>& records); \
+  template class RecordList<T>;
 VL_SNAPSHOT_LIST(ZoneState)
 VL_SNAPSHOT_LIST(ChestState)
 VL_SNAPSHOT_LIST(SandStackState)

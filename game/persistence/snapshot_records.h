@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <span>
 #include <vector>
 
 #include "engine/nrbf/value.h"
@@ -61,9 +62,43 @@ bool From(const vl::nrbf::Value& v, InnerCellInfo& s);
 bool From(const vl::nrbf::Value& v, TransformState& s);
 bool From(const vl::nrbf::Value& v, ResourceState& s);
 
+// Refill v with a record in place: the same value as To(s), but when v already holds a record of that kind
+// its storage is kept and nothing is allocated.
+void Fill(vl::nrbf::Value& v, const ZoneState& s);
+void Fill(vl::nrbf::Value& v, const ChestState& s);
+void Fill(vl::nrbf::Value& v, const SandStackState& s);
+void Fill(vl::nrbf::Value& v, const CollectionPieceState& s);
+void Fill(vl::nrbf::Value& v, const InnerCellInfo& s);
+void Fill(vl::nrbf::Value& v, const TransformState& s);
+void Fill(vl::nrbf::Value& v, const ResourceState& s);
+
 // A List<T> of records, in order.
 template <typename T>
 vl::nrbf::Value ToList(const std::vector<T>& records);
+
+// The storage of one saver's List<T> from one capture to the next. Items a shorter capture gave back wait
+// here for a longer one, so refilling allocates nothing once the storage has seen the longest list; Reserve
+// builds that storage ahead, while a level loads.
+template <typename T>
+class RecordList {
+ public:
+  // Makes items (and a list's room) for count records, of which those not in a list wait here.
+  void Reserve(std::size_t count);
+  // v becomes the same value as ToList(records), reusing v's own list and items and the waiting ones.
+  void Fill(vl::nrbf::Value& v, std::span<const T> records);
+  // v becomes null; a List<T> it held gives its items and its room back here.
+  void Release(vl::nrbf::Value& v);
+  // A List<T> in v (one read from a file) gets the room Reserve was asked for; its value stays.
+  void ReserveIn(vl::nrbf::Value& v) const;
+  std::size_t waiting() const { return spare_.size(); }  // items ready for a longer list
+  // The most bytes a list of as many records as were reserved takes in a snapshot, measured by encoding.
+  std::size_t MostBytes() const;
+
+ private:
+  std::vector<vl::nrbf::Value> spare_;
+  std::vector<vl::nrbf::Value> room_;  // an empty item vector with capacity, for the next list made
+  std::size_t reserved_ = 0;
+};
 // Reads a List<T>; false when v is not a list of T or one item is damaged.
 template <typename T>
 bool FromList(const vl::nrbf::Value& v, std::vector<T>& records);

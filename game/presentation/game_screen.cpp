@@ -15,15 +15,15 @@ GameScreen* GameScreen::Instance = nullptr;
 
 void GameScreen::Awake() {
   Instance = this;
-  EventManager::Add(GameFlowEvents::kOpenStartGame, MakeCallback(this, &GameScreen::OpenStartGamePopup))
+  EventManager::Add(GameFlowEvents::kOpenStartGame, MakeCallback<&GameScreen::OpenStartGamePopup>(this))
       .AddTo(dispose_);
-  EventManager::Add(GameFlowEvents::kOpenLosePopup, MakeCallback(this, &GameScreen::OpenLosePopup))
+  EventManager::Add(GameFlowEvents::kOpenLosePopup, MakeCallback<&GameScreen::OpenLosePopup>(this))
       .AddTo(dispose_);
   EventManager::Add<CurrencyReward>(GameFlowEvents::kOpenWinPopup,
-                                    MakeCallback(this, &GameScreen::OpenWinPopup))
+                                    MakeCallback<&GameScreen::OpenWinPopup>(this))
       .AddTo(dispose_);
   EventManager::Add(GameFlowEvents::kLevelLoadFailed,
-                    MakeCallback(this, &GameScreen::OpenLevelLoadFailedPopup))
+                    MakeCallback<&GameScreen::OpenLevelLoadFailedPopup>(this))
       .AddTo(dispose_);
 }
 

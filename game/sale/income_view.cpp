@@ -77,8 +77,8 @@ void IncomeView::Claim() {
 
 void IncomeView::Awake() {
   calculateGroupTimer = Timer(calculateGroupTime);
-  EventManager::Add<int>(_incomeUpdatedEventName, MakeCallback(this, &IncomeView::UpdateValue)).AddTo(bus_);
-  EventManager::Add(_sellingEndedEventName, MakeCallback(this, &IncomeView::ResetValue)).AddTo(bus_);
+  EventManager::Add<int>(_incomeUpdatedEventName, MakeCallback<&IncomeView::UpdateValue>(this)).AddTo(bus_);
+  EventManager::Add(_sellingEndedEventName, MakeCallback<&IncomeView::ResetValue>(this)).AddTo(bus_);
   // The view of a level being replaced hands the role over quietly; what it had pending stays in
   // PendingIncome for this one.
   if (Instance && Instance != this && Instance->gameObject().isDestroyRequested()) Instance = nullptr;

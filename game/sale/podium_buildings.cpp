@@ -37,6 +37,19 @@ bool IsVehicle(const vl::Collider& other) { return other.gameObject().CompareTag
 
 // ============================================== PlayerPodiumAnimation =====================================
 
+void PlayerPodiumAnimation::Place(const glm::vec3* position, const glm::quat* rotation) {
+  PlayerController* controller = driven_.Get();
+  if (!controller) return;
+  vl::Transform& t = controller->transform();
+  if (position) t.SetPosition(*position);
+  if (rotation) t.SetRotation(*rotation);
+  if (vl::Rigidbody* body = controller->rb.Get()) {
+    if (position) body->MovePosition(*position);
+    if (rotation) body->MoveRotation(*rotation);
+    body->SetVelocity(glm::vec3(0.0f));
+  }
+}
+
 void PlayerPodiumAnimation::Drive(PlayerController& vehicle, const glm::vec3& position,
                                   const glm::quat& rotation, std::function<void()> onArrived) {
   move_.Kill();
@@ -44,31 +57,34 @@ void PlayerPodiumAnimation::Drive(PlayerController& vehicle, const glm::vec3& po
   vl::TweenManager& tweens = vl::TweenSystem::Of(gameObject().scene());
   // The vehicle is a simulated body: its pose is the body's, so every step of the drive teleports the body
   // (and the transform with it) instead of moving the transform alone, which the next physics step would
-  // undo.
-  vl::Ref<PlayerController> ref(&vehicle);
-  auto place = [ref](const glm::vec3* p, const glm::quat* q) {
-    PlayerController* controller = ref.Get();
-    if (!controller) return;
-    vl::Transform& t = controller->transform();
-    if (p) t.SetPosition(*p);
-    if (q) t.SetRotation(*q);
-    if (vl::Rigidbody* body = controller->rb.Get()) {
-      if (p) body->MovePosition(*p);
-      if (q) body->MoveRotation(*q);
-      body->SetVelocity(glm::vec3(0.0f));
-    }
-  };
+  // undo. The drive's state lives here and the tweens' callbacks hold only `this` (small enough to stay
+  // inside the callbacks), so a visit to the podium allocates nothing.
+  driven_ = &vehicle;
+  drivePosition_ = position;
+  driveRotation_ = rotation;
+  onArrived_ = std::move(onArrived);
   const float duration = _animationParameters.duration;
-  turn_ = tweens.To([ref] { return ref ? ref->transform().rotation() : glm::quat(1, 0, 0, 0); },
-                    [place](glm::quat q) { place(nullptr, &q); }, rotation, duration);
+  turn_ = tweens.To(
+      [this] {
+        const PlayerController* c = driven_.Get();
+        return c ? c->transform().rotation() : glm::quat(1, 0, 0, 0);
+      },
+      [this](glm::quat q) { Place(nullptr, &q); }, rotation, duration);
   _animationParameters.ApplyTo(turn_);
-  move_ = tweens.To([ref] { return ref ? ref->transform().position() : glm::vec3(0.0f); },
-                    [place](glm::vec3 p) { place(&p, nullptr); }, [position] { return position; }, duration);
+  move_ = tweens.To(
+      [this] {
+        const PlayerController* c = driven_.Get();
+        return c ? c->transform().position() : glm::vec3(0.0f);
+      },
+      [this](glm::vec3 p) { Place(&p, nullptr); }, [this] { return drivePosition_; }, duration);
   _animationParameters.ApplyTo(move_);
-  move_.OnComplete([this, place, position, rotation, onArrived = std::move(onArrived)] {
+  move_.OnComplete([this] {
     turn_.Kill();
-    place(&position, &rotation);  // parked exactly, whatever the ease left
-    if (onArrived) onArrived();
+    Place(&drivePosition_, &driveRotation_);  // parked exactly, whatever the ease left
+    // Taken out first: the callback may start the next drive, which sets a new one.
+    std::function<void()> arrived = std::move(onArrived_);
+    onArrived_ = nullptr;
+    if (arrived) arrived();
   });
 }
 

@@ -64,8 +64,15 @@ class PlayerPodiumAnimation : public vl::Component {
  private:
   void Drive(PlayerController& vehicle, const glm::vec3& position, const glm::quat& rotation,
              std::function<void()> onArrived);
+  void Place(const glm::vec3* position,
+             const glm::quat* rotation);  // the driven vehicle's body and transform
   vl::Tween move_;
   vl::Tween turn_;
+  // The drive under way: its vehicle, where it parks, and what runs once it is parked.
+  vl::Ref<PlayerController> driven_;
+  glm::vec3 drivePosition_{0.0f};
+  glm::quat driveRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  std::function<void()> onArrived_;
 };
 
 class ShopHandle : public vl::Component {

@@ -59,15 +59,15 @@ void ResourceSaleZonePresenter::Awake() {
                  ": ResourceSaleZonePresenter has no _handle and the level has no sale zone");
     return;
   }
-  handle->GroupSold.Add(MakeCallback(this, &ResourceSaleZonePresenter::OnGroupSold));
-  handle->SellingEnded.Add(MakeCallback(this, &ResourceSaleZonePresenter::OnSellingEnded));
+  handle->GroupSold.Add(MakeCallback<&ResourceSaleZonePresenter::OnGroupSold>(this));
+  handle->SellingEnded.Add(MakeCallback<&ResourceSaleZonePresenter::OnSellingEnded>(this));
   subscribed_ = handle;
 }
 
 void ResourceSaleZonePresenter::OnDestroy() {
   if (ResourceSaleHandle* handle = subscribed_.Get()) {
-    handle->GroupSold.Remove(MakeCallback(this, &ResourceSaleZonePresenter::OnGroupSold));
-    handle->SellingEnded.Remove(MakeCallback(this, &ResourceSaleZonePresenter::OnSellingEnded));
+    handle->GroupSold.Remove(MakeCallback<&ResourceSaleZonePresenter::OnGroupSold>(this));
+    handle->SellingEnded.Remove(MakeCallback<&ResourceSaleZonePresenter::OnSellingEnded>(this));
   }
   subscribed_.Reset();
 }

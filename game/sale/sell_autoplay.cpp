@@ -23,6 +23,7 @@
 #include "game/flow/game_state_handler.h"
 #include "game/sale/next_level_handle.h"
 #include "game/sale/resource_sale_handle.h"
+#include "game/toolkit/log_line.h"
 
 namespace game {
 
@@ -191,8 +192,7 @@ bool SellAutoplay::DriveTowards(vl::ScriptedInput& script, const glm::vec3& posi
     sinceProgress_ = 0.0f;
     bestDistance_ = std::numeric_limits<float>::max();
     ++sidesteps_;
-    vl::Log("autoplay: no headway at (" + std::to_string(position.x) + ", " + std::to_string(position.z) +
-            "), sidestepping");
+    LogLine("autoplay: no headway at ({:f}, {:f}), sidestepping", position.x, position.z);
   }
   Steer(script, axes);
   return false;

@@ -78,11 +78,11 @@ float ShovelTeethSpeedUpgradeBehavior::GetPowerIncrement() const {
 // ============================================== Cutting capacity ==========================================
 
 float CuttingCapacityUpgradeBehavior::DigForce() const {
-  std::vector<float> increments;
-  increments.reserve(_subUpgrades.size());
+  // Summed in place, in DigForceSum's order: an upgrade in play recomputes it without a list.
+  float sum = ObjectConfig::GetConfig<PlayerConfig>().CuttingCapacity.DefaultPower;
   for (const vl::Ref<ShovelTeethUpgradeBehaviorBase>& ref : _subUpgrades)
-    if (const ShovelTeethUpgradeBehaviorBase* sub = ref.Get()) increments.push_back(sub->GetPowerIncrement());
-  return DigForceSum(ObjectConfig::GetConfig<PlayerConfig>().CuttingCapacity.DefaultPower, increments);
+    if (const ShovelTeethUpgradeBehaviorBase* sub = ref.Get()) sum += sub->GetPowerIncrement();
+  return sum;
 }
 
 void CuttingCapacityUpgradeBehavior::RecomputeDigForce() {

@@ -11,11 +11,13 @@
 
 namespace game {
 
-std::string UpgradeBehavior::PrefsKey() const {
-  std::string key(InternalKey);
-  key += '.';
-  key += KeyPostfix();
-  return key;
+const std::string& UpgradeBehavior::PrefsKey() const {
+  if (prefsKey_.empty()) {
+    prefsKey_ = InternalKey;
+    prefsKey_ += '.';
+    prefsKey_ += KeyPostfix();
+  }
+  return prefsKey_;
 }
 
 int UpgradeBehavior::Level() const {
@@ -45,6 +47,7 @@ void UpgradeBehavior::Upgrade() {
 void UpgradeBehavior::Init() { SetLevelInternal(Level()); }
 
 void UpgradeBehavior::Awake() {
+  PrefsKey();  // made while the level loads, read by every upgrade in play
   if (eventName.empty()) return;
   EventManager::Add(eventName, Callback<void()>::Bind<&UpgradeBehavior::Upgrade>(this)).AddTo(eventDisposal);
 }

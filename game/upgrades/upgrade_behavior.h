@@ -28,9 +28,9 @@ class UpgradeBehavior : public AsyncMono {
   // ---- State ----------------------------------------------------------------------------------------------
   EventDisposal eventDisposal;  // the subscription to eventName
 
-  std::string PrefsKey() const;  // "upgrades." + KeyPostfix(), e.g. "upgrades.player.speed"
-  int Level() const;             // the stored level, clamped to [0, _maxLevel]
-  void SetLevel(int level);      // stores it (clamped); applies nothing
+  const std::string& PrefsKey() const;  // "upgrades." + KeyPostfix(), e.g. "upgrades.player.speed"; made once
+  int Level() const;                    // the stored level, clamped to [0, _maxLevel]
+  void SetLevel(int level);             // stores it (clamped); applies nothing
 
   // Level + 1 stored (never above _maxLevel), applied, then _upgradeAction sent.
   void Upgrade();
@@ -44,6 +44,7 @@ class UpgradeBehavior : public AsyncMono {
 
  private:
   mutable bool reportedRange_ = false;
+  mutable std::string prefsKey_;  // PrefsKey's text, made at the first call (Awake)
 };
 
 }  // namespace game

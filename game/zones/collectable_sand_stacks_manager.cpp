@@ -136,6 +136,13 @@ void CollectableSandStacksManager::OnTriggerExit(vl::Collider& other) {
   if (other.gameObject().CompareTag("Player")) SetIsPlayerInside(false);
 }
 
+void CollectableSandStacksManager::CheckValues(ConfigCheck& check) {
+  // A drop of no duration or of no units never moves sand; negative delays mean none.
+  check.Clamp("dropDuration", dropDuration, 0.01f, 60.0f);
+  check.Clamp("vibrationDelay", vibrationDelay, 0.0f, 60.0f);
+  check.Clamp("particlesPerDropCount", particlesPerDropCount, 1, 1000);
+}
+
 VL_REGISTER(CollectableSandStacksManager) {
   vl::ComponentClass<CollectableSandStacksManager>("CollectableSandStacksManager")
       .Field("insideSandStacks", &CollectableSandStacksManager::insideSandStacks)

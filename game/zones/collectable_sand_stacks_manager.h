@@ -13,6 +13,7 @@
 
 #include "engine/core/ref.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/config_check.h"
 #include "game/toolkit/timer.h"
 
 namespace vl {
@@ -47,8 +48,9 @@ struct RepeatingInterval {
   }
 };
 
-class CollectableSandStacksManager : public AsyncMono {
+class CollectableSandStacksManager : public AsyncMono, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // ---- Authored -------------------------------------------------------------------------------------------
   std::vector<vl::Ref<CollectableSandStack>> insideSandStacks;  // the zone's piles, in turn order
   float dropDuration = 1.0f;            // seconds to empty the pile that starts a drop

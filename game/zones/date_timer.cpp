@@ -12,7 +12,14 @@ namespace {
 constexpr double kMaxPeriodSeconds = 100.0 * 365.25 * 86400.0;
 }  // namespace
 
-std::string FormatUtcTime(vl::DateTicks utc) { return std::to_string(utc + kUtcTimeMarker); }
+UtcTimeText UtcTimeTextOf(vl::DateTicks utc) {
+  UtcTimeText text;
+  const auto [end, ec] = std::to_chars(text.chars, text.chars + sizeof text.chars, utc + kUtcTimeMarker);
+  text.size = ec == std::errc() ? static_cast<unsigned char>(end - text.chars) : 0;
+  return text;
+}
+
+std::string FormatUtcTime(vl::DateTicks utc) { return std::string(UtcTimeTextOf(utc).view()); }
 
 std::optional<vl::DateTicks> ParseUtcTime(std::string_view text) {
   int64_t value = 0;

@@ -18,6 +18,13 @@ inline constexpr vl::DateTicks kMaxDateTicks = 3155378975999999999LL;
 
 // The stored text of a UTC time: the decimal tick count plus the UTC marker ("5249719563...").
 std::string FormatUtcTime(vl::DateTicks utc);
+// The same text held in a buffer of its own, for saves made in play (no allocation).
+struct UtcTimeText {
+  char chars[24];  // a signed 64-bit number needs at most 20
+  unsigned char size = 0;
+  std::string_view view() const { return std::string_view(chars, size); }
+};
+UtcTimeText UtcTimeTextOf(vl::DateTicks utc);
 // Back from the stored text: empty when the text is not a whole number, lacks the UTC marker or names no
 // time between year 1 and year 9999.
 std::optional<vl::DateTicks> ParseUtcTime(std::string_view text);

@@ -2,14 +2,15 @@
 
 #include <stdexcept>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_text.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/ground/player_stats.h"
-#include "game/presentation/camera/camera_manager.h"
 #include "game/zones/gui_zone_info.h"
+#include "game/zones/zone_camera.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_saler.h"
 
@@ -24,6 +25,17 @@ void Show(vl::GameObject* object, bool shown) {
 
 void ZoneLocker::Awake() {
   if (!zoneSaler) zoneSaler = gameObject().GetComponent<ZoneSaler>();
+}
+
+const std::string& ZoneLocker::GetPrefsKey() const {
+  constexpr std::string_view kSuffix = "_key";
+  const std::string_view key = prefsKey_;
+  if (key.size() != lockerId.size() + kSuffix.size() || !key.starts_with(lockerId) ||
+      !key.ends_with(kSuffix)) {
+    prefsKey_ = lockerId;
+    prefsKey_ += kSuffix;
+  }
+  return prefsKey_;
 }
 
 void ZoneLocker::OnDestroy() {
@@ -59,10 +71,10 @@ void ZoneLocker::CheckIsLocked(bool withCameraReplace) {
       isLocked = current < unlockValue;
     } else if (!withCameraReplace || isCameraAlreadyReplaced) {
       if (!cameraShowPending_) isLocked = false;
-    } else if (CameraManager* camera = CameraManager::Instance) {
+    } else if (IZoneCamera* camera = engine().Get<IZoneCamera>()) {
       isCameraAlreadyReplaced = true;
       cameraShowPending_ = true;
-      camera->cameraReplaceQueue.AddReplaceQueue(
+      camera->QueueZoneVisit(
           transform().position() + cameraLookOffset, 1.0f, [this] { OnCameraVisitDone(); }, this);
     } else {
       // No camera to show it with: the show is skipped, the unlock is not.

@@ -59,7 +59,9 @@ class ZoneLocker : public vl::Component {
   bool GetIsBought() const;
   void SetIsPlayerInside(bool inside) { isPlayerInside = inside; }
   bool GetIsPlayerInside() const { return isPlayerInside; }
-  std::string GetPrefsKey() const { return lockerId + "_key"; }  // 1 once bought
+  // lockerId + "_key", 1 once bought; made when first asked (the zone's Start) and kept, so a purchase in
+  // play reads it without a new string.
+  const std::string& GetPrefsKey() const;
   bool IsCameraShowPending() const { return cameraShowPending_; }
 
   void PlayerEnterZone();  // only when the vehicle is on no other plot
@@ -71,6 +73,7 @@ class ZoneLocker : public vl::Component {
  private:
   void OnCameraVisitDone();
   bool cameraShowPending_ = false;
+  mutable std::string prefsKey_;  // GetPrefsKey's text, remade only when lockerId changed
 };
 
 }  // namespace game

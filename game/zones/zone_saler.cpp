@@ -7,6 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/ui_text.h"
 #include "game/economy/currency.h"
+#include "game/toolkit/log_line.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/gui_zone_info.h"
 #include "game/zones/zone_coins.h"
@@ -74,7 +75,7 @@ bool ZoneSaler::TrySale(bool isSaleFree) {
     if (GuiZoneInfo* panel = GuiZoneInfo::Instance) panel->HideAllBlocks();
     coins->SetCount(coins->Count() - salePrice);
     ZoneStats::Get().OnZoneBought(salePrice);
-    vl::Log(fmt::format("Zone {} bought for {}", locker->lockerId, salePrice));
+    LogLine("Zone {} bought for {}", locker->lockerId, salePrice);
   }
   if (locker) locker->CheckIsLocked(false);
   return isSaled;

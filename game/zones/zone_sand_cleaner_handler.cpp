@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -22,12 +23,12 @@
 #include "game/digging/vehicle/player_logic.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/ground/save_system.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/gui_sand_cleaner_panel.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
@@ -297,9 +298,8 @@ GuiSandCleanerPanel* ZoneSandCleanerHandler::Panel() const {
 
 void ZoneSandCleanerHandler::CheckCollectionsUnlock() {
   if (!GetIsReadyToUpdate()) return;
-  const LevelHandler* level =
-      CustomLevelHolder::Instance ? CustomLevelHolder::Instance->CurrentLevel.Get() : nullptr;
-  if (!level || !level->collectionMuseum) {
+  const ILevelMuseum* museum = engine().Get<ILevelMuseum>();
+  if (!museum || !museum->CurrentLevelHasMuseum()) {
     if (!reportedNoMuseum_) vl::LogError("collectionMuseum not found!");
     reportedNoMuseum_ = true;
     return;
@@ -402,8 +402,8 @@ void ZoneSandCleanerHandler::Save() {
   SaveSystem::Save<int32_t>(kInsideKey, insideMeshParticlesCount);
   SaveSystem::Save<int32_t>(kEfficiencyLevelKey, efficiencyUpgrades.currentLevel);
   SaveSystem::Save<int32_t>(kCapacityLevelKey, capacityUpgrades.currentLevel);
-  SaveSystem::Save(kStartKey, FormatUtcTime(generateDateTimer.GetStartDateTime()));
-  SaveSystem::Save(kTargetKey, FormatUtcTime(generateDateTimer.GetTargetDateTime()));
+  SaveSystem::Save(kStartKey, UtcTimeTextOf(generateDateTimer.GetStartDateTime()).view());
+  SaveSystem::Save(kTargetKey, UtcTimeTextOf(generateDateTimer.GetTargetDateTime()).view());
   Prefs().Save();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -12,11 +13,11 @@
 #include "game/digging/collectable_sand_stack.h"
 #include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/ground/save_system.h"
 #include "game/toolkit/prefs.h"
 #include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/gui_sand_generation_panel.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_saler.h"
@@ -121,9 +122,8 @@ void ZoneSandGeneratorHandler::UpgradeCapacity(bool checkOnly, bool isFree) {
 
 void ZoneSandGeneratorHandler::CheckCollectionsUnlock() {
   if (!GetIsReadyToUpdate()) return;
-  const LevelHandler* level =
-      CustomLevelHolder::Instance ? CustomLevelHolder::Instance->CurrentLevel.Get() : nullptr;
-  if (!level || !level->collectionMuseum) {
+  const ILevelMuseum* museum = engine().Get<ILevelMuseum>();
+  if (!museum || !museum->CurrentLevelHasMuseum()) {
     if (!reportedNoMuseum_) vl::LogError("collectionMuseum not found!");
     reportedNoMuseum_ = true;
     return;
@@ -226,8 +226,8 @@ void ZoneSandGeneratorHandler::Save() {
   SaveSystem::Save<int32_t>(kCountKey, generatedSandCount);
   SaveSystem::Save<int32_t>(kSpeedLevelKey, speedUpgrades.currentLevel);
   SaveSystem::Save<int32_t>(kCapacityLevelKey, capacityUpgrades.currentLevel);
-  SaveSystem::Save(kStartKey, FormatUtcTime(generateDateTimer.GetStartDateTime()));
-  SaveSystem::Save(kTargetKey, FormatUtcTime(generateDateTimer.GetTargetDateTime()));
+  SaveSystem::Save(kStartKey, UtcTimeTextOf(generateDateTimer.GetStartDateTime()).view());
+  SaveSystem::Save(kTargetKey, UtcTimeTextOf(generateDateTimer.GetTargetDateTime()).view());
   Prefs().Save();
 }
 

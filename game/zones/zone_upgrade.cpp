@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/toolkit/log_line.h"
 #include "game/zones/zone_units.h"
 
 namespace game {
@@ -80,7 +81,7 @@ const UnlockRequiredCollection* SandGeneratorUpgrades::GetRequiredCollectionOnLe
 void SandGeneratorUpgrades::UpgradeAndLog(const char* what) {
   ZoneUpgradeBase::Upgrade();
   CheckUnlocks();
-  vl::Log(what + FloatText(GetCurrentZoneUpgradeValue().count));
+  LogLine("{}{}", what, GetCurrentZoneUpgradeValue().count);  // the same text as FloatText
 }
 
 void SandCleanerUpgrades::CheckUnlocks() {

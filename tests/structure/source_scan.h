@@ -8,6 +8,10 @@
 
 namespace vl::structure {
 
+// The .h and .cpp files under root/folder, for each folder that exists, in the order the folders are given.
+std::vector<std::filesystem::path> SourceFiles(const std::filesystem::path& root,
+                                               const std::vector<std::string>& folders);
+
 // Each line of the .h and .cpp files under root/folder (for each folder that exists) whose code before a
 // "//" comment matches `pattern`, as "file:line: text" with the file relative to root.
 std::vector<std::string> LinesMatching(const std::filesystem::path& root,

@@ -4,6 +4,7 @@
 #include "engine/render/components/light.h"
 #include "engine/render/components/mesh_renderer.h"
 #include "engine/render/components/paintable_renderer.h"
+#include "engine/render/components/paintable_sphere.h"
 #include "engine/render/components/render_environment.h"
 
 namespace vl {
@@ -36,6 +37,11 @@ VL_REGISTER(RenderComponents) {
       .Field("fogStart", &RenderEnvironment::fogStart)
       .Field("fogEnd", &RenderEnvironment::fogEnd)
       .Field("ambient", &RenderEnvironment::ambient);
+  ComponentClass<PaintableSphere>("PaintableSphere")
+      .Field("textureWidth", &PaintableSphere::textureWidth)
+      .Field("textureHeight", &PaintableSphere::textureHeight)
+      .Field("radius", &PaintableSphere::radius)
+      .Field("fillColor", &PaintableSphere::fillColor);
   ComponentClass<PaintableRenderer>("PaintableRenderer")
       .Field("textureWidth", &PaintableRenderer::textureWidth)
       .Field("textureHeight", &PaintableRenderer::textureHeight)

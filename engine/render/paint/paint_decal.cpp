@@ -14,6 +14,30 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f
 
 }  // namespace
 
+bool BlendDecalTexel(const Decal& decal, const glm::vec3& d, int priority, uint8_t* p,
+                     uint8_t& texelPriority) {
+  const float softness = Unit(decal.softness);
+  const float r = decal.shape == DecalShape::Circle ? std::sqrt(d.x * d.x + d.y * d.y)
+                                                    : std::max(std::abs(d.x), std::abs(d.y));
+  const float coverage =
+      softness > 0.0f ? std::clamp((1.0f - r) / softness, 0.0f, 1.0f) : (r <= 1.0f ? 1.0f : 0.0f);
+  if (coverage <= 0.0f) return false;
+  const uint8_t level = static_cast<uint8_t>(std::clamp(priority, 0, 255));
+  if (texelPriority > level) return false;
+  texelPriority = level;
+  const float w = coverage * Unit(decal.color.a);
+  if (decal.blend == DecalBlend::Paint) {
+    const glm::vec3 paint = glm::vec3(Unit(decal.color.r), Unit(decal.color.g), Unit(decal.color.b)) * 255.0f;
+    p[0] = ToByte(p[0] + (paint.r - p[0]) * w);
+    p[1] = ToByte(p[1] + (paint.g - p[1]) * w);
+    p[2] = ToByte(p[2] + (paint.b - p[2]) * w);
+    p[3] = ToByte(p[3] + (255.0f - p[3]) * w);
+  } else {
+    p[3] = ToByte(p[3] * (1.0f - w));
+  }
+  return true;
+}
+
 int PaintDecal(PaintableSurface& surface, const glm::vec3& hit, const glm::quat& rotation, const Decal& decal,
                int priority) {
   if (!surface.mapped() || !Finite(hit)) return 0;
@@ -54,10 +78,6 @@ int PaintDecal(PaintableSurface& surface, const glm::vec3& hit, const glm::quat&
   const glm::vec3 stepJ = toDecal(surface.worldStepY());
   const glm::vec3 start = toDecal(surface.TexelCenterToWorld(x0, y0) - hit);
 
-  const float softness = Unit(decal.softness);
-  const float strength = Unit(decal.color.a);
-  const glm::vec3 paint = glm::vec3(Unit(decal.color.r), Unit(decal.color.g), Unit(decal.color.b)) * 255.0f;
-  const uint8_t level = static_cast<uint8_t>(std::clamp(priority, 0, 255));
   uint8_t* pixels = surface.mutablePixels();
   uint8_t* priorities = surface.mutablePriorities();
   const int width = surface.width();
@@ -70,24 +90,8 @@ int PaintDecal(PaintableSurface& surface, const glm::vec3& hit, const glm::quat&
       // Recomputed rather than accumulated, so a wide decal does not drift at its far edge.
       const glm::vec3 d = row + static_cast<float>(i - x0) * stepI;
       if (std::abs(d.z) > 1.0f) continue;
-      const float r = decal.shape == DecalShape::Circle ? std::sqrt(d.x * d.x + d.y * d.y)
-                                                        : std::max(std::abs(d.x), std::abs(d.y));
-      const float coverage =
-          softness > 0.0f ? std::clamp((1.0f - r) / softness, 0.0f, 1.0f) : (r <= 1.0f ? 1.0f : 0.0f);
-      if (coverage <= 0.0f) continue;
       const size_t t = static_cast<size_t>(j) * width + i;
-      if (priorities[t] > level) continue;
-      priorities[t] = level;
-      uint8_t* p = &pixels[t * 4];
-      const float w = coverage * strength;
-      if (decal.blend == DecalBlend::Paint) {
-        p[0] = ToByte(p[0] + (paint.r - p[0]) * w);
-        p[1] = ToByte(p[1] + (paint.g - p[1]) * w);
-        p[2] = ToByte(p[2] + (paint.b - p[2]) * w);
-        p[3] = ToByte(p[3] + (255.0f - p[3]) * w);
-      } else {
-        p[3] = ToByte(p[3] * (1.0f - w));
-      }
+      if (!BlendDecalTexel(decal, d, priority, &pixels[t * 4], priorities[t])) continue;
       ++written;
       touched = {std::min(touched.x0, i), std::min(touched.y0, j), std::max(touched.x1, i + 1),
                  std::max(touched.y1, j + 1)};

@@ -1,5 +1,6 @@
 #pragma once
 // Painting decals into surfaces.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,5 +18,11 @@ namespace vl {
 // the hit point or rotation is not finite.
 int PaintDecal(PaintableSurface& surface, const glm::vec3& worldHitPoint, const glm::quat& rotation,
                const Decal& decal, int priority);
+
+// One texel at decal coordinates `box` (the decal's box is [-1, 1] on each axis; z already tested): blends
+// the decal's colour or erases by its coverage there, unless the texel holds a higher priority. True when
+// the texel was written. For painters of other shapes of surface.
+bool BlendDecalTexel(const Decal& decal, const glm::vec3& box, int priority, uint8_t* rgba,
+                     uint8_t& texelPriority);
 
 }  // namespace vl

@@ -60,7 +60,7 @@ glm::vec2 DigAutoplay::SteerAxes(const glm::vec3& from, const glm::vec3& to) {
 
 void DigAutoplay::Start() {
   waypoints_.reserve(64);
-  given_up_.reserve(8);
+  givenUp_.reserve(8);
 }
 
 void DigAutoplay::OnDestroy() {
@@ -106,7 +106,7 @@ PlaneTransformsGridGenerator* DigAutoplay::NearestPlane(const glm::vec3& from) c
   for (const vl::Ref<PlaneTransformsGridGenerator>& ref : planes->planeGridGenerators) {
     PlaneTransformsGridGenerator* grid = ref.Get();
     if (!grid || !grid->isGenerated || !grid->gameObject().activeInHierarchy()) continue;
-    if (std::find(given_up_.begin(), given_up_.end(), grid) != given_up_.end()) continue;
+    if (std::find(givenUp_.begin(), givenUp_.end(), grid) != givenUp_.end()) continue;
     const CellBox box = BoxOf(*grid);
     if (box.cells == 0 || box.cells <= leaveShare * static_cast<float>(grid->initCellsCount)) continue;
     const float d = DistanceToBox(box, from);
@@ -162,7 +162,7 @@ void DigAutoplay::Update() {
   if (next_ >= waypoints_.size()) {
     const bool planeSpent =
         !plane_ || BoxOf(*plane_).cells <= leaveShare * static_cast<float>(plane_->initCellsCount);
-    if (plane_ && !planeSpent && lanePlans_ >= kMaxPlansPerPlane) given_up_.push_back(plane_);
+    if (plane_ && !planeSpent && lanePlans_ >= kMaxPlansPerPlane) givenUp_.push_back(plane_);
     if (planeSpent || lanePlans_ >= kMaxPlansPerPlane) {
       plane_ = NearestPlane(position);
       lanePlans_ = 0;

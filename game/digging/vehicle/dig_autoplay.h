@@ -67,7 +67,7 @@ class DigAutoplay : public vl::Component {
   vl::ScriptedInput ownScript_;
   vl::Input* attachedTo_ = nullptr;
   std::vector<glm::vec3> waypoints_;
-  std::vector<const PlaneTransformsGridGenerator*> given_up_;  // planes it could not dig (left behind)
+  std::vector<const PlaneTransformsGridGenerator*> givenUp_;  // planes it could not dig (left behind)
   PlaneTransformsGridGenerator* plane_ = nullptr;
   size_t next_ = 0;
   float bestDistance_ = 0.0f;

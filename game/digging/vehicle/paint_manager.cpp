@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/components/paintable_renderer.h"
+#include "engine/render/components/paintable_sphere.h"
 #include "game/digging/paintable_resource_plane.h"
 #include "game/toolkit/component_registry.h"
 
@@ -71,6 +72,24 @@ int PaintManager::DrawDecalInPosition(const vl::Decal& decal, const glm::vec3& p
     return texels;
   }
   return 0;
+}
+
+int PaintManager::DrawDecalOnHit(const vl::Decal& decal, const vl::RaycastHit& hit, const glm::vec4& color,
+                                 const glm::vec3& scale, int priority) {
+  if (!hit.collider) return 0;
+  vl::Decal stamp = decal;
+  stamp.color = color;
+  stamp.scale = decal.scale * scale;
+  const glm::quat facing = LookAlong(-hit.normal);
+  int texels = 0;
+  if (auto* ball = hit.collider->gameObject().GetComponent<vl::PaintableSphere>())
+    texels = ball->Paint(hit.point, facing, stamp, priority);
+  else if (vl::PaintableRenderer* surface = PaintableOf(*hit.collider))
+    texels = surface->Paint(hit.point, facing, stamp, priority);
+  else
+    return 0;
+  ++painted_;
+  return texels;
 }
 
 void PaintManager::Awake() {

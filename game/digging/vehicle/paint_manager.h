@@ -35,6 +35,12 @@ class PaintManager : public vl::Component {
   int DrawDecalInPosition(const vl::Decal& decal, const glm::vec3& position, const glm::vec4& color,
                           uint32_t mask, const glm::vec3& scale, const glm::vec3& rotation, int priority = 0);
 
+  // Paints `decal` in `color` (its authored scale times `scale`) right where a query hit: on a sand ball
+  // (a PaintableSphere on the hit object) or a paintable surface, facing into the surface. Returns the texels
+  // painted: 0 when the hit object is not paintable.
+  int DrawDecalOnHit(const vl::Decal& decal, const vl::RaycastHit& hit, const glm::vec4& color,
+                     const glm::vec3& scale, int priority = 0);
+
   // The mask of the layer "Paintable", every layer when the layer table has no such name (asked once).
   static uint32_t PaintableMask();
 

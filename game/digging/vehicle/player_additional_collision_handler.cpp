@@ -18,13 +18,13 @@
 #include "game/digging/resources_options.h"
 #include "game/digging/target_resource_spawner.h"
 #include "game/digging/vehicle/cut_sand_sound.h"
+#include "game/digging/vehicle/path_replay.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_cutting_effect.h"
 #include "game/digging/vehicle/player_logic.h"
 #include "game/ground/configs.h"
 #include "game/ground/vibration_manager.h"
-#include "game/persistence/path_repeater.h"
 
 namespace game {
 
@@ -192,7 +192,7 @@ void PlayerAdditionalCollisionHandler::CollideWithPlaneGridCell(PlaneTransformsG
       shovel->ReloadAutosendMeshParticlesWhenNoSliceTimer();
   }
 
-  if (!PathRepeater::Repeated) return;  // a replay re-digs silently
+  if (!PathReplay::Repeated) return;  // a replay re-digs silently
   OnResourceSpawned(at, grid.targetPlaneMaterial.color);
   PlaySliceHaptic();
   if (_soundDisabled) {

@@ -36,7 +36,7 @@ void PlayerTransparentPainterHandler::Awake() {
     if (vl::Collider* c = triggerCollider.Get()) h->AddColliderToCheck(c);
   EventManager::Add(GameFlowEvents::kLevelPrepared,
                     MakeCallback(this, &PlayerTransparentPainterHandler::OnLevelPrepared))
-      .AddTo(_disposal);
+      .AddTo(disposal_);
 }
 
 void PlayerTransparentPainterHandler::OnLevelPrepared() {
@@ -46,7 +46,7 @@ void PlayerTransparentPainterHandler::OnLevelPrepared() {
 }
 
 void PlayerTransparentPainterHandler::OnDestroy() {
-  _disposal.Dispose();
+  disposal_.Dispose();
   if (PlayerAdditionalCollisionHandler* h = playerAdditionalCollisionHandler.Get())
     if (vl::Collider* c = triggerCollider.Get()) h->RemoveColliderToCheck(c);
 }

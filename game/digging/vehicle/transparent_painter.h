@@ -46,7 +46,7 @@ class PlayerTransparentPainterHandler : public vl::Component {
   void OnLevelPrepared();  // the replay is over: no more digging or painting
 
  private:
-  EventDisposal _disposal;
+  EventDisposal disposal_;
 };
 
 }  // namespace game

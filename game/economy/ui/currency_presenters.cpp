@@ -18,7 +18,7 @@ namespace hud {
 
 void CurrencyPresenterBase::Awake() {
   if (ObservableCurrency)
-    ObservableCurrency->SubscribeCountChanged(MakeCallback(this, &CurrencyPresenterBase::OnChanged))
+    ObservableCurrency->SubscribeCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this))
         .AddTo(subscription_);
 }
 
@@ -57,7 +57,7 @@ namespace shop {
 
 void CurrencyPresenterBase::Awake() {
   if (ObservableCurrency)
-    ObservableCurrency->SubscribeCountChanged(MakeCallback(this, &CurrencyPresenterBase::OnChanged))
+    ObservableCurrency->SubscribeCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this))
         .AddTo(subscription_);
 }
 

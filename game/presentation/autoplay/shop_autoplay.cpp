@@ -20,6 +20,7 @@
 #include "game/economy/currency_assets.h"
 #include "game/sale/podium_buildings.h"
 #include "game/sale/sell_autoplay.h"
+#include "game/toolkit/log_line.h"
 #include "game/upgrades/shop_item_display.h"
 #include "game/upgrades/shop_items.h"
 #include "game/upgrades/shop_view.h"
@@ -116,8 +117,8 @@ void ShopAutoplay::Update() {
       const Currency* coins = CurrencyAssets::Find("Coins");
       const int cheapest = CheapestPrice();
       if (!coins || cheapest < 0 || coins->Count() < cheapest) return;
-      vl::Log("autoplay: " + std::to_string(coins->Count()) + " coins pay for an upgrade of " +
-              std::to_string(cheapest) + ", driving to the upgrade building");
+      LogLine("autoplay: {} coins pay for an upgrade of {}, driving to the upgrade building", coins->Count(),
+              cheapest);
       TakeStick(true);
       phase_ = Phase::ToShop;
       elapsed_ = 0.0f;
@@ -176,10 +177,11 @@ void ShopAutoplay::UpdateShopping(vl::ScriptedInput& script, ShopView& shop, flo
   if (PlayerUpgradesManager* entry = CheapestAffordable(shop)) {
     vl::UiButton* button = entry->_button.Get();
     const UpgradeableShopItemDisplay* display = entry->upgradeableShopItemDisplay.Get();
-    const std::string name = display && display->GetData() ? display->GetData()->Name : std::string("?");
+    const std::string_view name =
+        display && display->GetData() ? std::string_view(display->GetData()->Name) : std::string_view("?");
     if (button && button->Click()) {
       ++purchases_;
-      vl::Log("autoplay: bought an upgrade of " + name);
+      LogLine("autoplay: bought an upgrade of {}", name);
       return;
     }
   }

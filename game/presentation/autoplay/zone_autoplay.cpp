@@ -17,6 +17,7 @@
 #include "game/digging/vehicle/dig_autoplay.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/sale/sell_autoplay.h"
+#include "game/toolkit/log_line.h"
 #include "game/zones/collectable_sand_stacks_manager.h"
 #include "game/zones/gui_sand_cleaner_panel.h"
 #include "game/zones/gui_sand_generation_panel.h"
@@ -38,7 +39,7 @@ vl::ScriptedInput* Script(vl::Engine& engine) {
   return input ? input->Script() : nullptr;
 }
 
-void Note(const char* what) { vl::Log(std::string("autoplay: ") + what); }
+void Note(const char* what) { LogLine("autoplay: {}", what); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@ CameraManager* CameraManager::Instance = nullptr;
 
 void CameraManager::Awake() {
   Instance = this;
+  engine().Provide<IZoneCamera>(this);
   cameraReplaceQueue.cameraManager = this;
 }
 
@@ -130,8 +131,14 @@ void CameraManager::OnRotationComplete() {
 
 void CameraManager::Update() { cameraReplaceQueue.Update(static_cast<float>(engine().time().deltaTime)); }
 
+void CameraManager::QueueZoneVisit(const glm::vec3& point, float beforeCompleteDelay,
+                                   std::function<void()> onDone, vl::Object* requester) {
+  cameraReplaceQueue.AddReplaceQueue(point, beforeCompleteDelay, std::move(onDone), requester);
+}
+
 void CameraManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (engine().Get<IZoneCamera>() == this) engine().Provide<IZoneCamera>(nullptr);
   cameraReplaceQueue.Drop();
   ++rotationSerial_;
   rotateToEulerTween.Kill();

@@ -18,6 +18,7 @@
 #include "engine/tween/tween.h"
 #include "game/ground/async_mono.h"
 #include "game/presentation/camera/camera_replace_queue.h"
+#include "game/zones/zone_camera.h"
 
 namespace vl {
 class GameObject;
@@ -29,7 +30,7 @@ class CameraHolder;
 class CameraTweenAnimator;
 class FollowTarget;
 
-class CameraManager : public AsyncMono {
+class CameraManager : public AsyncMono, public IZoneCamera {
  public:
   static CameraManager* Instance;
 
@@ -63,6 +64,9 @@ class CameraManager : public AsyncMono {
   void OnLevelLoaded();
   bool IsRotating() const { return rotateToEulerTween.IsActive(); }
   int WaitingRotationCount() const { return static_cast<int>(waitingRotations_.size()); }
+  // A zone's unlock show: a visit in the fly-to queue.
+  void QueueZoneVisit(const glm::vec3& point, float beforeCompleteDelay, std::function<void()> onDone,
+                      vl::Object* requester) override;
   vl::Transform* Rotator() const;
   FollowTarget* Follow() const;           // followCamera, else the FollowTarget on this object
   CameraTweenAnimator* Animator() const;  // tweenAnimator, else the CameraTweenAnimator on this object

@@ -16,7 +16,7 @@ float CameraBlendWeight(float elapsed, float transitionTime) {
   return std::clamp(t * t * (3.0f - 2.0f * t), 0.0f, 1.0f);
 }
 
-void CameraStateController::Init(vl::Camera* camera) { _camera = camera; }
+void CameraStateController::Init(vl::Camera* camera) { camera_ = camera; }
 
 void CameraStateController::SetFocusState() { SetState(_focusState, _focusState.offset); }
 
@@ -30,7 +30,7 @@ void CameraStateController::SetState(const CameraState& state, const glm::vec3& 
   State = state;
   fovTween_.Kill();
   fovTween_ = vl::Tween();
-  vl::Camera* camera = _camera.Get();
+  vl::Camera* camera = camera_.Get();
   if (!camera || state.transitionTime <= 0.0f) {
     // Nothing to tween over: the state holds at once.
     if (camera) camera->fieldOfView = state.fov;

@@ -48,7 +48,7 @@ class CameraStateController {
   bool IsTransitioning() const { return fovTween_.IsActive(); }
 
  private:
-  vl::Ref<vl::Camera> _camera;
+  vl::Ref<vl::Camera> camera_;
   vl::Tween fovTween_;
   float initialSmoothSpeed_ = 0.0f;
 };

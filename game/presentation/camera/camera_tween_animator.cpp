@@ -205,7 +205,7 @@ void CameraTweenAnimator::OnDestroy() {
   current_ = Request();
   Answer(running);
   std::vector<Request> waiting = std::move(pending_);
-  pending_.clear();
+  pending_.clear();  // left without storage: nothing queues after the end
   for (Request& r : waiting) Answer(r);
   if (CameraCallback turn = std::exchange(rotateCallback_, nullptr)) turn();
 }

@@ -11,6 +11,7 @@
 // lands without calling back.
 //
 // Callbacks run on the main thread from the tween update (or from the call itself when answered at once).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
@@ -41,6 +42,11 @@ class CameraTweenAnimator : public vl::Component {
   vl::Ref<FollowTarget> _followTarget;  // switched off during flights; the root's when unset
 
   // ---- State ----------------------------------------------------------------------------------------------
+  // Room for the requests that wait behind a flight (one or two in play), made with the level, so that
+  // queuing one costs no allocation.
+  static constexpr size_t kPendingRoom = 4;
+  CameraTweenAnimator() { pending_.reserve(kPendingRoom); }
+
   bool _isMoving = false;
   glm::vec3 _previousPosition{0.0f};  // root's world position before the first flight since the last reset
   glm::vec3 _previousRotation{0.0f};  // root's world Euler angles (degrees) at the same moment

@@ -23,11 +23,11 @@ void CameraZoom::ZoomOut() {
 // Listening from enable to disable (rather than from creation) keeps a zoom that is switched off and on
 // again listening, once.
 void CameraZoom::OnEnable() {
-  EventManager::Add(zoomInEventName, MakeCallback(this, &CameraZoom::ZoomIn)).AddTo(eventDisposal);
-  EventManager::Add(zoomOutEventName, MakeCallback(this, &CameraZoom::ZoomOut)).AddTo(eventDisposal);
+  EventManager::Add(zoomInEventName, MakeCallback<&CameraZoom::ZoomIn>(this)).AddTo(eventDisposal_);
+  EventManager::Add(zoomOutEventName, MakeCallback<&CameraZoom::ZoomOut>(this)).AddTo(eventDisposal_);
 }
 
-void CameraZoom::OnDisable() { eventDisposal.Dispose(); }
+void CameraZoom::OnDisable() { eventDisposal_.Dispose(); }
 
 VL_REGISTER(CameraZoom) {
   vl::ComponentClass<CameraZoom>("CameraZoom")

@@ -28,7 +28,7 @@ class CameraZoom : public AsyncMono {
 
  private:
   FollowTarget* Controller() const;
-  EventDisposal eventDisposal;
+  EventDisposal eventDisposal_;
 };
 
 }  // namespace game

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/nrbf/detail/format.h"
 
 namespace vl::nrbf {
@@ -126,6 +128,59 @@ TEST(NrbfCodec, DictionaryAndListInternalsFollowTheDotNetGrowth) {
   const std::pair<std::size_t, std::int32_t> capacities[] = {{0, 0}, {1, 4},  {4, 4},
                                                              {5, 8}, {9, 16}, {2000, 2048}};
   for (const auto& [count, capacity] : capacities) EXPECT_EQ(ListCapacity(count), capacity) << count;
+}
+
+// Many strings, repeated: the reused encoder's string table must grow and must forget the last stream's ids.
+Value ManyStrings(int n, const char* prefix) {
+  Dictionary d;
+  for (int i = 0; i < n; ++i) {
+    Dictionary inner;
+    inner.Set(std::string(prefix) + std::to_string(i % 7), Leaf(i % 2 == 0));
+    d.Set(std::string(prefix) + std::to_string(i), Value(std::move(inner)));
+  }
+  return Value(std::move(d));
+}
+
+TEST(NrbfEncoder, AReusedEncoderWritesWhatAFreshOneWrites) {
+  Value broken = Node(1);
+  broken.As<Object>()->fields[1] = Value(true);  // a bool where an int belongs: fails half-way
+  const Value graphs[] = {
+      ManyStrings(80, "key-"),
+      Root({{"n", Node(3)}}),
+      Root({{"x", broken}}),
+      ManyStrings(5, "key-"),
+      Root({{"key-1", Leaves(9)}, {"l", Leaves(0)}}),
+      ManyStrings(200, "other-"),
+      Leaves(2),
+      Root({}),
+  };
+  Encoder encoder;
+  std::vector<std::uint8_t> out;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(graphs); ++i) {
+      std::vector<std::uint8_t> fresh;
+      const bool freshOk = Encode(graphs[i], T().schema, fresh).ok();
+      EXPECT_EQ(encoder.Encode(graphs[i], T().schema, out).ok(), freshOk) << "graph " << i;
+      if (freshOk) {
+        EXPECT_EQ(out, fresh) << "graph " << i << ", round " << round;
+      }
+    }
+  }
+}
+
+TEST(NrbfEncoder, EncodingAGraphOfAKnownSizeAgainAllocatesNothing) {
+  if (!AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  const Value graph = Root({{"many", ManyStrings(100, "k")}, {"n", Node(40)}, {"l", Leaves(300)}});
+  Encoder encoder;
+  std::vector<std::uint8_t> first, second;
+  ASSERT_TRUE(encoder.Encode(graph, T().schema, first).ok());
+  second.reserve(first.size());
+  const std::uint64_t before = ThreadAllocationCount();
+  const bool ok = encoder.Encode(graph, T().schema, second).ok();
+  const std::uint64_t allocations = ThreadAllocationCount() - before;
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(second, first);
 }
 
 // ---- damaged input

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string_view>
+
 #include "engine/core/alloc_counter.h"
 #include "engine/storage/preferences_store.h"
 
@@ -38,6 +41,37 @@ TEST(PreferencesStore, WarmGetsAndSetsDoNotAllocate) {
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(store->pendingChanges(), 3u);
   EXPECT_NE(sink, 0);
+}
+
+}  // namespace
+}  // namespace vl
+
+namespace vl {
+namespace {
+
+// Keys first written in play (a zone bought, its saved times, their entries in the save index) take the
+// nodes kept at open, and a text value as long as a key fits the room such a node keeps for it.
+TEST(PreferencesStore, KeysFirstWrittenInPlayDoNotAllocate) {
+  if (!AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  auto store = PreferencesStore::OpenInMemory();
+  store->SetInt("some.key.written.before.the.level.started", 1);
+  ASSERT_TRUE(store->Save());
+
+  const uint64_t before = ThreadAllocationCount();
+  for (int i = 0; i < 10; ++i) {
+    char key[48];
+    const int n = std::snprintf(key, sizeof key, "zone.generator.%d.StartTime.long.key", i);
+    const std::string_view k(key, static_cast<size_t>(n));
+    store->SetString(k, "5249719563123456789 and a little more");  // longer than any small buffer
+    store->SetInt(std::string_view(key, 20), i);
+  }
+  EXPECT_EQ(ThreadAllocationCount() - before, 0u);
+  EXPECT_EQ(store->GetStringView("zone.generator.3.StartTime.long.key"),
+            "5249719563123456789 and a little more");
+  EXPECT_EQ(store->GetInt("zone.generator.7.Sta"), 7);
+  EXPECT_TRUE(store->Save());
+  EXPECT_EQ(store->GetStringView("zone.generator.9.StartTime.long.key"),
+            "5249719563123456789 and a little more");
 }
 
 }  // namespace

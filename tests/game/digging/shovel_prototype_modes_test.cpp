@@ -2,6 +2,7 @@
 // collecting everything at a bridge start.
 #include <algorithm>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -121,6 +122,62 @@ TEST_F(PrototypeModesTest, FullBallsJoinTheSnakeAndPourIntoTheLoadBoxOffTheField
   EXPECT_EQ(balls.unitsPoured(), 6);
   EXPECT_EQ(snake.Count(), 0);
   EXPECT_TRUE(balls.resSpheresInSnake.empty());
+}
+
+// The balls are made with the level: a poured ball goes back to the pool and comes out of it empty, and
+// taking one from the pool in play costs no allocation.
+TEST_F(PrototypeModesTest, PouredBallsGoBackToThePoolAndComeOutEmpty) {
+  params->isResConvertIntoBalls = true;
+  params->meshParticlesCountToGroupInSnake = 3;
+  LoadBox box = MakeLoadBox();
+  PlayerShovel& shovel = MakeShovel(box);
+  scene().BeginConstruction();
+  vl::GameObject& vehicle = shovel.gameObject().transform().parent()->gameObject();
+  vl::GameObject& rig = scene().CreateGameObject("Balls", &vehicle.transform());
+  auto& balls = rig.AddComponent<ResourcesSpheresManipulator>();
+  auto& snake = rig.AddComponent<BallsSnake>();
+  vl::GameObject& start = scene().CreateGameObject("SnakeStart", &rig.transform());
+  start.transform().SetLocalPosition(glm::vec3(0.0f, 0.5f, -3.0f));
+  balls.snake = &snake;
+  balls.snakeStartSpherePosTrans = &start;
+  balls.maxSpheresCount = 1;
+  snake.head = &start;
+  scene().EndConstruction();
+  shovel.resourcesSpheresManipulator = &balls;
+  Step();
+  EXPECT_EQ(balls.pooledBalls(), 1u) << "two made with the level, one of them in the shovel";
+  ResourcesSphere* first = balls.GetActiveSphere();
+  ASSERT_NE(first, nullptr);
+  for (int i = 0; i < 3; ++i)
+    shovel.OnMainVolumeEnter(MakePiece(glm::vec3(0.0f), ResourceType::PINK), nullptr);
+  Step(90);  // rolled up, then onto the snake
+  ASSERT_EQ(snake.Count(), 1);
+
+  params->isResConvertIntoBalls = false;
+  Step(60);
+  EXPECT_EQ(balls.unitsPoured(), 3);
+  EXPECT_EQ(balls.pooledBalls(), 2u) << "the poured ball is back";
+  EXPECT_FALSE(first->gameObject().activeSelf());
+  EXPECT_EQ(balls.ballsMade(), 1);
+
+  params->isResConvertIntoBalls = true;
+  Step();
+  ResourcesSphere* again = balls.GetActiveSphere();
+  ASSERT_EQ(again, first) << "the last one back is the first one out";
+  EXPECT_TRUE(again->gameObject().activeSelf());
+  EXPECT_EQ(again->allElementsCount, 0);
+  EXPECT_TRUE(again->resourcesStacks.empty());
+  EXPECT_EQ(again->joining.Get(), nullptr);
+  EXPECT_EQ(again->transform().parent(), &rig.transform()) << "back under the holder, off the level";
+
+  if (!vl::AllocationCountingAvailable()) return;
+  MeshParticles& piece = MakePiece(glm::vec3(0.0f), ResourceType::PINK);
+  const uint64_t before = vl::ThreadAllocationCount();
+  balls.Release(*again);
+  ResourcesSphere* taken = balls.CreateEmptySphere();
+  ASSERT_NE(taken, nullptr);
+  taken->AddResourceToStackByMeshParticles(piece, 1, true);
+  EXPECT_EQ(vl::ThreadAllocationCount() - before, 0u);
 }
 
 TEST_F(PrototypeModesTest, ABallModeFieldTurnsBallModeOnOnlyWhileTheShovelIsOverItsSand) {

@@ -15,7 +15,6 @@
 #include "game/digging/vehicle/player_logic.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/flow/level_generator.h"
-#include "game/flow/level_handler.h"
 #include "game/flow/level_manager.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/player_info_stats.h"
@@ -23,6 +22,7 @@
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/collection_museum.h"
 #include "game/meta/item_spawner.h"
+#include "game/meta/level_handler.h"
 #include "game/zones/zone_locker.h"
 #include "game/zones/zone_sand_generator_handler.h"
 #include "support/engine_fixture.h"
@@ -111,10 +111,14 @@ TEST_F(HolderTest, EveryBuildsFirstStageRegistersAndSetsUpAdsOnlyOnce) {
   holder->AwakeAsync();
   EXPECT_EQ(LevelManager::LevelLoaded.size(), 1u);
 
+  EXPECT_EQ(engine.Get<ILevelContents>(), static_cast<ILevelContents*>(holder));
+  EXPECT_EQ(engine.Get<ILevelMuseum>(), static_cast<ILevelMuseum*>(holder));
   scene().Destroy(holder->gameObject());
   Step();
   EXPECT_TRUE(LevelManager::LevelLoaded.empty()) << "removed with its holder";
   EXPECT_EQ(CustomLevelHolder::Instance, nullptr);
+  EXPECT_EQ(engine.Get<ILevelContents>(), nullptr) << "the libraries below no longer reach it";
+  EXPECT_EQ(engine.Get<ILevelMuseum>(), nullptr);
 }
 
 TEST_F(HolderTest, TheCountdownShowsAnInterstitialAndWaitsWhileOneIsOnScreen) {

@@ -7,12 +7,12 @@
 #include "engine/render/components/mesh_renderer.h"
 #include "flow_fixture.h"
 #include "game/digging/plane_transforms_grid_generator.h"
-#include "game/flow/level_handler.h"
 #include "game/flow/level_step_progression.h"
 #include "game/ground/event_senders.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/trigger_actions.h"
 #include "game/meta/cleaning_tutorial.h"
+#include "game/meta/level_handler.h"
 #include "game/meta/tutorial.h"
 #include "game/sale/next_level_handle.h"
 

@@ -12,6 +12,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/config_store.h"
+#include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/nrbf/codec.h"
@@ -20,9 +21,12 @@
 #include "engine/storage/preferences_store.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/object_config.h"
+#include "game/persistence/object_savers.h"
 #include "game/persistence/path_repeater.h"
+#include "game/persistence/path_saver.h"
 #include "game/persistence/saveable.h"
 #include "game/persistence/saveable_entity.h"
+#include "game/persistence/snapshot_levels.h"
 #include "game/persistence/snapshot_records.h"
 #include "support/engine_fixture.h"
 
@@ -36,9 +40,9 @@ using vl::nrbf::Value;
 class ProbeSaver : public vl::Component, public ISaveable {
  public:
   const char* SaverName() const override { return "ProbeSaver"; }
-  Value CaptureState() override {
+  void CaptureInto(Value& state) override {
     ++captures;
-    return To(SandStackState{value});
+    state = To(SandStackState{value});
   }
   void RestoreState(const Value& state) override {
     SandStackState s;
@@ -159,6 +163,40 @@ TEST_F(SavingSystemTest, SavesRoundTripAndKeepEntitiesThatAreGone) {
   EXPECT_EQ(a.restored, 6);
   EXPECT_EQ(saving->stats().restored, 1);
   EXPECT_EQ(hideLoader, 0) << "a readable file raises nothing";
+}
+
+// The flow controller's record of the last restored level, as the late stage asks it.
+struct FakeLevels : ISnapshotLevels {
+  bool LevelChangedSinceRestore() const override { return playing != restored; }
+  void MarkLevelRestored() override { restored = playing; }
+  int playing = 0, restored = -1;
+};
+
+TEST_F(SavingSystemTest, TheLateStageRestoresOnlyTheFirstBuildOfEachLevel) {
+  CompleteTutorial();
+  ProbeSaver& a = Entity("a", 5);
+  Flush();
+  FakeLevels levels;
+  engine.Provide<ISnapshotLevels>(&levels);
+  struct Step {
+    int playing;
+    int restores;  // after the late stage
+  } const steps[] = {
+      {0, 1},  // the first build of level 0: restored
+      {0, 1},  // a restart of it: the level keeps what it has
+      {1, 2},  // the next level's first build
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.playing);
+    levels.playing = step.playing;
+    saving->LateStartAsync();
+    EXPECT_EQ(a.restores, step.restores);
+    EXPECT_EQ(levels.restored, step.playing) << "the level is recorded as restored either way";
+  }
+  EXPECT_EQ(a.restored, 5);
+  engine.Provide<ISnapshotLevels>(nullptr);
+  saving->LateStartAsync();
+  EXPECT_EQ(a.restores, 2) << "without a flow controller nothing is restored";
 }
 
 TEST_F(SavingSystemTest, ASaveWithoutAFileRaisesNoLoadFailure) {
@@ -306,6 +344,65 @@ TEST_F(SavingSystemTest, NoSaveLandsBetweenNextLevelsDeleteAndTheNewLevelsBuild)
   saving->Save();
   Flush();
   EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
+TEST_F(SavingSystemTest, AWarmSaveAllocatesNothingAndWritesWhatAFreshCaptureWrites) {
+  if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  CompleteTutorial();
+  vl::GameObject& vehicle = scene().CreateGameObject("Vehicle");
+  vehicle.AddComponent<SaveableEntity>()._id = "vehicle";
+  PathSaver& path = vehicle.AddComponent<PathSaver>();
+  vehicle.AddComponent<SaveableTransform>();
+  vehicle.AddComponent<MeshParticleSaving>();  // no pool here: an empty list
+  vl::GameObject& gate = scene().CreateGameObject("Gate");
+  gate.AddComponent<SaveableEntity>()._id = "a-gate-with-a-long-identifier";  // no short-string storage
+  gate.AddComponent<SaveableTransform>();
+  const auto drive = [&](int poses) {
+    for (int i = 0; i < poses; ++i) {
+      const float x = static_cast<float>(path.States.size());
+      path.States.push_back({{x, 0.0f, -x}, glm::quat(0.8f, 0.0f, 0.6f, 0.0f), {1, 1, 1}});
+    }
+    vehicle.transform().SetPosition({static_cast<float>(path.States.size()), 0.0f, 1.0f});
+  };
+  drive(20);
+  saving->PrepareCapture();  // the level's load
+  saving->Save();            // the level's first save
+  Flush();
+
+  // Play goes on: the path grows, the vehicle and the gate move.
+  drive(30);
+  gate.transform().SetPosition({-3.0f, 2.0f, 0.5f});
+  std::uint64_t before = vl::ThreadAllocationCount();
+  saving->Save();
+  EXPECT_EQ(vl::ThreadAllocationCount() - before, 0u) << "a save in play";
+  EXPECT_EQ(saving->stats().saves, 2);
+  Flush();
+
+  // The bytes are those of the same state captured from scratch.
+  const auto pose = [](const vl::GameObject& o) {
+    return To(TransformState{o.transform().position(), o.transform().rotation(), glm::vec3(0.0f)});
+  };
+  Dictionary vehicleMap;
+  vehicleMap.Set("PathSaver", ToList(path.States));
+  vehicleMap.Set("SaveableTransform", pose(vehicle));
+  vehicleMap.Set("MeshParticleSaving", ToList<ResourceState>({}));
+  Dictionary gateMap;
+  gateMap.Set("SaveableTransform", pose(gate));
+  Dictionary expected;
+  expected.Set("vehicle", Value(std::move(vehicleMap)));
+  expected.Set("a-gate-with-a-long-identifier", Value(std::move(gateMap)));
+  expected.Set("lastSceneBuildIndex", Value(std::int32_t{scene().buildIndex()}));
+  std::vector<std::uint8_t> fresh;
+  ASSERT_TRUE(vl::nrbf::Encode(Value(expected), SnapshotSchema(), fresh).ok());
+  const vl::FileBytes disk = vl::ReadFileBytes(File(), std::size_t{1} << 24);
+  ASSERT_TRUE(disk.ok()) << disk.error;
+  EXPECT_EQ(disk.bytes, fresh);
+
+  // Nothing changed: capturing again costs nothing and gives the same bytes, so nothing is written.
+  before = vl::ThreadAllocationCount();
+  saving->Save();
+  EXPECT_EQ(vl::ThreadAllocationCount() - before, 0u) << "an unchanged save";
+  EXPECT_EQ(saving->stats().saves, 2);
 }
 
 // A writer killed while writing a large snapshot leaves the previous file whole and readable.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../upgrades/upgrades_fixture.h"
+#include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -72,6 +73,43 @@ TEST_F(Podium, WithoutAVehicleTheAnimationAnswersAtOnce) {
   int done = 0;
   animation.Begin([&] { ++done; });
   EXPECT_EQ(done, 1);
+}
+
+// The building sends the vehicle back from the parked callback itself: the second drive takes over the
+// state of the first, and each callback runs once.
+TEST_F(Podium, ADriveStartedWhenParkedTakesTheVehicleBack) {
+  PlayerController& vehicle = MakeVehicle(glm::vec3(0.0f, 0.0f, 0.0f));
+  PlayerPodiumAnimation& animation = MakePodium(0.2f);
+  RunStages();
+  Step();
+  int parked = 0, back = 0;
+  animation.Begin([&] {
+    ++parked;
+    animation.SetPlayerToPreviousPoint([&] { ++back; });
+  });
+  Step(40);
+  EXPECT_EQ(parked, 1);
+  EXPECT_EQ(back, 1);
+  EXPECT_LT(Distance(vehicle.transform().position(), glm::vec3(0.0f)), 0.01f) << "back where it began";
+}
+
+TEST_F(Podium, ASecondVisitAllocatesNothing) {
+  if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  MakeVehicle(glm::vec3(0.0f, 0.0f, 0.0f));
+  PlayerPodiumAnimation& animation = MakePodium(0.2f);
+  RunStages();
+  Step();
+  int parked = 0;
+  animation.Begin([&parked] { ++parked; });  // the first visit warms the tweens' storage
+  Step(20);
+  animation.Complete({});
+  Step(5);
+  const uint64_t before = vl::ThreadAllocationCount();
+  animation.Begin([&parked] { ++parked; });
+  const uint64_t begun = vl::ThreadAllocationCount() - before;
+  Step(20);
+  EXPECT_EQ(begun, 0u);
+  EXPECT_EQ(parked, 2);
 }
 
 // ============================================== Upgrade building ==========================================

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -213,6 +214,24 @@ TEST_F(UpgradeBehaviors, AnUpgradeAppliesAtOnce) {
   EXPECT_EQ(v.storage->MaxCapacity(), 48);
   EXPECT_EQ(ActiveTeeth(v), 4);
   EXPECT_FLOAT_EQ(v.controller->digForce, 12.0f) << "buying a teeth property updates the power";
+}
+
+// A purchase in play: once each behaviour has been raised a first time, raising it again stores, applies
+// and recomputes the dig force without touching the heap.
+TEST_F(UpgradeBehaviors, ASecondUpgradeInPlayDoesNotAllocate) {
+  if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  UpgradedVehicle v = MakeUpgradedVehicle();
+  RunStages();
+  const char* const events[] = {"Upgrade_Speed",     "Upgrade_Lifting",    "Upgrade_TeethCount",
+                                "Upgrade_TeethSize", "Upgrade_TeethSpeed", "Upgrade_Cutting"};
+  for (const char* e : events) EventManager::Invoke(e);
+  const uint64_t before = vl::ThreadAllocationCount();
+  for (const char* e : events) EventManager::Invoke(e);
+  EXPECT_EQ(vl::ThreadAllocationCount() - before, 0u);
+  EXPECT_EQ(Stored("upgrades.shovel.teeth.speed"), 2);
+  EXPECT_EQ(ActiveTeeth(v), 5);
+  // 10 + 2 x (2 + 1 + 5): every teeth property at level 2.
+  EXPECT_FLOAT_EQ(v.controller->digForce, 26.0f);
 }
 
 // ============================================== Dig force =================================================

@@ -17,6 +17,7 @@ TEST(DateTimerText, UtcTimesGoToTheirStoredTextAndBack) {
   EXPECT_EQ(FormatUtcTime(kNewYear2026), "5250714242427387904") << "ticks plus the UTC marker 2^62";
   for (const vl::DateTicks t : {vl::DateTicks{1}, kNewYear2026, kNewYear2026 + 1, kMaxDateTicks}) {
     SCOPED_TRACE(t);
+    EXPECT_EQ(UtcTimeTextOf(t).view(), FormatUtcTime(t)) << "the kept-buffer form saves the same text";
     const std::optional<vl::DateTicks> back = ParseUtcTime(FormatUtcTime(t));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, t);

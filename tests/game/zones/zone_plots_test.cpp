@@ -2,6 +2,7 @@
 // the panel's texts, and two overlapping plots sharing the vehicle's link.
 #include <gtest/gtest.h>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_button.h"
@@ -100,6 +101,21 @@ TEST_F(ZonePlotsTest, WinsUnlockTheZoneAndTheReachingLevelShowsItOnceWithTheCame
   }
 }
 
+TEST_F(ZonePlotsTest, WithoutACameraTheReachingLevelUnlocksAtOnce) {
+  SetWins(3);
+  scene().BeginConstruction();
+  auto& camera = scene().CreateGameObject("Rig").AddComponent<CameraManager>();
+  scene().EndConstruction();
+  Destroy(camera);  // gone before the zone asks: the show is skipped, not sent to a dead camera
+  Step();
+  Plot plot = MakePlot("Gen", 500, 3);
+  plot.locker->CheckIsLocked(true);
+  EXPECT_FALSE(plot.locker->GetIsLocked());
+  EXPECT_FALSE(plot.locker->IsCameraShowPending());
+  Destroy(*plot.locker);
+  Step();
+}
+
 TEST_F(ZonePlotsTest, APurchaseTakesThePriceAndStoresTheZoneInTheSameFrame) {
   struct Case {
     int coins;
@@ -141,6 +157,31 @@ TEST_F(ZonePlotsTest, APurchaseTakesThePriceAndStoresTheZoneInTheSameFrame) {
     Destroy(*plot.locker);
     prefs().DeleteKey("Shore_key");
     Step();
+  }
+}
+
+// The purchase itself, in play: the zone's key is kept, the log line formatted on the stack.
+TEST_F(ZonePlotsTest, APurchaseInPlayAllocatesNothing) {
+  if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  SetWins(1);
+  coins().SetCount(900);
+  Plot plot = MakePlot("ALongZoneIdentityOnTheShore", 500, 1);
+  Step();
+  plot.locker->CheckIsLocked(false);
+  prefs().SetInt("ALongZoneIdentityOnTheShore_key", 0);  // the key exists, as after an earlier session
+  prefs().Save();
+  const uint64_t before = vl::ThreadAllocationCount();
+  EXPECT_TRUE(plot.saler->TrySale(false));
+  EXPECT_EQ(vl::ThreadAllocationCount() - before, 0u);
+  EXPECT_EQ(prefs().GetInt("ALongZoneIdentityOnTheShore_key", 0), 1);
+}
+
+TEST_F(ZonePlotsTest, TheZonesKeyFollowsItsIdentity) {
+  Plot plot = MakePlot("Shore", 500, 1);
+  EXPECT_EQ(plot.locker->GetPrefsKey(), "Shore_key");
+  for (const char* id : {"Cliffs", "Cliffs_key", "", "Shore"}) {
+    plot.locker->lockerId = id;
+    EXPECT_EQ(plot.locker->GetPrefsKey(), std::string(id) + "_key");
   }
 }
 

@@ -1,9 +1,10 @@
-#include "game/flow/level_handler.h"
+#include "game/meta/level_handler.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -11,12 +12,12 @@
 #include "game/digging/balls_bridge.h"
 #include "game/digging/collectable_sand_stack.h"
 #include "game/digging/vehicle/player.h"
-#include "game/flow/custom_level_holder.h"
 #include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
 #include "game/meta/collection_item_piece.h"
 #include "game/meta/collection_museum.h"
 #include "game/meta/item_spawner.h"
+#include "game/meta/level_contents.h"
 #include "game/zones/zone_locker.h"
 
 namespace game {
@@ -84,7 +85,8 @@ vl::Routine LevelHandler::FindChests() {
     vl::Log(
         fmt::format("Found chest! {} | ({:.2f}, {:.2f}, {:.2f})", chest->gameObject().name(), p.x, p.y, p.z));
   }
-  Player* player = CustomLevelHolder::Instance ? CustomLevelHolder::Instance->Player.Get() : nullptr;
+  const ILevelContents* contents = engine().Get<ILevelContents>();
+  Player* player = contents ? contents->CurrentPlayer() : nullptr;
   if (PlayerInfoStats* stats = player ? player->InfoStats.Get() : nullptr)
     stats->curLevelCollectedChestsCount = 0;
 }
