@@ -58,6 +58,7 @@ void MeshParticlesRBAffector::OnEnable() {
   autoDisableTimer.Reload();
   autoSolidTimer.Reload();
   isCollisionsWithShovelEnabled = true;
+  settledLoose_ = false;
   SetIsInsideShovel(true, true);
   if (!initParentTrans) {
     vl::Transform* parent = transform().parent();
@@ -88,13 +89,14 @@ void MeshParticlesRBAffector::Update() {
     if (weldOnto && glm::distance(weldOnto->position(), transform().position()) > holderReach)
       weldOnto = nullptr;
     if (weldOnto) transform().SetParent(weldOnto, true);
+    settledLoose_ = weldOnto == nullptr && VehiclePieceHolder() != nullptr;
     isCollisionsWithShovelEnabled = false;
   }
   if (physicsSwitcher) {
     physicsSwitcher->SetPhysicsEnabled(false, false);
-    physicsSwitcher->SetIsSolid(true, false);
+    if (!settledLoose_) physicsSwitcher->SetIsSolid(true, false);
   }
-  isSolid = true;
+  isSolid = !settledLoose_;
   // Frozen under the holder, the piece rides as part of the holder's body: one moving object for the
   // whole pile instead of one per piece. The weld ends by itself when the piece is simulated again or
   // leaves (is returned, converted, destroyed).

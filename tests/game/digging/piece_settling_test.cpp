@@ -1,5 +1,6 @@
-// Where a sand piece goes when it has settled: under the vehicle's piece holder, welded into its body, when
-// it came to rest at the vehicle; where it lies, frozen, when it came to rest out of the holder's reach.
+// Where a sand piece goes when it has settled: under the vehicle's piece holder, welded into its body and
+// solid, when it came to rest at the vehicle; where it lies, frozen as a loose trigger piece, when it came to
+// rest out of the holder's reach.
 #include <glm/geometric.hpp>
 
 #include "engine/core/game_object.h"
@@ -74,7 +75,8 @@ TEST_F(PieceSettlingTest, OnlyPiecesThatSettleWithinTheHoldersReachRideWithTheVe
     vl::GameObject& piece = *pieces[i];
     auto* body = piece.GetComponent<vl::Rigidbody>();
     EXPECT_TRUE(body->isKinematic) << "frozen either way";
-    EXPECT_FALSE(piece.GetComponent<vl::Collider>()->isTrigger) << "and solid, so newer pieces rest on it";
+    EXPECT_EQ(piece.GetComponent<vl::Collider>()->isTrigger, !cases[i].rides)
+        << "a rider is solid, so newer pieces rest on it; a loose piece is one the vehicle drives through";
     EXPECT_FALSE(piece.GetComponent<MeshParticlesRBAffector>()->isCollisionsWithShovelEnabled);
     EXPECT_EQ(piece.transform().parent() == &holder->transform(), cases[i].rides);
     EXPECT_EQ(body->IsWelded(), cases[i].rides);
