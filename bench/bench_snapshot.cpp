@@ -1,8 +1,9 @@
 // The scene snapshot's codec on a large level: 3 zones, 20 chests, 500 cells of the load box, 300 loose
 // pieces and a path of 2,000 poses (about 260 KB). Encode, decode and both, with heap allocations per
-// operation; and, after the Google Benchmark rows, the same round beside mono's BinaryFormatter (the .NET
-// standard writer and reader) on the same graph when mono is installed. Without mono the peer is skipped and
-// the program says so.
+// operation (BM_CaptureAndEncode builds the graph afresh; BM_RefillAndEncode refills a kept one and reuses
+// the encoder, as the game's saves do); and, after the Google Benchmark rows, the same round beside mono's
+// BinaryFormatter (the .NET standard writer and reader) on the same graph when mono is installed. Without
+// mono the peer is skipped and the program says so.
 //
 // Counters:
 //   allocs_per_op   heap allocations per encode / decode (the engine's counting allocator)
@@ -111,6 +112,50 @@ void BM_CaptureAndEncode(benchmark::State& state) {
   Allocations(state, before);
 }
 BENCHMARK(BM_CaptureAndEncode)->Unit(benchmark::kMicrosecond);
+
+// What a save in play costs now: the same records refill the kept graph in place (lists keep their items),
+// and one encoder and one buffer are reused from save to save.
+void BM_RefillAndEncode(benchmark::State& state) {
+  const LevelState& s = State();
+  game::RecordList<game::ZoneState> zones;
+  game::RecordList<game::ChestState> chests;
+  game::RecordList<game::ResourceState> loose;
+  game::RecordList<game::InnerCellInfo> cells;
+  game::RecordList<game::TransformState> path;
+  Value graph = Capture(s);  // the map as the level's first save left it
+  Dictionary& root = *graph.As<Dictionary>();
+  Dictionary& level = *root.Find("level1-objects")->As<Dictionary>();
+  Dictionary& vehicle = *root.Find("vehicle")->As<Dictionary>();
+  vl::nrbf::Encoder encoder;
+  std::vector<std::uint8_t> out;
+  out.reserve(Bytes().size());
+  const std::uint64_t before = vl::AllocationCount();
+  for (auto _ : state) {
+    zones.Fill(*level.Find("ZonesSaving"), s.zones);
+    chests.Fill(*level.Find("ChestsSaving"), s.chests);
+    loose.Fill(*level.Find("MeshParticleSaving"), s.loose);
+    cells.Fill(*vehicle.Find("PlayerResourceStorageSaving"), s.cells);
+    path.Fill(*vehicle.Find("PathSaver"), s.path);
+    (void)encoder.Encode(graph, game::SnapshotSchema(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Allocations(state, before);
+  if (out != Bytes()) state.SkipWithError("the refilled graph's bytes differ from a fresh capture's");
+}
+BENCHMARK(BM_RefillAndEncode)->Unit(benchmark::kMicrosecond);
+
+void BM_EncodeReused(benchmark::State& state) {
+  vl::nrbf::Encoder encoder;
+  std::vector<std::uint8_t> out;
+  out.reserve(Bytes().size());
+  const std::uint64_t before = vl::AllocationCount();
+  for (auto _ : state) {
+    (void)encoder.Encode(Graph(), game::SnapshotSchema(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Allocations(state, before);
+}
+BENCHMARK(BM_EncodeReused)->Unit(benchmark::kMicrosecond);
 
 void BM_Decode(benchmark::State& state) {
   const std::uint64_t before = vl::AllocationCount();

@@ -6,6 +6,7 @@
 #include "game/digging/resource_manager.h"
 #include "game/flow/level_data.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/level_step_progression.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 
@@ -31,7 +32,8 @@ void SessionProgress::OnWin() {
   // The next-level panel raises the win again on its way on: one entry per level.
   if (!wins_.empty() && level && wins_.back().level == level->Name && now_ - wins_.back().seconds < 30)
     return;
-  wins_.push_back({level ? level->Name : std::string(), now_});
+  const LevelStepProgression* steps = LevelStepProgression::Instance;
+  wins_.push_back({level ? level->Name : std::string(), now_, steps ? steps->GetReachedProgressLevels() : 0});
 }
 
 void SessionProgress::Write(vl::Report& report) const {
@@ -43,6 +45,7 @@ void SessionProgress::Write(vl::Report& report) const {
     vl::Report& entry = wins.AddObject();
     entry.Set("level", win.level);
     entry.Set("seconds", win.seconds);
+    entry.Set("stars", win.stars);
   }
   report.Set("piecesLiveMax", piecesLiveMax_);
 }

@@ -22,7 +22,7 @@ class SessionProgress {
   ~SessionProgress();
 
   void Tick(double simulatedSeconds);  // once per frame
-  // levelsCompleted (the stored wins), levelsVisited (names in build order), wins ({level, seconds}),
+  // levelsCompleted (the stored wins), levelsVisited (names in build order), wins ({level, seconds, stars}),
   // piecesLiveMax.
   void Write(vl::Report& report) const;
 
@@ -33,6 +33,7 @@ class SessionProgress {
   struct Win {
     std::string level;
     double seconds = 0;
+    int stars = 0;  // steps of the level reached when it was won
   };
   void OnWin();
 

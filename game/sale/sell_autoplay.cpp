@@ -21,6 +21,7 @@
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
 #include "game/flow/game_state_handler.h"
+#include "game/flow/level_step_progression.h"
 #include "game/sale/next_level_handle.h"
 #include "game/sale/resource_sale_handle.h"
 #include "game/toolkit/log_line.h"
@@ -81,6 +82,32 @@ void SellAutoplay::SetDigging(bool on) {
   if (DigAutoplay* digger = Digger()) digger->SetEnabled(on);
 }
 
+bool StepWithinReach(float cleared, float target, float levelSeconds, float secondsLeft) {
+  if (!(secondsLeft > 0.0f) || !(levelSeconds > 0.0f) || !(cleared > 0.0f)) return false;
+  const float pace = cleared / levelSeconds;  // cleared fraction per second
+  return target - cleared <= pace * secondsLeft;
+}
+
+bool SellAutoplay::WantsNextStar() {
+  if (nextStarSeconds <= 0.0f) return false;
+  const LevelStepProgression* progression = LevelStepProgression::Instance;
+  if (!progression || progression->_steps.empty()) return false;
+  const int reached = progression->GetReachedProgressLevels();
+  if (reached >= static_cast<int>(progression->_steps.size())) return false;
+  const DigAutoplay* digger = Digger();
+  if (digger && digger->done() && !LoadIsFull()) return false;  // no sand left in reach
+  if (gateOpenedAt_ < 0.0f) gateOpenedAt_ = levelSeconds_;
+  const float left = nextStarSeconds - (levelSeconds_ - gateOpenedAt_);
+  const float cleared = progression->CurrentProgress * progression->_steps.back().TargetProgress;
+  const bool near = StepWithinReach(cleared, progression->_steps[static_cast<size_t>(reached)].TargetProgress,
+                                    levelSeconds_, left);
+  if (near && starSoughtFor_ != reached) {
+    starSoughtFor_ = reached;
+    Note("the next star is near, digging on for it");
+  }
+  return near;
+}
+
 NextLevelHandle* SellAutoplay::OpenGate() {
   if (!driveThroughGate) return nullptr;
   NextLevelHandle* gate = gate_.Get();
@@ -110,10 +137,13 @@ void SellAutoplay::Update() {
   const float dt = static_cast<float>(engine().time().deltaTime);
   const glm::vec3 position = vehicle->transform().position();
   const glm::vec3 target = zone->transform().position();
+  levelSeconds_ += dt;
 
   switch (phase_) {
     case Phase::Digging: {
-      if (Carried() == 0 && OpenGate()) {
+      // Leaving: through the gate once nothing is carried; a load in hand is sold on the way.
+      const bool leaving = OpenGate() && !WantsNextStar();
+      if (leaving && Carried() == 0) {
         SetDigging(false);
         phase_ = Phase::ToGate;
         Note("the gate is open, driving through it");
@@ -122,11 +152,13 @@ void SellAutoplay::Update() {
       }
       const DigAutoplay* digger = Digger();
       const bool sandGone = digger && digger->done() && !LoadIsFull();
-      const bool ready = LoadIsFull() || (sellPartLoadWhenSandGone && sandGone && Carried() > 0);
+      const bool ready = LoadIsFull() || (sellPartLoadWhenSandGone && sandGone && Carried() > 0) ||
+                         (leaving && Carried() > 0);
       if (!ready) return;
       SetDigging(false);
       phase_ = Phase::ToSale;
       Note(LoadIsFull() ? "full load, driving to the sale zone"
+           : leaving    ? "the gate is open, driving to sell the load first"
                         : "no sand in reach, driving to sell the rest");
       BeginDrive();
       [[fallthrough]];
@@ -220,7 +252,8 @@ VL_REGISTER(SellAutoplay) {
       .Field("sellTimeoutSeconds", &SellAutoplay::sellTimeoutSeconds)
       .Field("sellPartLoadWhenSandGone", &SellAutoplay::sellPartLoadWhenSandGone)
       .Field("driveThroughGate", &SellAutoplay::driveThroughGate)
-      .Field("gateWaitSeconds", &SellAutoplay::gateWaitSeconds);
+      .Field("gateWaitSeconds", &SellAutoplay::gateWaitSeconds)
+      .Field("nextStarSeconds", &SellAutoplay::nextStarSeconds);
 }
 
 }  // namespace game

@@ -5,13 +5,15 @@
 // sale zone (ResourceSaleHandle::Instance), stops on it, waits until the run has sold everything the
 // vehicle carries and has ended, and hands the stick back to the digger, which drives back to its sand.
 //
-//   Digging --(full, or no sand left and something carried)--> ToSale --(on the zone)--> Selling
+//   Digging --(full, no sand left or the gate open, with a load)--> ToSale --(on the zone)--> Selling
 //   Selling --(nothing carried, no run active, settleSeconds later)--> Digging
 //   Digging --(nothing carried and the level's next-level gate open)--> ToGate --(on it)--> AtGate
 //   AtGate --(gateWaitSeconds and the level still going)--> Digging
 //
 // The gate (NextLevelHandle) opens once the level's first step is reached; driving onto it ends the level
-// (the win popup, whose Next the autoplay player presses). A load in hand is sold first.
+// (the win popup, whose Next the autoplay player presses). A load in hand is sold first, at once. As a new
+// player would, it keeps digging for the next star while that looks near: while, at the pace of the level so
+// far, the next step's target is reached within nextStarSeconds of the gate opening (and there is sand left).
 //
 // While it drives or waits, the DigAutoplay is disabled so the two never steer at once. A drive that makes
 // no headway for stuckSeconds sidesteps for sidestepSeconds (to the right of the heading, then to the left
@@ -36,6 +38,10 @@ class NextLevelHandle;
 class PlayerController;
 class ResourceSaleHandle;
 
+// Whether a step at `target` (a cleared fraction) is reached within `secondsLeft` at the pace the level has
+// gone so far (`cleared` after `levelSeconds` of play). False without a pace or with no time left.
+bool StepWithinReach(float cleared, float target, float levelSeconds, float secondsLeft);
+
 class SellAutoplay : public vl::Component {
  public:
   enum class Phase { Digging, ToSale, Selling, ToGate, AtGate };
@@ -49,6 +55,7 @@ class SellAutoplay : public vl::Component {
   bool sellPartLoadWhenSandGone = true;  // no sand left: sell what is carried
   bool driveThroughGate = true;          // leave the level through its gate once it opens
   float gateWaitSeconds = 8.0f;          // seconds on the gate before going back to digging
+  float nextStarSeconds = 0.0f;          // seconds after the gate opens spent on a near next star; 0: none
 
   Phase phase() const { return phase_; }
   int salesTrips() const { return trips_; }          // drives that reached the zone
@@ -75,6 +82,8 @@ class SellAutoplay : public vl::Component {
   bool DriveTowards(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& target, float dt);
   void BeginDrive();
   NextLevelHandle* OpenGate();  // the level's gate when it is active and open
+  // The next step of the level is near enough to dig for before leaving (see the header comment).
+  bool WantsNextStar();
 
   DigAutoplay* digger_ = nullptr;
   bool diggerLooked_ = false;
@@ -89,8 +98,11 @@ class SellAutoplay : public vl::Component {
   int abandoned_ = 0;
   int sidesteps_ = 0;
   int gateVisits_ = 0;
-  float atGate_ = 0.0f;      // seconds on the gate this visit
-  float gateSearch_ = 0.0f;  // seconds to the next search for the gate
+  float atGate_ = 0.0f;         // seconds on the gate this visit
+  float gateSearch_ = 0.0f;     // seconds to the next search for the gate
+  float levelSeconds_ = 0.0f;   // seconds of play on this level
+  float gateOpenedAt_ = -1.0f;  // levelSeconds_ when the open gate was first seen; -1: not yet
+  int starSoughtFor_ = -1;      // the step last said to be dug for (one log line per step)
   vl::Ref<NextLevelHandle> gate_;
 };
 

@@ -1,6 +1,7 @@
 // The whole game, as a player runs it: the vellmora program, headless, with its built-in player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,24 @@ TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesTheFirstMainLevel) {
   const nlohmann::json prefs = StoredPreferences(dir / "win");
   EXPECT_EQ(StoredInt(prefs, "tutorial.State"), 1) << "the tutorial is stored as completed";
   EXPECT_GE(StoredInt(prefs, "LevelIndex"), 1);
+}
+
+// Fifteen minutes of the built-in player from a first launch: the tutorial and every main level are played,
+// and a level whose next star came near was left with it (digging on for a second star, as a new player
+// would) rather than at its first.
+TEST_F(EndToEnd, FifteenMinutesVisitEveryLevelAndANearSecondStarIsTaken) {
+  const GameRun run = RunGame("--autoplay --seed 3 --seconds 900", dir / "long");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(run.report.is_object()) << run.output;
+  const nlohmann::json& visited = run.report["levelsVisited"];
+  for (const char* level : {"Tutorial Island", "Sunny Shore", "Copper Dunes", "Cobalt Cliffs"})
+    EXPECT_NE(std::find(visited.begin(), visited.end(), level), visited.end())
+        << level << " in " << visited.dump();
+  EXPECT_GE(run.report["levelsCompleted"].get<int>(), 4);
+  int mostStars = 0;
+  for (const nlohmann::json& win : run.report["wins"])
+    mostStars = std::max(mostStars, win["stars"].get<int>());
+  EXPECT_GE(mostStars, 2) << run.report["wins"].dump();
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {
