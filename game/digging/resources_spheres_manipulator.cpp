@@ -285,7 +285,12 @@ void ResourcesSpheresManipulator::Start() {
   const size_t balls = static_cast<size_t>(std::max(0, maxSpheresCount)) + 1;
   spare_.reserve(balls);
   resSpheresInSnake.reserve(balls);
-  if (BallsSnake* chain = snake.Get()) chain->Reserve(balls);
+  if (BallsSnake* chain = snake.Get()) {
+    chain->Reserve(balls);
+    // A full ball leaves the vehicle for the level: the level has room for the whole chain among its own.
+    if (vl::Transform* level = LevelOf(chain->transform()))
+      level->ReserveChildren(level->childCount() + balls);
+  }
   vl::GameObject* holder = resSpheresHolder.Get();
   vl::Transform& parent = (holder ? *holder : gameObject()).transform();
   for (size_t i = 0; i < balls; ++i) {

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
+#include "engine/time/time.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
@@ -69,7 +70,19 @@ void Tutorial::Complete(bool withoutPopup) {
   }
   vl::Log("Tutorial completed");
   if (PlayerController* vehicle = Vehicle()) vehicle->DisableMovement();
-  InvokeAtTime(delayBeforeShowBuildings + delayBeforeShowPopup, [this] { FinishEndRoutine(); });
+  ending_ = true;
+  endAt_ = engine().time().time + static_cast<double>(delayBeforeShowBuildings) + delayBeforeShowPopup;
+}
+
+void Tutorial::Update() {
+  if (!ending_ || engine().time().time < endAt_) return;
+  ending_ = false;
+  FinishEndRoutine();
+}
+
+void Tutorial::OnDisable() {
+  ending_ = false;
+  ExtendedMono::OnDisable();
 }
 
 void Tutorial::FinishEndRoutine() {

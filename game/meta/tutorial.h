@@ -69,10 +69,17 @@ class Tutorial : public ExtendedMono {
   bool begun() const { return begun_; }
   bool endRoutineDone() const { return endDone_; }
 
+  void Update() override;     // the end scene's wait
+  void OnDisable() override;  // drops a wait under way, as a delayed call would be
+
  private:
   void FinishEndRoutine();
   bool begun_ = false;
   bool endDone_ = false;
+  // When the end scene's wait is over (game time, seconds), kept here rather than in a delayed call (a
+  // routine's frame), so completing the tutorial in play allocates nothing.
+  bool ending_ = false;
+  double endAt_ = 0.0;
 };
 
 }  // namespace game

@@ -24,7 +24,10 @@ class ComponentRegistry {
   ComponentRegistry() = delete;
 
   static void Register(const vl::GameObject& object, T* component) {
-    if (component) Map()[&object] = component;
+    if (!component) return;
+    auto& map = Map();
+    if (map.bucket_count() < kBuckets) map.reserve(kBuckets);
+    map[&object] = component;
   }
   // Forgets the object's entry only while it still names this component.
   static void Unregister(const vl::GameObject& object, const T* component) {
@@ -42,8 +45,11 @@ class ComponentRegistry {
   static std::size_t Count() { return Map().size(); }
 
  private:
+  static constexpr std::size_t kBuckets = 512;  // a full level of pieces
+  // Made empty, which allocates nothing, so that a lookup of a kind never registered in this run (a
+  // breakable the level does not have) costs nothing in play; the first Register makes the buckets.
   static std::unordered_map<const vl::GameObject*, T*>& Map() {
-    static std::unordered_map<const vl::GameObject*, T*> map(512);  // buckets for a full level of pieces
+    static std::unordered_map<const vl::GameObject*, T*> map;
     return map;
   }
 };

@@ -1,6 +1,11 @@
 #include "game/zones/gui_zone_info.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -23,9 +28,19 @@ void Show(vl::GameObject* object, bool shown) {
   if (object && object->activeSelf() != shown) object->SetActive(shown);
 }
 
-void SetText(const vl::Ref<vl::UiText>& label, std::string text) {
-  if (vl::UiText* t = label.Get()) t->text = std::move(text);
+// Written into the label's own text, whose room was made at Start: opening the panel on a plot in play
+// allocates nothing.
+template <typename... Args>
+void SetText(const vl::Ref<vl::UiText>& label, fmt::format_string<Args...> format, Args&&... args) {
+  if (vl::UiText* t = label.Get()) {
+    t->text.clear();
+    fmt::format_to(std::back_inserter(t->text), format, std::forward<Args>(args)...);
+  }
 }
+
+void SetText(const vl::Ref<vl::UiText>& label, std::string_view text) { SetText(label, "{}", text); }
+
+constexpr size_t kLabelRoom = 64;  // characters: the longest header or unlock text with room to spare
 
 }  // namespace
 
@@ -43,6 +58,9 @@ void GuiZoneInfo::OnDestroy() {
 }
 
 void GuiZoneInfo::Start() {
+  for (const vl::Ref<vl::UiText>* label : {&zoneHeaderLabel, &unlockTypeLabel, &requiredLevelLabel,
+                                           &unlockProgressLabel, &saleZoneHeaderLabel, &priceLabel})
+    if (vl::UiText* t = label->Get()) t->text.reserve(kLabelRoom);
   if (vl::UiButton* buy = zoneSaleButton.Get()) buy->onClick.AddListener([this] { OnBuyClicked(); });
   if (vl::UiButton* close = closeButton.Get()) close->onClick.AddListener([this] { HideAllBlocks(); });
   HideAllBlocks();
@@ -69,8 +87,8 @@ void GuiZoneInfo::ShowZoneInfoByLocker(ZoneLocker& zone) {
     SetText(unlockTypeLabel, zone.unlockType == UNLOCK_TYPE::STARS              ? "Earned Stars"
                              : zone.unlockType == UNLOCK_TYPE::COMPLETED_LEVELS ? "Completed Levels"
                                                                                 : "Unlock Progress");
-    SetText(unlockProgressLabel, std::to_string(zone.currentValue) + "/" + std::to_string(zone.unlockValue));
-    SetText(requiredLevelLabel, "Reach level " + std::to_string(zone.unlockValue + 1));
+    SetText(unlockProgressLabel, "{}/{}", zone.currentValue, zone.unlockValue);
+    SetText(requiredLevelLabel, "Reach level {}", zone.unlockValue + 1);
     if (vl::UiImage* filler = unlockProgressImageFiller.Get())
       filler->fillAmount = UnlockProgressFill(zone.currentValue, zone.unlockValue);
     Show(lockedBlock.Get(), true);
@@ -79,7 +97,7 @@ void GuiZoneInfo::ShowZoneInfoByLocker(ZoneLocker& zone) {
     PlayIn();
   } else if (const ZoneSaler* saler = zone.zoneSaler.Get(); saler && !saler->GetIsSaled()) {
     SetText(saleZoneHeaderLabel, zone.zoneHeader);
-    SetText(priceLabel, std::to_string(saler->GetSalePrice()));
+    SetText(priceLabel, "{}", saler->GetSalePrice());
     if (vl::UiButton* buy = zoneSaleButton.Get()) buy->interactable = saler->CanAfford();
     Show(saleBlock.Get(), true);
     Show(lockedBlock.Get(), false);
