@@ -14,7 +14,8 @@
 // that every one freezes onto it and rides along (the worst case: about twelve times the pile a shovel
 // holds in play), in Level1StressSpill spread over the ground around it, as pieces spilled off the shovel.
 // The pieces and cells live right after that are reported (stressPiecesAtStart, stressFilledAtStart), beside
-// how many this benchmark spawned and placed (stressSpawned, stressPlaced). The autoplay goes on selling.
+// how many this benchmark spawned and placed (stressSpawned, stressPlaced), and the most pieces riding under
+// the vehicle's holder in a measured frame (stressRidingMax). The autoplay goes on selling.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "game/digging/resource_transporter.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
 #include "game/ground/object_config.h"
 #include "game/ground/player_config.h"
@@ -48,9 +50,10 @@ namespace {
 constexpr int kWarmUpFrames = 600;     // 10 s of game time: the level is built and the first load is dug
 constexpr int kMeasuredFrames = 3600;  // one minute of game time at 60 frames a second
 
-constexpr int kStressPieces = 2000;       // live sand pieces made for the stress case
-constexpr int kStressFilledCells = 2600;  // load box cells filled for the stress case
-constexpr int kStressHeadroom = 600;      // pieces and units activated once beyond the stress load
+constexpr int kStressPieces = 2000;           // live sand pieces made for the stress case
+constexpr int kStressFilledCells = 2600;      // load box cells filled for the stress case
+constexpr int kStressHeadroom = 600;          // pieces and units activated once beyond the stress load
+constexpr float kStressHolderReach = 1.0e4f;  // metres: every riding-case piece settles onto the holder
 
 enum class StressPieces { OnTheVehicle, SpilledAround };
 
@@ -105,10 +108,15 @@ bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error
     game::MeshParticles* piece = nullptr;
     if (where == StressPieces::OnTheVehicle) {
       // A 6 x 6 m block of five layers dropped onto the vehicle: every piece counts as thrown into the
-      // shovel, so all of them freeze onto the vehicle and ride with it.
+      // shovel and rides with the vehicle wherever it came to rest (most roll off the vehicle; in play those
+      // would stay behind), so all of them freeze onto the holder: its heaviest load. The pieces keep that
+      // reach when the pool hands them out again, for the rest of this run.
       const glm::vec3 offset(static_cast<float>(i % 20) * 0.3f - 3.0f, 2.0f + static_cast<float>(i / 400),
                              static_cast<float>((i / 20) % 20) * 0.3f - 3.0f);
       piece = game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin + offset);
+      if (piece)
+        if (auto* settling = piece->gameObject().GetComponent<game::MeshParticlesRBAffector>())
+          settling->holderReach = kStressHolderReach;
     } else {
       // A 40 x 40 m spill around the vehicle, one piece per 0.9 m: pieces that fell off the shovel, lying
       // on the ground until the shovel pushes through them.
@@ -134,6 +142,14 @@ bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error
   for (game::MeshParticles* piece : spare) game::MeshParticlesPool::Instance->Return(*piece);
   for (game::MeshParticleDummy* unit : spareUnits) game::MeshParticleDummyPool::Instance->Return(*unit);
   return true;
+}
+
+// Pieces parented under the vehicle's piece holder (settled in the shovel and riding along).
+int RidingPieces() {
+  game::Player* player = game::PlayerLogic::Instance ? game::PlayerLogic::Instance->player() : nullptr;
+  game::PlayerController* controller = player ? player->Controller.Get() : nullptr;
+  vl::GameObject* holder = controller ? controller->meshParticlesMassHolderTrans.Get() : nullptr;
+  return holder ? static_cast<int>(holder->transform().childCount()) : 0;
 }
 
 double Percentile(std::vector<double> values, double q) {
@@ -166,7 +182,7 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
   }
   for (int i = 0; i < kWarmUpFrames; ++i) app.Frame();
   game::DiggingStats atStart{};
-  int spawned = 0, placed = 0;
+  int spawned = 0, placed = 0, riding = 0;
   if (stress) {
     if (!MakeStressLoad(app, where, error, spawned, placed)) {
       state.SkipWithError(error.c_str());
@@ -193,6 +209,7 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
     ms.push_back(frameMs);
     logicMs.push_back(frameMs - app.frameLoop().lastDrawSeconds() * 1000.0);
     allocations.push_back(static_cast<double>(after - before));
+    if (stress) riding = std::max(riding, RidingPieces());
   }
   const game::SaleStats sold = game::CollectSaleStats();
   const game::DiggingStats dug = game::CollectDiggingStats();
@@ -213,6 +230,7 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
     state.counters["stressBoxCells"] = atStart.storageCells;
     state.counters["stressSpawned"] = spawned;
     state.counters["stressPlaced"] = placed;
+    state.counters["stressRidingMax"] = riding;
   }
   app.Finish();
   std::filesystem::remove_all(dataDir);

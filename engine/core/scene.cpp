@@ -67,6 +67,7 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::OnComponentAdded(Component& c) {
+  hooksSeen_ |= c.hooks_;
   ++componentsAdded_;
   KeepScratchRoom();
   if (c.hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(&c);

@@ -29,6 +29,9 @@ class Scene {
   Engine& engine() const { return engine_; }
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
+  // HookBits of every component added to this scene so far (never cleared): a system can skip work for a
+  // hook that nothing in the scene has ever had, such as thousands of trigger stays nobody listens to.
+  uint32_t hooksSeen() const { return hooksSeen_; }
 
   GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
   // Deferred: the object (with its children) or component goes at the end of the frame.
@@ -134,6 +137,7 @@ class Scene {
     Scene& scene_;
   };
   int walkDepth_ = 0;
+  uint32_t hooksSeen_ = 0;
 
   Engine& engine_;
   std::string name_;

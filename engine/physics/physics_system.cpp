@@ -209,11 +209,14 @@ void PhysicsSystem::OnFixedStep(Scene&, const Time& time) {
       if (a && b) stepItems_.push_back({kind, trigger, &p, a, b});
     }
   };
+  // Stays go only to components with the hook: when the scene has never had one, a pile of resting pieces
+  // (thousands of stays a step) costs nothing here.
+  const uint32_t hooks = scene_.hooksSeen();
   collect(e.triggerEnter, kEnter, true);
-  collect(e.triggerStay, kStay, true);
+  if (hooks & kHookTriggerStay) collect(e.triggerStay, kStay, true);
   collect(e.triggerExit, kExit, true);
   collect(e.collisionEnter, kEnter, false);
-  collect(e.collisionStay, kStay, false);
+  if (hooks & kHookCollisionStay) collect(e.collisionStay, kStay, false);
   collect(e.collisionExit, kExit, false);
 
   delivering_ = true;

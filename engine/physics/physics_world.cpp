@@ -337,6 +337,7 @@ void PhysicsWorld::Impl::SetTriggersAsleep(BodySlot& b, bool asleep) {
 
 void PhysicsWorld::Impl::WakeKinematic(BodySlot& b) {
   b.rb->activate(true);
+  b.stillTime = 0.0f;
   SetTriggersAsleep(b, false);
 }
 
@@ -554,11 +555,12 @@ void PhysicsWorld::Impl::Rebuild(uint32_t index) {
   }
   world->addRigidBody(b.rb.get(), static_cast<int>(group), static_cast<int>(mask));
   if (b.type != BodyType::Static) {
-    // Kinematic bodies too: one that is not moved falls asleep like a resting dynamic one (after Bullet's
-    // 2 s of stillness, when its derived velocity is 0), so frozen sand pieces lying about cost the step
-    // nothing; a new target wakes it (Step), and so do a pose change and a rebuild.
+    // Kinematic bodies too: one that is not moved falls asleep after the kinematic sleep delay (Step), so
+    // frozen sand pieces lying about cost the step nothing; a new target wakes it (Step), and so do a pose
+    // change and a rebuild.
     b.rb->forceActivationState(ACTIVE_TAG);
     b.rb->setDeactivationTime(0.0f);
+    b.stillTime = 0.0f;
   }
   b.inWorld = true;
   b.triggersAsleep = false;
@@ -707,6 +709,13 @@ void PhysicsWorld::Step(float dt) {
     BodySlot& b = w.bodies[i];
     if (!b.alive || !b.inWorld || b.type == BodyType::Static) continue;
     if (b.type == BodyType::Kinematic) {
+      // Nothing moves a kinematic body but its targets and poses, so one left alone for a moment can sleep:
+      // its contacts stand, and it stops costing the step (a spill of frozen pieces would otherwise keep
+      // every one of them and their triggers awake for Bullet's full 2 s).
+      if (b.rb->getActivationState() != ISLAND_SLEEPING) {
+        b.stillTime += dt;
+        if (b.stillTime > w.kinematicSleepDelay) b.rb->setActivationState(ISLAND_SLEEPING);
+      }
       w.SetTriggersAsleep(b, b.rb->getActivationState() == ISLAND_SLEEPING);
       continue;
     }
@@ -737,6 +746,16 @@ void PhysicsWorld::Step(float dt) {
   }
   w.GatherContacts();
 }
+
+void PhysicsWorld::SetKinematicSleepDelay(float seconds) {
+  if (!Finite(seconds) || seconds < 0.0f) {
+    LogWarning(fmt::format("physics: ignored a kinematic sleep delay of {} s", seconds));
+    return;
+  }
+  impl_->kinematicSleepDelay = seconds;
+}
+
+float PhysicsWorld::kinematicSleepDelay() const { return impl_->kinematicSleepDelay; }
 
 const ContactEvents& PhysicsWorld::events() const { return impl_->events; }
 std::span<const BodyHandle> PhysicsWorld::movedBodies() const { return impl_->moved; }

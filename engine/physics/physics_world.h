@@ -48,6 +48,11 @@ class PhysicsWorld {
   // partner lists of `hubPartners` (grounds and volumes that many pieces touch at once), so that pairs found
   // in play reuse kept storage. Asking again for the same adds nothing.
   void ReservePairs(int objects, int hubs, int hubPartners);
+  // A kinematic body that no target or pose has moved for this long (seconds of steps) falls asleep, with
+  // its triggers, keeping its contacts; a target, a pose or a rebuild wakes it. Default 0.1 s; negative or
+  // not finite is ignored (logged).
+  void SetKinematicSleepDelay(float seconds);
+  float kinematicSleepDelay() const;
   const ContactEvents& events() const;              // of the last Step (see contacts.h for the rules)
   std::span<const BodyHandle> movedBodies() const;  // dynamic bodies that were awake during the last Step
   uint64_t stepCount() const;

@@ -84,6 +84,7 @@ struct BodySlot {
   bool inWorld = false;
   bool dirty = false;
   bool triggersAsleep = false;  // a kinematic body's trigger objects were put to sleep with it
+  float stillTime = 0.0f;       // a kinematic body: seconds of steps since it was last moved or rebuilt
   bool hasSolid = false;
 
   bool hasTarget = false;
@@ -193,6 +194,7 @@ struct PhysicsWorld::Impl {
   uint64_t steps = 0;
   uint64_t rebuilds = 0;
   bool loggedBadStep = false;
+  float kinematicSleepDelay = 0.1f;  // seconds; see PhysicsWorld::SetKinematicSleepDelay
 
   // --- Contacts
   std::vector<physics_detail::TrackedPair> triggerPairs, solidPairs;  // touching after the last step

@@ -1,5 +1,7 @@
 #include "game/digging/mesh_particles_rb_affector.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -56,6 +58,7 @@ void MeshParticlesRBAffector::OnEnable() {
   autoDisableTimer.Reload();
   autoSolidTimer.Reload();
   isCollisionsWithShovelEnabled = true;
+  settledLoose_ = false;
   SetIsInsideShovel(true, true);
   if (!initParentTrans) {
     vl::Transform* parent = transform().parent();
@@ -80,15 +83,20 @@ void MeshParticlesRBAffector::Update() {
   if (!autoSolidTimer.IsFinish()) return;
   vl::Transform* weldOnto = nullptr;
   if (isCollisionsWithShovelEnabled) {
+    // Only what settled at the vehicle rides with it: a piece left lying metres away would otherwise slide
+    // along beside the vehicle, and the holder's body would grow to cover everything around it.
     weldOnto = VehiclePieceHolder();
+    if (weldOnto && glm::distance(weldOnto->position(), transform().position()) > holderReach)
+      weldOnto = nullptr;
     if (weldOnto) transform().SetParent(weldOnto, true);
+    settledLoose_ = weldOnto == nullptr && VehiclePieceHolder() != nullptr;
     isCollisionsWithShovelEnabled = false;
   }
   if (physicsSwitcher) {
     physicsSwitcher->SetPhysicsEnabled(false, false);
-    physicsSwitcher->SetIsSolid(true, false);
+    if (!settledLoose_) physicsSwitcher->SetIsSolid(true, false);
   }
-  isSolid = true;
+  isSolid = !settledLoose_;
   // Frozen under the holder, the piece rides as part of the holder's body: one moving object for the
   // whole pile instead of one per piece. The weld ends by itself when the piece is simulated again or
   // leaves (is returned, converted, destroyed).
@@ -103,6 +111,7 @@ VL_REGISTER(MeshParticlesRBAffector) {
       .Field("physicsSwitcher", &MeshParticlesRBAffector::physicsSwitcher)
       .Field("autoDisableTime", &MeshParticlesRBAffector::autoDisableTime)
       .Field("autoSolidTime", &MeshParticlesRBAffector::autoSolidTime)
+      .Field("holderReach", &MeshParticlesRBAffector::holderReach)
       .Field("isNeedAutoDisable", &MeshParticlesRBAffector::isNeedAutoDisable)
       .Field("isNeedAutoSolid", &MeshParticlesRBAffector::isNeedAutoSolid)
       .Field("isCollisionsWithShovelEnabled", &MeshParticlesRBAffector::isCollisionsWithShovelEnabled);

@@ -1,8 +1,11 @@
 #pragma once
 // MeshParticlesRBAffector: how a sand piece settles in the shovel. From the moment it is enabled (spawned)
 // the piece rolls under physics; after autoSolidTime (1.22 s) it freezes as a solid body under the vehicle's
-// piece holder, so it rides along with the vehicle and the newer pieces pile up on it. With auto-disable on,
-// physics also goes off after autoDisableTime (1 s).
+// piece holder, so it rides along with the vehicle and the newer pieces pile up on it. A piece that has
+// settled farther than holderReach from the holder (it rolled off the vehicle or jumped past the shovel)
+// freezes where it lies instead, as a loose piece: a trigger, like the pieces the auto-freeze leaves lying
+// about, so the vehicle drives through it. With auto-disable on, physics also goes off after autoDisableTime
+// (1 s).
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/toolkit/timer.h"
@@ -23,6 +26,7 @@ class MeshParticlesRBAffector : public vl::Component {
   vl::Ref<PhysicsSwitcher> physicsSwitcher;
   float autoDisableTime = 1.0f;  // seconds
   float autoSolidTime = 1.22f;   // seconds
+  float holderReach = 5.0f;      // metres from the vehicle's piece holder within which a piece rides along
   bool isNeedAutoDisable = true;
   bool isNeedAutoSolid = false;
   bool isCollisionsWithShovelEnabled = true;  // cleared once the piece went under the vehicle's holder
@@ -46,6 +50,7 @@ class MeshParticlesRBAffector : public vl::Component {
 
  private:
   void MakeTimers();
+  bool settledLoose_ = false;  // settled out of the holder's reach: frozen where it lies, not solid
 };
 
 }  // namespace game

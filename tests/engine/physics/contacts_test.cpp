@@ -2,10 +2,12 @@
 // contacts of colliders that are disabled or destroyed while touching.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "tests/engine/physics/world_helpers.h"
 
 namespace vl::testing {
@@ -271,6 +273,62 @@ TEST(SleepingKinematics, KeepTheirContactsAndWakeWhenMovedOrReached) {
   EXPECT_FALSE(w.IsSleeping(piece.body)) << "a pose change wakes it";
   w.Step(kDt);
   EXPECT_EQ(TriggerState(w.events(), ground.collider, piece.collider), 'X') << "lifted off the ground";
+}
+
+// How soon a still kinematic body sleeps: after the world's delay (default 0.1 s), not Bullet's 2 s, so a
+// spill of frozen pieces stops costing the step almost at once. Moved every step, it never sleeps; once it
+// stops, the delay counts from its last move. Its trigger contact with the ground stands throughout.
+TEST(SleepingKinematics, StillBodiesSleepAfterTheDelayAndMovedOnesStayAwake) {
+  struct Case {
+    float delay;      // seconds; < 0: the default
+    int movedSteps;   // steps with a target before it is left alone
+    int awakeSteps;   // still steps after which it must still be awake
+    int asleepSteps;  // still steps after which it must be asleep
+  };
+  const Case cases[] = {
+      {-1.0f, 0, 4, 7},    // default 0.1 s: 5 steps of 0.02 s
+      {-1.0f, 20, 3, 7},   // the delay counts from the last move
+      {0.0f, 0, 0, 1},     // asleep after its first step
+      {1.0f, 0, 49, 52},   // a longer delay waits its whole length
+      {5.0f, 0, 90, 110},  // longer than Bullet's 2 s: Bullet's own stillness puts it to sleep
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "delay " << c.delay << ", moved for " << c.movedSteps << " steps");
+    PhysicsWorld w;
+    if (c.delay >= 0.0f) w.SetKinematicSleepDelay(c.delay);
+    const Made ground = AddGround(w);
+    const Made piece = AddBody(w, BodyType::Kinematic, ShapeDesc::Sphere(0.2f), At({0, 0.19f, 0}), true);
+    for (int i = 1; i <= c.movedSteps; ++i) {
+      w.SetKinematicTarget(piece.body, At({0.01f * static_cast<float>(i), 0.19f, 0}));
+      w.Step(kDt);
+      ASSERT_FALSE(w.IsSleeping(piece.body)) << "moved at step " << i;
+    }
+    std::string states;
+    int still = 0;
+    for (; still < c.asleepSteps; ++still) {
+      if (still == c.awakeSteps) {
+        EXPECT_FALSE(w.IsSleeping(piece.body)) << "after " << still << " still steps";
+      }
+      w.Step(kDt);
+      states += TriggerState(w.events(), ground.collider, piece.collider);
+    }
+    EXPECT_TRUE(w.IsSleeping(piece.body)) << "after " << still << " still steps";
+    EXPECT_EQ(states.find_first_not_of("ES"), std::string::npos)
+        << "the piece stays on the ground: " << states;
+    EXPECT_EQ(states.find('E', 1), std::string::npos) << states;
+  }
+}
+
+TEST(SleepingKinematics, ADelayThatIsNotANumberOfSecondsIsIgnored) {
+  PhysicsWorld w;
+  w.SetKinematicSleepDelay(0.5f);
+  for (float bad : {-0.1f, std::nanf(""), INFINITY}) {
+    LogCapture log;
+    w.SetKinematicSleepDelay(bad);
+    EXPECT_FLOAT_EQ(w.kinematicSleepDelay(), 0.5f);
+    EXPECT_EQ(log.Entries().size(), 1u);
+    EXPECT_TRUE(log.ContainsSubstring("kinematic sleep delay"));
+  }
 }
 
 // A dynamic box resting on a still kinematic platform falls asleep after it; moving the platform wakes it.

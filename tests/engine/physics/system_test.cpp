@@ -115,6 +115,31 @@ TEST_F(PhysicsScene, AKinematicBoxMovedThroughATriggerEntersAndExitsOnBothObject
       << "the transform is not moved by physics";
 }
 
+// While nothing in the scene listens to stays they are not delivered at all; a listener added during a
+// contact hears the stays from its first step on.
+TEST_F(PhysicsScene, AStayListenerAddedDuringAContactHearsItsStays) {
+  GameObject& zone = scene().CreateGameObject("Zone");
+  zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+  zone.GetComponent<BoxCollider>()->SetSize({2, 2, 2});
+  auto& counter = zone.AddComponent<InsideCounter>();
+  GameObject& mover = scene().CreateGameObject("Mover");
+  mover.transform().SetPosition({-3, 0, 0});
+  mover.AddComponent<Rigidbody>().SetIsKinematic(true);
+  mover.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+  ASSERT_EQ(scene().hooksSeen() & (kHookTriggerStay | kHookCollisionStay), 0u);
+  MoveFrames(mover, 8);  // inside from frame 6
+  EXPECT_EQ(counter.inside, 1);
+
+  auto& zoneLate = zone.AddComponent<ContactLog>();
+  auto& moverLate = mover.AddComponent<ContactLog>();
+  MoveFrames(mover, 3);
+  EXPECT_EQ(zoneLate.triggerStays, 3);
+  EXPECT_EQ(moverLate.triggerStays, 3);
+  MoveFrames(mover, 4);  // out after frame 14
+  EXPECT_EQ(counter.inside, 0);
+  EXPECT_EQ(zoneLate.triggerStays, 6);
+}
+
 TEST_F(PhysicsScene, DeactivatingAnObjectInsideSendsTheExitAtOnceToTheOtherSideOnly) {
   GameObject& zone = Zone();
   auto& counter = zone.AddComponent<InsideCounter>();
