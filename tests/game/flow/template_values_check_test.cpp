@@ -12,6 +12,7 @@
 #include "game/digging/balls_snake.h"
 #include "game/digging/loose_pieces_sweeper.h"
 #include "game/digging/plane_transforms_grid_generator.h"
+#include "game/digging/resource_pools.h"
 #include "game/digging/resources_spheres_manipulator.h"
 #include "game/digging/sand_dunes.h"
 #include "game/digging/vehicle/player_controller.h"
@@ -87,6 +88,9 @@ TEST_F(TemplateValuesCheck, ValuesThatCannotWorkAreClampedWithOneWarningNamingFi
       {R"({"type": "SandDunes", "minYScaleValue": 1.5})",
        [](vl::GameObject& o) { return o.GetComponent<SandDunes>()->minYScaleValue; }, 0.99,
        "components[0].minYScaleValue: 1.5 cannot work"},
+      {R"({"type": "MeshParticlesPool", "_prewarmCount": -240})",
+       [](vl::GameObject& o) { return o.GetComponent<MeshParticlesPool>()->_prewarmCount; }, 0,
+       "components[0]._prewarmCount: -240 cannot work (sane: 0 to 20000); using 0"},
       {R"({"type": "ResourceSaleHandle", "_groupSize": 0})",
        [](vl::GameObject& o) { return o.GetComponent<ResourceSaleHandle>()->_groupSize; }, 1,
        "components[0]._groupSize: 0 cannot work"},
