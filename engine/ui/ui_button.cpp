@@ -28,13 +28,22 @@ UiButtonState UiButton::state() const {
   return UiButtonState::Normal;
 }
 
-const glm::vec4& UiButton::StateColor() const {
+namespace {
+
+glm::vec4 OrShade(const glm::vec4& given, const glm::vec4& normal, float shade) {
+  if (given.a >= 0.0f) return given;
+  return {normal.r * shade, normal.g * shade, normal.b * shade, normal.a};
+}
+
+}  // namespace
+
+glm::vec4 UiButton::StateColor() const {
   if (!transition) return normalColor;
   switch (state()) {
     case UiButtonState::Highlighted:
-      return highlightedColor;
+      return OrShade(highlightedColor, normalColor, highlightedShade);
     case UiButtonState::Pressed:
-      return pressedColor;
+      return OrShade(pressedColor, normalColor, pressedShade);
     case UiButtonState::Disabled:
       return disabledColor;
     case UiButtonState::Normal:

@@ -22,8 +22,12 @@ class UiButton : public UiComponent {
   float labelSize = 28.0f;  // reference pixels
   glm::vec4 labelColor{0.12f, 0.12f, 0.12f, 1.0f};
   glm::vec4 normalColor{1.0f};
-  glm::vec4 highlightedColor{0.92f, 0.92f, 0.92f, 1.0f};
-  glm::vec4 pressedColor{0.75f, 0.75f, 0.75f, 1.0f};
+  // Under the pointer and while held. Left unset (alpha below 0, the default) they are normalColor darkened
+  // by the shade below, so a coloured button with a white label stays readable on hover.
+  glm::vec4 highlightedColor{0.0f, 0.0f, 0.0f, -1.0f};
+  glm::vec4 pressedColor{0.0f, 0.0f, 0.0f, -1.0f};
+  float highlightedShade = 0.88f;  // rgb factor of an unset highlightedColor
+  float pressedShade = 0.72f;      // rgb factor of an unset pressedColor
   glm::vec4 disabledColor{0.75f, 0.75f, 0.75f, 0.5f};
   float rounding = 8.0f;  // corner radius, reference pixels
   bool interactable = true;
@@ -37,7 +41,7 @@ class UiButton : public UiComponent {
   bool IsInteractable() const;
 
   UiButtonState state() const;  // as drawn this frame
-  const glm::vec4& StateColor() const;
+  glm::vec4 StateColor() const;
   int clickCount() const { return clickCount_; }  // clicks that ran onClick since creation
 
  private:

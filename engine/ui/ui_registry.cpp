@@ -52,6 +52,8 @@ VL_REGISTER(UiComponents) {
       .Field("normalColor", &vl::UiButton::normalColor)
       .Field("highlightedColor", &vl::UiButton::highlightedColor)
       .Field("pressedColor", &vl::UiButton::pressedColor)
+      .Field("highlightedShade", &vl::UiButton::highlightedShade)
+      .Field("pressedShade", &vl::UiButton::pressedShade)
       .Field("disabledColor", &vl::UiButton::disabledColor)
       .Field("rounding", &vl::UiButton::rounding)
       .Field("interactable", &vl::UiButton::interactable)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/asset_database.h"
+#include "engine/assets/config_store.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -12,6 +14,8 @@
 #include "game/digging/vehicle/player_logic.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/levels_config.h"
+#include "game/ground/configs.h"
 #include "game/meta/level_handler.h"
 #include "game/services/publisher_services.h"
 #include "game/toolkit/text_number.h"
@@ -94,6 +98,21 @@ void CustomLevelHolder::AwakeAsync() {
   AsyncMono::AwakeAsync();
 }
 
+namespace {
+
+// Whether the level being built is one of the shipped list (read from its file, whatever list the level
+// manager plays from: --level replaces that with the one level named).
+bool IsShippedLevel(const LevelDataBase* current) {
+  const auto* data = dynamic_cast<const TemplateLevelData*>(current);
+  if (!data) return false;
+  const std::string listPath = vl::ConfigStore::AssetPathOf("LevelsConfig");
+  if (!vl::ConfigStore::Global().IsLoaded("LevelsConfig") && !vl::AssetDatabase::Global().Exists(listPath))
+    return true;  // no list to tell: keep the warning
+  return ConfigHandler::Levels().Lists(data->TemplateReference.path);
+}
+
+}  // namespace
+
 vl::GameObject* CustomLevelHolder::CurrentLevelObject() const {
   if (!_generator) return nullptr;
   return _generator->CurrentLevel.Get();
@@ -112,7 +131,13 @@ void CustomLevelHolder::OnLevelLoaded() {
   Planes = level->GetComponentInChildren<PlaneGridGeneratorsHolder>(true);
   ZoneSandGeneratorHandler = scene().FindObjectOfType<game::ZoneSandGeneratorHandler>(false);
   ZoneSandCleanerHandler = scene().FindObjectOfType<game::ZoneSandCleanerHandler>(false);
-  if (!CurrentLevel) vl::LogError("CustomLevelHolder: level '" + level->name() + "' has no LevelHandler");
+  if (!CurrentLevel) {
+    // A listed level without its handler cannot be won; a development level (the sandbox) has none on
+    // purpose.
+    const std::string line = "CustomLevelHolder: level '" + level->name() + "' has no LevelHandler";
+    vl::LogAt(IsShippedLevel(LevelManager::CurrentLevelData) ? vl::LogLevel::Warning : vl::LogLevel::Debug,
+              line);
+  }
   isReadyToUpdate = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // LevelsConfig: the tutorial levels, played first and once, and the main levels, played in a cycle.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "game/flow/level_data.h"
@@ -12,6 +13,10 @@ class LevelsConfig : public ObjectConfig {
  public:
   std::vector<std::unique_ptr<LevelDataBase>> Tutorial;
   std::vector<std::unique_ptr<LevelDataBase>> Main;
+
+  // Whether a tutorial or main level is built from that template ("Levels/Level1.json"). Development
+  // levels opened with --level (the sandbox) are not in the list.
+  bool Lists(std::string_view templatePath) const;
 };
 
 }  // namespace game

@@ -189,6 +189,31 @@ TEST_F(UiDrawing, ButtonsDrawTheColourOfTheirState) {
   EXPECT_EQ(firstColor(), IM_COL32(0, 0, 255, 255));
 }
 
+TEST_F(UiDrawing, AButtonWithoutStateColoursDarkensItsOwnColourUnderThePointer) {
+  // A green button with a white label: a light grey hover colour would leave the label unreadable.
+  UiButton& b = Button("B", {0, 0}, {200, 80});
+  b.rounding = 0;
+  b.normalColor = {0.3f, 0.7f, 0.3f, 1.0f};
+  const auto firstColor = [&] { return Frame().VtxBuffer[0].col; };
+  struct Case {
+    const char* what;
+    bool held;
+    ImU32 expected;
+  } const cases[] = {
+      {"hovered", false, IM_COL32(67, 157, 67, 255)},  // 0.88 of the normal colour
+      {"held", true, IM_COL32(55, 129, 55, 255)},      // 0.72 of it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui().ProcessPointer({{100, 40}, c.held, false, c.held});
+    EXPECT_EQ(firstColor(), c.expected);
+  }
+  b.highlightedColor = {0, 0, 1, 1};                     // given in data: used as it is
+  ui().ProcessPointer({{100, 40}, false, true, false});  // let go over it
+  ui().ProcessPointer({{100, 40}, false, false, false});
+  EXPECT_EQ(firstColor(), IM_COL32(0, 0, 255, 255));
+}
+
 TEST_F(UiDrawing, TheJoystickIsDrawnOnlyWhileVisible) {
   EXPECT_EQ(ImGui::GetForegroundDrawList()->VtxBuffer.Size, 0);
   context.stick = {true, {300, 300}, {340, 300}, 80};

@@ -16,6 +16,7 @@
 #include "game/flow/custom_level_holder.h"
 #include "game/flow/level_generator.h"
 #include "game/flow/level_manager.h"
+#include "game/flow/levels_config.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/player_info_stats.h"
 #include "game/meta/chest_with_gold.h"
@@ -168,6 +169,40 @@ TEST_F(FlowFixture, TheHolderFollowsEveryBuildWithOneRegistration) {
   EXPECT_EQ(publisher.interstitialInits, 1) << "four builds, one ads set-up";
   EXPECT_EQ(holder.Player.Get(), nullptr) << "the fixture levels carry no vehicle";
 }
+
+// Both fixture levels carry no LevelHandler; only M0 is in the fixture's level list.
+struct MissingHandlerCase {
+  const char* path;
+  vl::LogLevel level;
+};
+
+class MissingHandler : public FlowFixture, public ::testing::WithParamInterface<MissingHandlerCase> {
+ protected:
+  LevelsConfig only;  // what --level plays: a list of the one level named
+};
+
+TEST_P(MissingHandler, WarnsForAListedLevelAndIsADebugLineForADevelopmentOne) {
+  auto data = std::make_unique<TemplateLevelData>();
+  data->Name = "Opened";
+  data->TemplateReference.path = GetParam().path;
+  only.Main.push_back(std::move(data));
+  LevelManager::UseLevels(only);
+  LevelManager::SetLevelIndex(0);
+  vl::LogCapture log;
+  BuildGameScene();
+  scene().BeginConstruction();
+  scene().CreateGameObject("Holder").AddComponent<CustomLevelHolder>()._generator = generator;
+  scene().EndConstruction();
+  ASSERT_TRUE(StepUntilBuilt(1));
+  std::vector<vl::LogLevel> levels;
+  for (const vl::LogEntry& e : log.Entries())
+    if (e.text.find("has no LevelHandler") != std::string::npos) levels.push_back(e.level);
+  EXPECT_EQ(levels, std::vector<vl::LogLevel>{GetParam().level});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MissingHandler,
+                         ::testing::Values(MissingHandlerCase{"Levels/M0.json", vl::LogLevel::Warning},
+                                           MissingHandlerCase{"Levels/Dev.json", vl::LogLevel::Debug}));
 
 // ---- LevelHandler
 // ------------------------------------------------------------------------------------------
