@@ -135,6 +135,39 @@ void PhysicsSystem::Reserve(int objects, int hubs, int hubPartners) {
   }
 }
 
+int PhysicsSystem::ReserveForSwitchedOff(GameObject& root) {
+  int boxes = 0, spheres = 0, others = 0, bodies = 0;
+  // An index walk, as Reattach: no list is gathered.
+  const auto walk = [&](auto& self, GameObject& go) -> void {
+    for (size_t i = 0; i < go.components().size(); ++i) {
+      Component* component = go.components()[i].get();
+      if (auto* c = dynamic_cast<Collider*>(component); c && !c->handle_) {
+        // Each may need a body of its own (a static collider); a rigidbody's colliders need fewer.
+        ++bodies;
+        switch (c->WorldShape().type) {
+          case ShapeType::Box:
+          case ShapeType::Plane:
+            ++boxes;
+            break;
+          case ShapeType::Sphere:
+            ++spheres;
+            break;
+          default:
+            ++others;
+            break;
+        }
+      }
+    }
+    for (size_t i = 0; i < go.transform().childCount(); ++i)
+      self(self, go.transform().GetChild(i)->gameObject());
+  };
+  walk(walk, root);
+  world_.Reserve(bodies, boxes, spheres);
+  const size_t n = static_cast<size_t>(bodies) + colliders_.size();
+  if (colliders_.capacity() < n) colliders_.reserve(n);
+  return boxes + spheres + others;
+}
+
 PhysicsSystem& PhysicsSystem::Of(Scene& scene) { return scene.GetOrAddSystem<PhysicsSystem>(scene); }
 
 void PhysicsSystem::SyncTransforms() {

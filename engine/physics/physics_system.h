@@ -59,6 +59,10 @@ class PhysicsSystem final : public SceneSystem {
   // the world, in Bullet's blocks and in the delivery lists (see PhysicsWorld::ReservePairs): called while
   // a level loads, so that play reaches these counts without allocating.
   void Reserve(int objects, int hubs, int hubPartners);
+  // Room in the world (PhysicsWorld::Reserve) for every collider under `root` that is switched off now and
+  // may be switched on in play (a building bought with its zone, a panel's trigger): counted from the
+  // level as built, while it loads. Returns the colliders counted.
+  int ReserveForSwitchedOff(GameObject& root);
 
   // Queries, answered with components (the static Physics functions call these on the active scene).
   bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,

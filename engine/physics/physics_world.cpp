@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_memory.h"
@@ -233,6 +234,46 @@ void PhysicsWorld::Impl::SyncTriggers(const BodySlot& b, const btTransform& comT
     colliders[t].triggerObject->setWorldTransform(origin * Bt(BulletLocal(colliders[t])));
 }
 
+namespace {
+// A kept Bullet object made again in its own storage (the classes' placement new), as new.
+template <class T, class... Args>
+std::unique_ptr<T> Remake(std::vector<std::unique_ptr<T>>& spares, Args&&... args) {
+  if (spares.empty()) return std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = spares.back().release();
+  spares.pop_back();
+  raw->~T();
+  return std::unique_ptr<T>(new (raw) T(std::forward<Args>(args)...));
+}
+
+template <class T, class U>
+void KeepIfRoom(std::vector<std::unique_ptr<T>>& spares, std::unique_ptr<U>& object) {
+  if (object && spares.size() < spares.capacity()) spares.emplace_back(static_cast<T*>(object.release()));
+  object.reset();
+}
+}  // namespace
+
+std::unique_ptr<btRigidBody> PhysicsWorld::Impl::TakeRigidBody(
+    const btRigidBody::btRigidBodyConstructionInfo& info) {
+  return Remake(spareRigidBodies, info);
+}
+
+std::unique_ptr<physics_detail::KinematicMotionState> PhysicsWorld::Impl::TakeMotion() {
+  return Remake(spareMotions);
+}
+
+void PhysicsWorld::Impl::KeepBodyParts(BodySlot& b) {
+  KeepIfRoom(spareRigidBodies, b.rb);
+  KeepIfRoom(spareMotions, b.motion);
+}
+
+void PhysicsWorld::Impl::KeepShape(ColliderSlot& c) {
+  if (c.btShape && (c.shape.type == ShapeType::Box || c.shape.type == ShapeType::Plane))
+    KeepIfRoom(spareBoxes, c.btShape);
+  else if (c.btShape && c.shape.type == ShapeType::Sphere)
+    KeepIfRoom(spareSpheres, c.btShape);
+  c.btShape.reset();
+}
+
 void PhysicsWorld::Impl::MakeBulletShape(ColliderSlot& c) {
   const ShapeDesc& s = c.shape;
   switch (s.type) {
@@ -240,13 +281,13 @@ void PhysicsWorld::Impl::MakeBulletShape(ColliderSlot& c) {
     case ShapeType::Plane: {
       // Margin 0: the box is exactly its size for contacts; Bullet's box-box and box-sphere algorithms do not
       // need the margin.
-      auto box = std::make_unique<btBoxShape>(Bt(s.size * 0.5f));
+      auto box = Remake(spareBoxes, Bt(s.size * 0.5f));
       box->setMargin(0.0f);
       c.btShape = std::move(box);
       break;
     }
     case ShapeType::Sphere:
-      c.btShape = std::make_unique<btSphereShape>(s.radius);
+      c.btShape = Remake(spareSpheres, s.radius);
       break;
     case ShapeType::Capsule:
       c.btShape = std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2.0f * s.radius));
@@ -755,11 +796,22 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
   }
   BodySlot& b = w.bodies[index];
   const uint32_t generation = b.generation;
+  // The slot's lists and name keep the room they had (from its last body, or from Reserve).
+  std::vector<uint32_t> colliders = std::move(b.colliders), childCollider = std::move(b.childCollider),
+                        triggers = std::move(b.triggers);
+  std::string name = std::move(b.name);
   b = BodySlot{};
+  colliders.clear();
+  childCollider.clear();
+  triggers.clear();
+  b.colliders = std::move(colliders);
+  b.childCollider = std::move(childCollider);
+  b.triggers = std::move(triggers);
+  b.name = std::move(name);
   b.generation = generation;
   b.alive = true;
   b.id = w.nextId++;
-  b.name = def.name;
+  b.name.assign(def.name);
   b.type = def.type;
   b.mass = def.mass;
   if (w.Reject(b, physics_detail::kBadMass, Finite(def.mass) && def.mass > 0.0f,
@@ -775,13 +827,13 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
   b.angularDamping = Finite(def.angularDamping) ? std::clamp(def.angularDamping, 0.0f, 1.0f) : 0.0f;
 
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &w.placeholder);
-  b.rb = std::make_unique<btRigidBody>(info);
+  b.rb = w.TakeRigidBody(info);
   b.rb->setUserIndex(static_cast<int>(index));
   b.rb->setUserIndex2(-1);
   b.rb->setUserIndex3(-1);  // the pair cache's partner list, assigned when it first pairs
   // Made with the body, not at its first switch to kinematic or to a trigger: sand pieces freeze by the
   // hundred in one frame.
-  b.motion = std::make_unique<physics_detail::KinematicMotionState>();
+  b.motion = w.TakeMotion();
   b.childCollider.reserve(1);
   b.triggers.reserve(1);
   Pose pose;
@@ -810,7 +862,7 @@ void PhysicsWorld::DestroyBody(BodyHandle handle, EndedContacts* ended) {
   for (uint32_t c : b->colliders) {
     ColliderSlot& col = w.colliders[c];
     col.triggerObject.reset();
-    col.btShape.reset();
+    w.KeepShape(col);
     col.alive = false;
     col.name.clear();
     NextGeneration(col.generation);
@@ -819,14 +871,51 @@ void PhysicsWorld::DestroyBody(BodyHandle handle, EndedContacts* ended) {
   }
   b->colliders.clear();
   b->childCollider.clear();
-  b->rb.reset();
   b->compound.reset();
-  b->motion.reset();
+  w.KeepBodyParts(*b);
   b->alive = false;
   b->dirty = false;
   NextGeneration(b->generation);
   w.freeBodies.push_back(handle.index);
   --w.liveBodies;
+}
+
+void PhysicsWorld::Reserve(int bodyCount, int boxes, int spheres) {
+  Impl& w = *impl_;
+  const auto n = [](int count) { return static_cast<size_t>(std::max(0, count)); };
+  const size_t bodies = n(bodyCount), shapes = n(boxes) + n(spheres);
+  constexpr size_t kNameRoom = 48;  // an object's name, as bodies and colliders are named
+  // Free slots beyond those waiting already, their lists and names with room made.
+  const size_t freeBodies = w.freeBodies.size(), freeColliders = w.freeColliders.size();
+  w.bodies.reserve(w.bodies.size() + (bodies > freeBodies ? bodies - freeBodies : 0));
+  w.freeBodies.reserve(std::max(bodies, freeBodies));
+  while (w.freeBodies.size() < bodies) {
+    const auto index = static_cast<uint32_t>(w.bodies.size());
+    BodySlot& b = w.bodies.emplace_back();
+    b.colliders.reserve(1);
+    b.childCollider.reserve(1);
+    b.triggers.reserve(1);
+    b.name.reserve(kNameRoom);
+    w.freeBodies.push_back(index);
+  }
+  w.colliders.reserve(w.colliders.size() + (shapes > freeColliders ? shapes - freeColliders : 0));
+  w.freeColliders.reserve(std::max(shapes, freeColliders));
+  while (w.freeColliders.size() < shapes) {
+    const auto index = static_cast<uint32_t>(w.colliders.size());
+    w.colliders.emplace_back().name.reserve(kNameRoom);
+    w.freeColliders.push_back(index);
+  }
+  w.dirtyBodies.reserve(w.dirtyBodies.size() + bodies);
+  // Bullet objects waiting to be taken, with room for as many more as destroyed bodies leave.
+  const auto fill = [](auto& spares, size_t count, auto make) {
+    spares.reserve(std::max(spares.capacity(), count));
+    while (spares.size() < count) spares.push_back(make());
+  };
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &w.placeholder);
+  fill(w.spareRigidBodies, bodies, [&info] { return std::make_unique<btRigidBody>(info); });
+  fill(w.spareMotions, bodies, [] { return std::make_unique<physics_detail::KinematicMotionState>(); });
+  fill(w.spareBoxes, n(boxes), [] { return std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)); });
+  fill(w.spareSpheres, n(spheres), [] { return std::make_unique<btSphereShape>(0.5f); });
 }
 
 bool PhysicsWorld::IsValid(BodyHandle body) const { return impl_->Body(body) != nullptr; }
@@ -1200,11 +1289,13 @@ ColliderHandle PhysicsWorld::CreateCollider(BodyHandle body, const ColliderDef& 
   }
   ColliderSlot& c = w.colliders[index];
   const uint32_t generation = c.generation;
+  std::string name = std::move(c.name);  // keeps its room
   c = ColliderSlot{};
+  c.name = std::move(name);
   c.generation = generation;
   c.alive = true;
   c.id = w.nextId++;
-  c.name = def.name;
+  c.name.assign(def.name);
   c.body = body.index;
   c.shape = CheckedShape(def.shape, c);
   if (!CleanPose(def.local, c.local)) {
@@ -1234,7 +1325,7 @@ void PhysicsWorld::DestroyCollider(ColliderHandle handle, EndedContacts* ended) 
   auto& list = w.bodies[body].colliders;
   list.erase(std::find(list.begin(), list.end(), handle.index));
   c->triggerObject.reset();
-  c->btShape.reset();
+  w.KeepShape(*c);
   c->alive = false;
   c->name.clear();
   NextGeneration(c->generation);

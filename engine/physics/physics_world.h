@@ -65,6 +65,11 @@ class PhysicsWorld {
   BodyHandle CreateBody(const BodyDef& def);
   // Destroys the body and its colliders. Their ended contacts go to `ended`, or into the next step's exits.
   void DestroyBody(BodyHandle body, EndedContacts* ended = nullptr);
+  // Room for bodies and colliders still to come (a level's switched-off buildings, made while it loads):
+  // free slots, Bullet bodies and motion states, and box and sphere shapes, which later bodies and colliders
+  // take, rebuilt in place, instead of allocating. What destroyed ones leave is kept the same way, as far
+  // as the room reserved goes.
+  void Reserve(int bodies, int boxes, int spheres);
   bool IsValid(BodyHandle body) const;
   int bodyCount() const;
 

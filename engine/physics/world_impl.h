@@ -182,6 +182,17 @@ struct PhysicsWorld::Impl {
   uint64_t nextId = 1;
   int liveBodies = 0, liveColliders = 0;
 
+  // --- Kept for bodies and colliders to come (Reserve, and what destroyed ones leave), each list up to the
+  // room Reserve gave it: taken and rebuilt in place, they cost no allocation.
+  std::vector<std::unique_ptr<btRigidBody>> spareRigidBodies;
+  std::vector<std::unique_ptr<physics_detail::KinematicMotionState>> spareMotions;
+  std::vector<std::unique_ptr<btBoxShape>> spareBoxes;
+  std::vector<std::unique_ptr<btSphereShape>> spareSpheres;
+  std::unique_ptr<btRigidBody> TakeRigidBody(const btRigidBody::btRigidBodyConstructionInfo& info);
+  std::unique_ptr<physics_detail::KinematicMotionState> TakeMotion();
+  void KeepBodyParts(physics_detail::BodySlot& b);  // its rigid body and motion state, when there is room
+  void KeepShape(physics_detail::ColliderSlot& c);  // its box or sphere, when there is room
+
   PhysicsLayers layers;
   glm::vec3 gravity;
   uint64_t steps = 0;

@@ -188,6 +188,11 @@ const std::vector<MeshParticleDummy*>& MeshParticleDummyPool::InPlay() {
 
 void MeshParticleDummyPool::Forget(MeshParticleDummy& unit) { Unlist(inPlay_, &unit); }
 
+void ResourcePoolBase::CheckValues(ConfigCheck& check) {
+  // A negative count makes nothing; past these a level's load would stall making pooled objects.
+  check.Clamp("_prewarmCount", _prewarmCount, 0, 20000);
+}
+
 VL_REGISTER(ResourcePools) {
   vl::ComponentClass<ResourcePoolBase>("ResourcePoolBase")
       .Field("_template", &ResourcePoolBase::_template)

@@ -17,14 +17,16 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
+#include "game/ground/config_check.h"
 
 namespace game {
 
 class MeshParticles;
 class MeshParticleDummy;
 
-class ResourcePoolBase : public vl::Component {
+class ResourcePoolBase : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // Authored.
   vl::TemplateRef _template;        // the object every pooled one is made from
   std::string _key;                 // the PoolService id; the class name when empty

@@ -111,6 +111,10 @@ void ResourceTransporter::LateUpdate() {
   SeatLandedUnits();
 }
 
+void ResourceTransporter::CheckValues(ConfigCheck& check) {
+  check.Clamp("_soundInterval", _soundInterval, 0.0f, 10.0f);
+}
+
 VL_REGISTER(ResourceTransporter) {
   vl::ComponentClass<ResourceTransporter>("ResourceTransporter")
       .Field("_gridGenerator", &ResourceTransporter::_gridGenerator)

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/ground/config_check.h"
 #include "game/ground/events/callback.h"
 #include "game/ground/events/callback_list.h"
 #include "game/toolkit/timer.h"
@@ -22,8 +23,9 @@ class InnerCell;
 class MeshParticles;
 class MeshParticleDummy;
 
-class ResourceTransporter : public vl::Component {
+class ResourceTransporter : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // Authored.
   vl::Ref<PlaneTransformsGridGenerator> _gridGenerator;  // the vehicle's load box
   float _soundInterval = 0.005f;                         // seconds between two collect sounds at least

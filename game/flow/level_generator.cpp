@@ -7,6 +7,7 @@
 #include "engine/core/random_source.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics_system.h"
 #include "game/flow/fatal_stop.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/loader_canvas.h"
@@ -82,6 +83,9 @@ vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::func
   staged.clear();
   scene().FindObjectsOfType(staged, false);
   for (AsyncMono* s : staged) s->LateStartAsync();
+  // What the level switches on in play (a bought zone's buildings) finds its physics made ready now.
+  if (vl::GameObject* built = CurrentLevel.Get())
+    vl::PhysicsSystem::Of(scene()).ReserveForSwitchedOff(*built);
   ++levelsBuilt_;
 }
 

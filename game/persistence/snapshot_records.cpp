@@ -242,14 +242,15 @@ bool FromList(const Value& v, std::vector<T>& records) {
 
 template <typename T>
 void RecordList<T>::Reserve(std::size_t count) {
-  if (count <= reserved_) return;
+  // Whatever lists were made before (a last level's snapshot, since cleared), the next list is new or the
+  // one kept from a file (see ReserveIn): count items wait here, and room for a new list.
+  reserved_ = count;
   if (room_.capacity() < count) room_.reserve(count);
-  spare_.reserve(count);
-  for (std::size_t made = reserved_; made < count; ++made) {
+  if (spare_.capacity() < count) spare_.reserve(count);
+  while (spare_.size() < count) {
     spare_.emplace_back();
     game::Fill(spare_.back(), T{});
   }
-  reserved_ = count;
 }
 
 template <typename T>
@@ -304,9 +305,11 @@ std::size_t RecordList<T>::MostBytes() const {
 }
 
 template <typename T>
-void RecordList<T>::ReserveIn(Value& v) const {
-  if (vl::nrbf::List* list = v.As<vl::nrbf::List>(); list && list->element == &ShapeOf<T>())
+void RecordList<T>::ReserveIn(Value& v) {
+  if (vl::nrbf::List* list = v.As<vl::nrbf::List>(); list && list->element == &ShapeOf<T>()) {
     list->items.reserve(reserved_);
+    spare_.reserve(spare_.size() + list->items.size());  // its items may come here when it shrinks
+  }
 }
 
 #define VL_SNAPSHOT_LIST(T)                                           \

@@ -82,14 +82,14 @@ vl::nrbf::Value ToList(const std::vector<T>& records);
 template <typename T>
 class RecordList {
  public:
-  // Makes items (and a list's room) for count records, of which those not in a list wait here.
+  // Has items for count records wait here, and room for a list of count (at each level's load).
   void Reserve(std::size_t count);
   // v becomes the same value as ToList(records), reusing v's own list and items and the waiting ones.
   void Fill(vl::nrbf::Value& v, std::span<const T> records);
   // v becomes null; a List<T> it held gives its items and its room back here.
   void Release(vl::nrbf::Value& v);
   // A List<T> in v (one read from a file) gets the room Reserve was asked for; its value stays.
-  void ReserveIn(vl::nrbf::Value& v) const;
+  void ReserveIn(vl::nrbf::Value& v);
   std::size_t waiting() const { return spare_.size(); }  // items ready for a longer list
   // The most bytes a list of as many records as were reserved takes in a snapshot, measured by encoding.
   std::size_t MostBytes() const;

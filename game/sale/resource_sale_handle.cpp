@@ -433,6 +433,12 @@ void ResourceSaleHandle::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
+void ResourceSaleHandle::CheckValues(ConfigCheck& check) {
+  // A sale of no time or of no units per step never ends; past ten minutes no player waits for it.
+  check.Clamp("_duration", _duration, 0.05f, 600.0f);
+  check.Clamp("_groupSize", _groupSize, 1, 100000);
+}
+
 VL_REGISTER(ResourceSaleHandle) {
   vl::Record<SaleData>("SaleData").Field("Type", &SaleData::Type).Field("Price", &SaleData::Price);
   vl::Record<AdditionalSaleSettings>("AdditionalSaleSettings")

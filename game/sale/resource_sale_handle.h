@@ -30,6 +30,7 @@
 #include "engine/core/ref.h"
 #include "engine/time/timer_service.h"
 #include "game/digging/resource_type.h"
+#include "game/ground/config_check.h"
 #include "game/ground/events/callback_list.h"
 #include "game/ground/events/event_key.h"
 #include "game/sale/sale_events.h"
@@ -71,8 +72,9 @@ float SaleInterval(float duration, int steps, int count, int maxCapacity, bool u
 // Whether the unit at `index` of a step flies to the sale point.
 bool SaleUnitFlies(int index, int flightRarity);
 
-class ResourceSaleHandle : public vl::Component {
+class ResourceSaleHandle : public vl::Component, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   // The bus names of the zone's own events.
   struct Events {
     EventKey groupSoldEventName = SaleEvents::kIncomeUpdated;  // int: the run's coins so far

@@ -58,7 +58,8 @@ glm::vec2 DigAutoplay::SteerAxes(const glm::vec3& from, const glm::vec3& to) {
   return length < 1e-4f ? glm::vec2(0.0f) : d / length;
 }
 
-void DigAutoplay::Start() {
+// At Awake, with the level: the digger may first be switched on in play (after a zone errand).
+void DigAutoplay::Awake() {
   waypoints_.reserve(64);
   givenUp_.reserve(8);
 }

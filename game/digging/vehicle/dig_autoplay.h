@@ -52,7 +52,7 @@ class DigAutoplay : public vl::Component {
   // The axes that steer from `from` towards `to` at full tilt: the unit direction on X and Z.
   static glm::vec2 SteerAxes(const glm::vec3& from, const glm::vec3& to);
 
-  void Start() override;
+  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 

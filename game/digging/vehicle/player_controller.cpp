@@ -254,6 +254,15 @@ bool LevelUsesSpeedRules() {
   return !level || level->UsesSpeedRules();
 }
 
+void PlayerController::CheckValues(ConfigCheck& check) {
+  // A vehicle that cannot move, or a dead zone as wide as the stick, cannot be played.
+  check.Clamp("movementSpeed", movementSpeed, 0.1f, 100.0f);
+  check.Clamp("minSpeedCoef", minSpeedCoef, 0.0f, 1.0f);
+  check.Clamp("transformLookAtDuration", transformLookAtDuration, 0.0f, 10.0f);
+  check.Clamp("moveDelayValue", moveDelayValue, 0.0f, 0.9f);
+  check.Clamp("slowdownByAngleTime", slowdownByAngleTime, 0.0f, 60.0f);
+}
+
 VL_REGISTER(PlayerController) {
   vl::ComponentClass<PlayerController>("PlayerController")
       .Base<AsyncMono>()

@@ -19,6 +19,7 @@
 #include "engine/tween/tween.h"
 #include "game/digging/resources_options.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/config_check.h"
 #include "game/toolkit/timer.h"
 
 namespace vl {
@@ -51,8 +52,9 @@ inline bool IsLowSpeed(float speed, float movementSpeed, float minSpeedCoef) {
   return speed > 0.0f && speed <= movementSpeed * minSpeedCoef;
 }
 
-class PlayerController : public AsyncMono {
+class PlayerController : public AsyncMono, public CheckedValues {
  public:
+  void CheckValues(ConfigCheck& check) override;
   static const int32_t WarningId;                       // animator parameter id of "Warning"
   static constexpr float kDigWindowMaxAngle = 116.0f;   // degrees from the vehicle's forward to the dug cell
   static constexpr float kDigWindowMaxDistance = 4.3f;  // metres from the dug cell

@@ -12,10 +12,13 @@
 #include "game/digging/balls_snake.h"
 #include "game/digging/loose_pieces_sweeper.h"
 #include "game/digging/plane_transforms_grid_generator.h"
+#include "game/digging/resource_pools.h"
 #include "game/digging/resources_spheres_manipulator.h"
 #include "game/digging/sand_dunes.h"
+#include "game/digging/vehicle/player_controller.h"
 #include "game/flow/level_step_progression.h"
 #include "game/ground/config_check.h"
+#include "game/sale/resource_sale_handle.h"
 #include "game/zones/collectable_sand_stacks_manager.h"
 #include "support/engine_fixture.h"
 
@@ -85,6 +88,15 @@ TEST_F(TemplateValuesCheck, ValuesThatCannotWorkAreClampedWithOneWarningNamingFi
       {R"({"type": "SandDunes", "minYScaleValue": 1.5})",
        [](vl::GameObject& o) { return o.GetComponent<SandDunes>()->minYScaleValue; }, 0.99,
        "components[0].minYScaleValue: 1.5 cannot work"},
+      {R"({"type": "MeshParticlesPool", "_prewarmCount": -240})",
+       [](vl::GameObject& o) { return o.GetComponent<MeshParticlesPool>()->_prewarmCount; }, 0,
+       "components[0]._prewarmCount: -240 cannot work (sane: 0 to 20000); using 0"},
+      {R"({"type": "ResourceSaleHandle", "_groupSize": 0})",
+       [](vl::GameObject& o) { return o.GetComponent<ResourceSaleHandle>()->_groupSize; }, 1,
+       "components[0]._groupSize: 0 cannot work"},
+      {R"({"type": "PlayerController", "movementSpeed": -6.5})",
+       [](vl::GameObject& o) { return o.GetComponent<PlayerController>()->movementSpeed; }, 0.1,
+       "components[0].movementSpeed: -6.5 cannot work"},
       {R"({"type": "LevelStepProgression", "_steps": [{"TargetProgress": 0.4}, {"TargetProgress": 7}]})",
        [](vl::GameObject& o) { return o.GetComponent<LevelStepProgression>()->_steps[1].TargetProgress; }, 1,
        "components[0]._steps[1].TargetProgress: 7 cannot work (sane: 0 to 1); using 1"},

@@ -72,10 +72,20 @@ TEST(RecordList, FillingWithinTheReservedLengthAllocatesNothing) {
     EXPECT_TRUE(v == ToList(poses)) << poses.size() << " poses";
   }
   // A path too short to save goes back to null and comes again without a cost.
-  const std::uint64_t before = vl::ThreadAllocationCount();
+  std::uint64_t before = vl::ThreadAllocationCount();
   list.Release(v);
   list.Fill(v, captures[0]);
   EXPECT_EQ(vl::ThreadAllocationCount() - before, 0u);
+
+  // The next level: the last snapshot, with the list and its items, is gone (the saver lives on). Its load
+  // makes the storage again.
+  v = Value();
+  list.Reserve(64);
+  for (const auto& poses : captures) {
+    before = vl::ThreadAllocationCount();
+    list.Fill(v, poses);
+    EXPECT_EQ(vl::ThreadAllocationCount() - before, 0u) << poses.size() << " poses on the next level";
+  }
 }
 
 TEST(RecordList, FillingARecordInPlaceGivesTheFreshRecord) {
