@@ -905,7 +905,8 @@ void PhysicsWorld::Reserve(int bodyCount, int boxes, int spheres) {
     w.colliders.emplace_back().name.reserve(kNameRoom);
     w.freeColliders.push_back(index);
   }
-  w.dirtyBodies.reserve(w.dirtyBodies.size() + bodies);
+  // Every slot may wait in the dirty list before a step, a destroyed one again beside its next body.
+  w.dirtyBodies.reserve(std::max(w.dirtyBodies.capacity(), 2 * w.bodies.size()));
   // Bullet objects waiting to be taken, with room for as many more as destroyed bodies leave.
   const auto fill = [](auto& spares, size_t count, auto make) {
     spares.reserve(std::max(spares.capacity(), count));

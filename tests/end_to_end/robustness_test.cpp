@@ -141,6 +141,15 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
          return Replace(s, "\"type\": \"LevelHandler\"", "\"type\": \"NoSuchComponent\"");
        },
        "Levels/Tutorial.json"},
+      {"step targets that do not rise", "Levels/Tutorial.json",
+       [](std::string s) {
+         return Replace(s, "[{\"TargetProgress\": 0.3}]",
+                        "[{\"TargetProgress\": 0.3}, {\"TargetProgress\": 0.2}]");
+       },
+       "Levels/Tutorial.json: components[11]._steps[1].TargetProgress"},
+      {"a layer table naming an unknown layer", "Configs/PhysicsLayersConfig.json",
+       [](std::string s) { return Replace(s, "\"second\": \"UI\"", "\"second\": \"NoSuch\""); },
+       "PhysicsLayersConfig.json: Layers: ignoredPairs[4]: unknown layer \"NoSuch\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,6 +176,8 @@ TEST_F(Robustness, ConfigValuesThatCannotWorkAreClampedWithOneWarning) {
        "GameConfig.json: Delays.AfterWin: -1 cannot work"},
       {"Configs/PlayerConfig.json", "\"DefaultValue\": 6.5", "\"DefaultValue\": -6.5",
        "PlayerConfig.json: Speed.Levels.DefaultValue: -6.5 cannot work"},
+      {"Templates/Vehicle/Player.json", "\"movementSpeed\": 6.5", "\"movementSpeed\": -6.5",
+       "Templates/Vehicle/Player.json: components[8].movementSpeed: -6.5 cannot work"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
