@@ -245,7 +245,10 @@ bool Rigidbody::IsSleeping() const { return system_ && system_->world().IsSleepi
 
 bool Rigidbody::WeldTo(Rigidbody& holder) {
   if (!system_ || !handle_ || holder.system_ != system_ || !holder.handle_) return false;
-  return system_->world().Weld(handle_, holder.handle_);
+  if (!system_->world().Weld(handle_, holder.handle_)) return false;
+  weldHolder_ = &holder;
+  system_->NoteRiderPose(*this);
+  return true;
 }
 void Rigidbody::ReserveWelds(int count) {
   if (system_ && handle_) system_->world().ReserveWelds(handle_, count);

@@ -171,8 +171,19 @@ int PhysicsSystem::ReserveForSwitchedOff(GameObject& root) {
 PhysicsSystem& PhysicsSystem::Of(Scene& scene) { return scene.GetOrAddSystem<PhysicsSystem>(scene); }
 
 void PhysicsSystem::SyncTransforms() {
-  for (Rigidbody* rb : bodies_)
-    if (rb->transform().changeCount() != rb->syncedChange_) PushBody(*rb);
+  for (Rigidbody* rb : bodies_) {
+    if (rb->transform().changeCount() == rb->syncedChange_) continue;
+    if (!RidesAlong(*rb)) {
+      PushBody(*rb);
+      continue;
+    }
+    // A pile of pieces riding the vehicle changes with it every frame; the world carries them already, and
+    // their colliders on their own objects keep their place and size on the body.
+    rb->syncedChange_ = rb->transform().changeCount();
+    for (Collider* c : rb->colliders_)
+      if (&c->transform() == &rb->transform() && LayerOf(c->gameObject()) == c->pushedLayer_)
+        c->syncedChange_ = c->transform().changeCount();
+  }
   for (Collider* c : colliders_)
     if (c->transform().changeCount() != c->syncedChange_ || LayerOf(c->gameObject()) != c->pushedLayer_)
       PushCollider(*c);
@@ -302,9 +313,30 @@ void PhysicsSystem::DestroyBody(Rigidbody& rb) {
   rb.handle_ = {};
 }
 
+bool PhysicsSystem::RidesAlong(const Rigidbody& rb) const {
+  // The weld first: a holder that was destroyed ended it, and its pointer is not to be followed then.
+  if (!rb.weldHolder_ || !world_.IsWelded(rb.handle_)) return false;
+  const Transform& t = rb.transform();
+  return t.parent() == &rb.weldHolder_->transform() && t.localPosition() == rb.pushedLocalPosition_ &&
+         t.localRotation() == rb.pushedLocalRotation_ && t.localScale() == rb.pushedLocalScale_;
+}
+
+void PhysicsSystem::NoteRiderPose(Rigidbody& rb) {
+  const Transform& t = rb.transform();
+  rb.pushedLocalPosition_ = t.localPosition();
+  rb.pushedLocalRotation_ = t.localRotation();
+  rb.pushedLocalScale_ = t.localScale();
+}
+
 void PhysicsSystem::PushBody(Rigidbody& rb) {
   Transform& t = rb.transform();
   rb.syncedChange_ = t.changeCount();
+  if (rb.weldHolder_) {
+    if (world_.IsWelded(rb.handle_))
+      NoteRiderPose(rb);
+    else
+      rb.weldHolder_ = nullptr;  // the weld ended (a rebuild, a release)
+  }
   if (world_.GetBodyType(rb.handle_) == BodyType::Kinematic) {  // the world's type: fields are authoring only
     if (!rb.hasMoveTarget_) world_.SetKinematicTarget(rb.handle_, WorldPoseOf(t));  // MovePosition wins
   } else {

@@ -95,6 +95,8 @@ class PhysicsSystem final : public SceneSystem {
   void RemoveCollider(Collider& c);
   void Reattach(GameObject& root);
   void PushBody(Rigidbody& rb);
+  void NoteRiderPose(Rigidbody& rb);           // a welded body's local pose as the world has it now
+  bool RidesAlong(const Rigidbody& rb) const;  // welded, and moved only with its holder's object
   void PushCollider(Collider& c);
   static Rigidbody* FindRigidbody(const GameObject& object);
 

@@ -137,6 +137,7 @@ PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
                                                         config.get());
   world->setGravity(Bt(gravity));
   world->setForceUpdateAllAabbs(false);
+  staleHolders.reserve(16);  // a few holders (vehicles) at most
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   gCalculateCombinedFrictionCallback = &AverageFriction;
   gCalculateCombinedRestitutionCallback = &AverageRestitution;
@@ -186,6 +187,26 @@ void PhysicsWorld::Impl::Flush() {
   for (uint32_t body : dirtyBodies)
     if (bodies[body].alive && bodies[body].dirty) Rebuild(body);
   dirtyBodies.clear();
+  RefreshHolderBounds();
+}
+
+void PhysicsWorld::Impl::MarkBoundsStale(uint32_t holder) {
+  BodySlot& h = bodies[holder];
+  if (h.boundsStale) return;
+  h.boundsStale = true;
+  staleHolders.push_back(holder);
+}
+
+void PhysicsWorld::Impl::RefreshHolderBounds() {
+  for (uint32_t holder : staleHolders) {
+    BodySlot& h = bodies[holder];
+    if (!h.boundsStale) continue;
+    h.boundsStale = false;
+    if (!h.alive || !h.compound) continue;
+    h.compound->recalculateLocalAabb();
+    if (h.inWorld) world->updateSingleAabb(h.rb.get());
+  }
+  staleHolders.clear();
 }
 
 Pose PhysicsWorld::Impl::OriginPose(const BodySlot& b) const {
@@ -299,8 +320,8 @@ bool PhysicsWorld::Impl::ResizeInPlace(uint32_t collider, const ShapeDesc& s) {
     for (size_t i = h.ownChildren; i < h.childCollider.size(); ++i)
       if (h.childCollider[i] == collider)
         h.compound->updateChildTransform(static_cast<int>(i),
-                                         h.compound->getChildTransform(static_cast<int>(i)));
-    if (h.inWorld) world->updateSingleAabb(h.rb.get());
+                                         h.compound->getChildTransform(static_cast<int>(i)), false);
+    MarkBoundsStale(b.weldedTo);
     return true;
   }
   if (!b.inWorld || b.dirty || !c.enabled) return true;  // the coming rebuild, if any, reads the new size
@@ -368,8 +389,7 @@ void PhysicsWorld::Impl::TakeOffHolder(uint32_t body) {
     h.childCollider[i] = h.childCollider.back();
     h.childCollider.pop_back();
   }
-  h.compound->recalculateLocalAabb();
-  if (h.inWorld) world->updateSingleAabb(h.rb.get());
+  MarkBoundsStale(b.weldedTo);
   auto it = std::find(h.welded.begin(), h.welded.end(), body);
   if (it != h.welded.end()) {
     *it = h.welded.back();
@@ -396,8 +416,7 @@ void PhysicsWorld::Impl::MoveWelded(uint32_t body, const btTransform& local) {
     if (c.body == body)
       h.compound->updateChildTransform(static_cast<int>(i), local * Bt(BulletLocal(c)), false);
   }
-  h.compound->recalculateLocalAabb();
-  if (h.inWorld) world->updateSingleAabb(h.rb.get());
+  MarkBoundsStale(b.weldedTo);
   const btTransform x = h.rb->getWorldTransform() * local;
   b.rb->setWorldTransform(x);
   b.rb->setInterpolationWorldTransform(x);
@@ -685,6 +704,7 @@ void PhysicsWorld::Step(float dt) {
     const btScalar turn = std::abs(local.getRotation().dot(b.weldLocal.getRotation()));
     if (d.length2() > 1e-8f || turn < 1.0f - 1e-6f) w.MoveWelded(i, local);  // beyond 0.1 mm or about 0.1°
   }
+  w.RefreshHolderBounds();
 
   for (BodySlot& b : w.bodies) {
     if (!b.alive || !b.inWorld) continue;
@@ -885,7 +905,8 @@ void PhysicsWorld::Reserve(int bodyCount, int boxes, int spheres) {
     w.colliders.emplace_back().name.reserve(kNameRoom);
     w.freeColliders.push_back(index);
   }
-  w.dirtyBodies.reserve(w.dirtyBodies.size() + bodies);
+  // Every slot may wait in the dirty list before a step, a destroyed one again beside its next body.
+  w.dirtyBodies.reserve(std::max(w.dirtyBodies.capacity(), 2 * w.bodies.size()));
   // Bullet objects waiting to be taken, with room for as many more as destroyed bodies leave.
   const auto fill = [](auto& spares, size_t count, auto make) {
     spares.reserve(std::max(spares.capacity(), count));

@@ -87,6 +87,12 @@ class Rigidbody final : public Component {
   BodyHandle handle_;
   std::vector<Collider*> colliders_;  // in the world, attached to this body
   uint64_t syncedChange_ = 0;         // transform change count last pushed to (or read from) the world
+  // While welded: the holder, and this transform's local pose when it was last pushed. A rider whose local
+  // pose under the holder's object is unchanged moved only with the holder, which the world does already.
+  Rigidbody* weldHolder_ = nullptr;
+  glm::vec3 pushedLocalPosition_{0.0f};
+  glm::quat pushedLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 pushedLocalScale_{1.0f};
   bool registered_ = false;
   bool hasMoveTarget_ = false;
   Pose moveTarget_;

@@ -17,7 +17,9 @@
 //   the holder's compound (after the holder's own, `ownChildren`), placed by `weldLocal`, and the holder's
 //   `childCollider` maps them back, so contacts and queries still name the welded body's colliders. After
 //   each step the welded body's transform is set from the holder's. Taking a welded body out of the world
-//   (RemoveFromWorld, which every rebuild and destruction does) takes it off its holder first.
+//   (RemoveFromWorld, which every rebuild and destruction does) takes it off its holder first. The holder's
+//   bounds are measured again once per Flush, however many of its children left or moved since: measuring
+//   visits every child, and a sale takes a few thousand pieces off in one frame.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -96,6 +98,7 @@ struct BodySlot {
   bool carries = false;          // a holder: its shape is a compound that takes welded children
   uint32_t ownChildren = 0;      // a holder: compound children that are its own colliders
   std::vector<uint32_t> welded;  // a holder: the bodies welded onto it
+  bool boundsStale = false;      // a holder: children left or moved since its bounds were last measured
 
   bool activeAtStepStart = false;
   glm::vec3 stepStartVelocity{0.0f};
@@ -175,6 +178,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderSlot> colliders;
   std::vector<uint32_t> freeBodies, freeColliders;
   std::vector<uint32_t> dirtyBodies;
+  std::vector<uint32_t> staleHolders;  // holders whose compound bounds wait for the next Flush
   uint64_t nextId = 1;
   int liveBodies = 0, liveColliders = 0;
 
@@ -229,6 +233,8 @@ struct PhysicsWorld::Impl {
   void UnweldAll(uint32_t holder);                  // every welded body becomes a body of its own again
   void MoveWelded(uint32_t body, const btTransform& local);  // a welded body's new place on its holder
   void FollowHolders();                                      // welded bodies' transforms from their holders
+  void MarkBoundsStale(uint32_t holder);  // its compound's bounds are measured again at the next Flush
+  void RefreshHolderBounds();
   Pose OriginPose(const physics_detail::BodySlot& b) const;
   btTransform ComTransform(const physics_detail::BodySlot& b, const Pose& origin) const;
   Pose ColliderWorldPose(const physics_detail::ColliderSlot& c) const;

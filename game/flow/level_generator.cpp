@@ -83,10 +83,19 @@ vl::Routine SimpleLevelGenerator::OnGenerated(TemplateLevelData& data, std::func
   staged.clear();
   scene().FindObjectsOfType(staged, false);
   for (AsyncMono* s : staged) s->LateStartAsync();
-  // What the level switches on in play (a bought zone's buildings) finds its physics made ready now.
+  // What the level switches on in play (a bought zone's buildings) finds its physics made ready now, and
+  // again once its components have started: a Start that makes bodies (a pool of balls) takes from that room.
   if (vl::GameObject* built = CurrentLevel.Get())
     vl::PhysicsSystem::Of(scene()).ReserveForSwitchedOff(*built);
+  reserveAgain_ = true;
   ++levelsBuilt_;
+}
+
+void SimpleLevelGenerator::Update() {
+  if (!reserveAgain_) return;
+  reserveAgain_ = false;
+  if (vl::GameObject* built = CurrentLevel.Get())
+    vl::PhysicsSystem::Of(scene()).ReserveForSwitchedOff(*built);
 }
 
 void SimpleLevelGenerator::Failed(const std::string& error) {

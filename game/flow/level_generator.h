@@ -61,6 +61,8 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   bool building() const { return building_ > 0; }  // from Generate until the level is built or failed
   const std::string& lastLoadError() const { return lastLoadError_; }  // names the file and the place
 
+  void Update() override;  // the frame after a build: the level's physics room again (see OnGenerated)
+
  protected:
   vl::Routine OnGenerated(TemplateLevelData& data, std::function<void()> onLoaded) override;
   void OnCleanUp() override;
@@ -71,6 +73,7 @@ class SimpleLevelGenerator : public LevelGenerator<TemplateLevelData> {
   int levelsBuilt_ = 0;
   bool lastLoadFailed_ = false;
   int building_ = 0;  // builds under way (a superseded one runs on until its template has loaded)
+  bool reserveAgain_ = false;
   std::string lastLoadError_;
   void Failed(const std::string& error);
 };

@@ -140,6 +140,43 @@ TEST_F(PhysicsScene, AStayListenerAddedDuringAContactHearsItsStays) {
   EXPECT_EQ(zoneLate.triggerStays, 6);
 }
 
+// A piece welded under a holder's object rides with it without being pushed again; moved on the holder by
+// its own transform, or made a body of its own, it is where its transform says.
+TEST_F(PhysicsScene, AWeldedPieceFollowsItsHolderAndItsOwnLocalMoves) {
+  GameObject& holderObject = scene().CreateGameObject("Holder");
+  auto& holder = holderObject.AddComponent<Rigidbody>();
+  holder.SetIsKinematic(true);
+  GameObject& pieceObject = scene().CreateGameObject("Piece", &holderObject.transform());
+  pieceObject.transform().SetLocalPosition({1, 0, 0});
+  auto& piece = pieceObject.AddComponent<Rigidbody>();
+  piece.SetIsKinematic(true);
+  pieceObject.AddComponent<SphereCollider>().radius = 0.5f;
+  Step();
+  ASSERT_TRUE(piece.WeldTo(holder));
+
+  auto expectAt = [&](glm::vec3 where, const char* what) {
+    ExpectVec(piece.position(), where, 1e-4f, what);
+    ExpectVec(pieceObject.transform().position(), where, 1e-4f, what);
+  };
+  for (int i = 1; i <= 5; ++i) {
+    holderObject.transform().SetPosition({0.1f * static_cast<float>(i), 0, 0});
+    Step();
+  }
+  expectAt({1.5f, 0, 0}, "carried along");
+  pieceObject.transform().SetLocalPosition({0, 2, 0});
+  Step();
+  expectAt({0.5f, 2, 0}, "moved on the holder");
+  EXPECT_TRUE(piece.IsWelded());
+  holderObject.transform().SetPosition({3, 0, 0});
+  Step();
+  expectAt({3, 2, 0}, "carried from its new place");
+
+  piece.Unweld();
+  holderObject.transform().SetPosition({4, 0, 0});
+  Step();
+  expectAt({4, 2, 0}, "a body of its own follows its transform");
+}
+
 TEST_F(PhysicsScene, DeactivatingAnObjectInsideSendsTheExitAtOnceToTheOtherSideOnly) {
   GameObject& zone = Zone();
   auto& counter = zone.AddComponent<InsideCounter>();

@@ -86,6 +86,31 @@ TEST(Weld, WeldedPiecesRideWithTheHolderAndAreFoundByTheirOwnColliders) {
   EXPECT_TRUE(Touching(c.w.events(), gate.collider, c.row[4].collider, true));
 }
 
+// A piece placed somewhere else on its holder, out of the holder's bounds so far, is met there at once: by a
+// ray straight after the move and by a trigger in the very next step, whether it was placed by a pose or by
+// a kinematic target.
+TEST(Weld, APieceMovedOutOfItsHoldersBoundsIsMetThereAtOnce) {
+  for (const bool byTarget : {false, true}) {
+    SCOPED_TRACE(byTarget ? "by a target" : "by a pose");
+    Carrier c(3);
+    const Made gate = AddStatic(c.w, ShapeDesc::Box({1, 1, 1}), At({0, 5, 0}), true);
+    c.w.Step(kDt);
+    ASSERT_FALSE(Touching(c.w.events(), gate.collider, c.row[0].collider, true));
+    if (byTarget) {
+      c.w.SetKinematicTarget(c.row[0].body, At({0, 5, 0}));
+    } else {
+      c.w.SetPose(c.row[0].body, At({0, 5, 0}));
+      RayHit hit;
+      ASSERT_TRUE(c.w.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f, hit));
+      EXPECT_EQ(hit.collider, c.row[0].collider);
+      EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
+    }
+    c.w.Step(kDt);
+    EXPECT_TRUE(c.w.IsWelded(c.row[0].body));
+    EXPECT_TRUE(Touching(c.w.events(), gate.collider, c.row[0].collider, true));
+  }
+}
+
 TEST(Weld, ReleasedPiecesAreBodiesOfTheirOwnWhereTheyWereCarried) {
   struct Case {
     const char* how;
