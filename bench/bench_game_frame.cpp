@@ -195,20 +195,22 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
   }
 
   const bool counting = vl::AllocationCountingAvailable();
-  std::vector<double> ms, logicMs, allocations;
+  std::vector<double> ms, logicMs, allocations, frameAllocations;
   ms.reserve(kMeasuredFrames);
   logicMs.reserve(kMeasuredFrames);
   allocations.reserve(kMeasuredFrames);
+  frameAllocations.reserve(kMeasuredFrames);
   for (auto _ : state) {
-    const uint64_t before = vl::AllocationCount();
+    const uint64_t before = vl::AllocationCount(), ownBefore = vl::ThreadAllocationCount();
     const auto start = std::chrono::steady_clock::now();
     app.Frame();
     const auto end = std::chrono::steady_clock::now();
-    const uint64_t after = vl::AllocationCount();
+    const uint64_t after = vl::AllocationCount(), ownAfter = vl::ThreadAllocationCount();
     const double frameMs = std::chrono::duration<double, std::milli>(end - start).count();
     ms.push_back(frameMs);
     logicMs.push_back(frameMs - app.frameLoop().lastDrawSeconds() * 1000.0);
     allocations.push_back(static_cast<double>(after - before));
+    frameAllocations.push_back(static_cast<double>(ownAfter - ownBefore));
     if (stress) riding = std::max(riding, RidingPieces());
   }
   const game::SaleStats sold = game::CollectSaleStats();
@@ -220,6 +222,9 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
   state.counters["logic_p99_ms"] = Percentile(logicMs, 0.99);
   state.counters["allocs_p50"] = counting ? Percentile(allocations, 0.50) : -1.0;
   state.counters["allocs_max"] = counting ? Percentile(allocations, 1.0) : -1.0;
+  // The frame's own thread alone, as the report's allocationsPerFrame counts: allocs_max adds what worker
+  // threads (the snapshot writer, template loading) allocate meanwhile.
+  state.counters["allocs_max_frame"] = counting ? Percentile(frameAllocations, 1.0) : -1.0;
   state.counters["salesRuns"] = static_cast<double>(sold.salesRuns);
   state.counters["soldUnits"] = static_cast<double>(sold.soldUnits);
   state.counters["piecesLive"] = dug.piecesLive;
