@@ -38,6 +38,8 @@ DisposeContainer Currency::SubscribeCountChanged(CurrencyDifferentChange listene
   return DisposeContainer::FromAction([this, listener] { countChanged_.Remove(listener); });
 }
 
+void Currency::ListenCountChanged(CurrencyDifferentChange listener) { countChanged_.Add(listener); }
+
 void Currency::UnsubscribeCountChanged(const CurrencyDifferentChange& listener) {
   countChanged_.Remove(listener);
 }

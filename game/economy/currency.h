@@ -12,6 +12,7 @@
 // There is no lower bound: a buyer checks affordability first (IPrice::IsCanBuy).
 // A field of type Currency* in a component or record is authored as the asset's name ("Coins") or null;
 // its reader (below) needs this header, so include it in every file that registers such a field.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -32,8 +33,10 @@ using CurrencyDifferentChange = Callback<void(int different)>;
 class Currency {
  public:
   static constexpr std::string_view kPrefsPrefix = "Currency.";
+  // Listeners kept room for: the HUD counter, the shop's and popups' counters, the earned tally (about 6).
+  static constexpr std::size_t kListenerRoom = 16;
 
-  Currency() = default;
+  Currency() { countChanged_.Reserve(kListenerRoom); }
   virtual ~Currency() = default;
   Currency(const Currency&) = delete;
   Currency& operator=(const Currency&) = delete;
@@ -54,6 +57,8 @@ class Currency {
   void Add(int amount);
 
   DisposeContainer SubscribeCountChanged(CurrencyDifferentChange listener);  // the handle removes it
+  // Without a handle (nothing allocated): the listener's owner removes it with UnsubscribeCountChanged.
+  void ListenCountChanged(CurrencyDifferentChange listener);
   void UnsubscribeCountChanged(const CurrencyDifferentChange& listener);
   bool HasCountChangedListeners() const { return countChanged_.Count() > 0; }
 

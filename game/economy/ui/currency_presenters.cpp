@@ -16,13 +16,17 @@ float CurrencyProgress(const Currency& currency) {
 
 namespace hud {
 
+// A panel's counter wakes when the panel first opens, in play: it listens without a removal handle, so
+// that costs no allocation, and takes itself off the same currency when destroyed.
 void CurrencyPresenterBase::Awake() {
-  if (ObservableCurrency)
-    ObservableCurrency->SubscribeCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this))
-        .AddTo(subscription_);
+  listened_ = ObservableCurrency;
+  if (listened_) listened_->ListenCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this));
 }
 
-void CurrencyPresenterBase::OnDestroy() { subscription_.Dispose(); }
+void CurrencyPresenterBase::OnDestroy() {
+  if (listened_) listened_->UnsubscribeCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this));
+  listened_ = nullptr;
+}
 
 void CurrencyCounterPresenter::Start() { OnCountChanged(); }
 
@@ -55,13 +59,17 @@ void CurrencyProgressPresenter::OnGameStarted() {
 
 namespace shop {
 
+// A panel's counter wakes when the panel first opens, in play: it listens without a removal handle, so
+// that costs no allocation, and takes itself off the same currency when destroyed.
 void CurrencyPresenterBase::Awake() {
-  if (ObservableCurrency)
-    ObservableCurrency->SubscribeCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this))
-        .AddTo(subscription_);
+  listened_ = ObservableCurrency;
+  if (listened_) listened_->ListenCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this));
 }
 
-void CurrencyPresenterBase::OnDestroy() { subscription_.Dispose(); }
+void CurrencyPresenterBase::OnDestroy() {
+  if (listened_) listened_->UnsubscribeCountChanged(MakeCallback<&CurrencyPresenterBase::OnChanged>(this));
+  listened_ = nullptr;
+}
 
 void SimpleCurrencyPresenter::Start() {
   if (!ObservableCurrency) return;

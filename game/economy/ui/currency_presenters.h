@@ -42,7 +42,7 @@ class CurrencyPresenterBase : public vl::Component {
 
  private:
   void OnChanged(int) { OnCountChanged(); }
-  EventDisposal subscription_;
+  Currency* listened_ = nullptr;  // the currency listened to since Awake
 };
 
 // The animated counter of the HUD (the coins at the top left).
@@ -89,7 +89,7 @@ class CurrencyPresenterBase : public vl::Component {
 
  private:
   void OnChanged(int) { OnCountChanged(); }
-  EventDisposal subscription_;
+  Currency* listened_ = nullptr;  // the currency listened to since Awake
 };
 
 struct SimpleCurrencyPresenterCallbacks {

@@ -36,6 +36,10 @@ class CallbackList {
     entries_.push_back(Entry{std::move(callback), false});
   }
 
+  // Keeps room for `count` registrations, so listeners that come and go in play (a panel opened later) do
+  // not grow the list mid-frame.
+  void Reserve(std::size_t count) { entries_.reserve(count); }
+
   // Removes the first registration equal to `callback`; false when there is none.
   bool Remove(const Function& callback) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {

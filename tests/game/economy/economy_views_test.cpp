@@ -154,6 +154,41 @@ TEST_F(EconomyViews, TheShopPresenterStartsAtOnceWithTheIconAndAnnouncesUpdates)
   EXPECT_EQ(TextOf(counter), "380");
 }
 
+// A shop or popup counter wakes when its panel first opens, in the middle of play: listening must not
+// allocate, and a destroyed counter must leave the currency, whichever kind it is.
+TEST_F(EconomyViews, ACounterWokenInPlayListensWithoutAllocatingAndLeavesWhenDestroyed) {
+  if (!vl::AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  coins().SetCount(70);
+  vl::GameObject& hudObject = Object("HudCoins");
+  CounterView& hudCounter = Counter(hudObject);
+  auto& hudPresenter = hudObject.AddComponent<hud::CurrencyCounterPresenter>();
+  hudPresenter.ObservableCurrency = &coins();
+  hudPresenter._counter = &hudCounter;
+  vl::GameObject& shopObject = Object("ShopCoins");
+  CounterView& shopCounter = Counter(shopObject);
+  auto& shopPresenter = shopObject.AddComponent<shop::SimpleCurrencyPresenter>();
+  shopPresenter.ObservableCurrency = &coins();
+  shopPresenter._counter = &shopCounter;
+  Step(3);
+
+  const uint64_t before = vl::AllocationCount();
+  hudObject.SetActive(true);
+  shopObject.SetActive(true);
+  EXPECT_EQ(vl::AllocationCount() - before, 0u);
+
+  Step(40);
+  coins().Add(30);
+  Step(40);
+  EXPECT_EQ(TextOf(hudCounter), "100");
+  EXPECT_EQ(TextOf(shopCounter), "100");
+  scene().Destroy(shopObject);
+  Step();
+  EXPECT_TRUE(coins().HasCountChangedListeners()) << "the other counter still listens";
+  scene().Destroy(hudObject);
+  Step();
+  EXPECT_FALSE(coins().HasCountChangedListeners());
+}
+
 TEST_F(EconomyViews, ProgressPresentersShowTheCountAgainstStartCount) {
   vl::GameObject& bar = Object("Bar");
   auto& fill = bar.AddComponent<vl::UiImage>();
