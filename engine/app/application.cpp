@@ -401,8 +401,10 @@ void Application::PollInput() {
   UiSystem* ui = scene ? scene->GetSystem<UiSystem>() : nullptr;
 
   // A scripted press lands where the mouse already is: tell the input module beforehand whether that is on
-  // the UI, so it does not start the joystick. Real presses are checked one by one in HandleEvent.
-  input_->SetPointerCapturedByUi(ui && ui->IsPointerOverUi(input_->MousePosition()));
+  // the UI, so it does not start the joystick. Real presses are checked one by one in HandleEvent. Only a
+  // press reads the flag, so the UI is laid out for it only when one is due (a layout walks every UI object).
+  if (input_->ScriptPressesMouseNext())
+    input_->SetPointerCapturedByUi(ui && ui->IsPointerOverUi(input_->MousePosition()));
   input_->BeginFrame();
   if (pollEvents_) {
     SDL_Event event;

@@ -307,6 +307,8 @@ void Input::AttachScript(ScriptedInput* script) {
   script_ = script;
 }
 
+bool Input::ScriptPressesMouseNext() const { return script_ && script_->MousePressDue(); }
+
 void Input::DetachScript() {
   if (!script_) return;
   script_ = nullptr;

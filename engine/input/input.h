@@ -68,6 +68,9 @@ class Input {
   // progress goes on. The UI sets it each frame before the events are processed.
   void SetPointerCapturedByUi(bool captured) { pointerCaptured_ = captured; }
   bool PointerCapturedByUi() const { return pointerCaptured_; }
+  // The script presses the mouse at the next BeginFrame (the only press not checked against the UI as its
+  // event arrives).
+  bool ScriptPressesMouseNext() const;
 
   // ---- Named buttons ------------------------------------------------------------------------------------
   void AddBinding(std::string_view button, InputBinding binding);  // a button may have several bindings

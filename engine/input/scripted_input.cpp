@@ -29,4 +29,10 @@ void ScriptedInput::ClickMouse(glm::vec2 position, int frames) {
   Queue(Kind::MouseRelease, std::max(1, frames), {});
 }
 
+bool ScriptedInput::MousePressDue() const {
+  for (const Command& c : pending_)
+    if (c.kind == Kind::MousePress && c.frame <= frame_) return true;
+  return false;
+}
+
 }  // namespace vl

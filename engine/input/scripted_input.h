@@ -28,6 +28,8 @@ class ScriptedInput {
   void ClickMouse(glm::vec2 position, int frames = 1);  // down at position for `frames` frames, then up
 
   bool HasPendingCommands() const { return !pending_.empty(); }
+  // A mouse press lands at the attached Input's next BeginFrame.
+  bool MousePressDue() const;
   void ClearPendingCommands() { pending_.clear(); }
 
  private:
