@@ -28,11 +28,7 @@
 
 namespace game {
 
-namespace {
-float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-}  // namespace
-
-void SellAutoplay::Start() { bestDistance_ = std::numeric_limits<float>::max(); }
+namespace {}  // namespace
 
 void SellAutoplay::OnDisable() {
   if (phase_ != Phase::Digging) SetDigging(true);
@@ -123,11 +119,7 @@ NextLevelHandle* SellAutoplay::OpenGate() {
   return gate->isAvailable && gate->gameObject().activeInHierarchy() ? gate : nullptr;
 }
 
-void SellAutoplay::BeginDrive() {
-  bestDistance_ = std::numeric_limits<float>::max();
-  sinceProgress_ = 0.0f;
-  sidestepLeft_ = 0.0f;
-}
+void SellAutoplay::BeginDrive() { steering_.Reset(); }
 
 void SellAutoplay::Update() {
   vl::ScriptedInput* script = Script();
@@ -209,20 +201,10 @@ void SellAutoplay::UpdateToSale(vl::ScriptedInput& script, const glm::vec3& posi
 
 bool SellAutoplay::DriveTowards(vl::ScriptedInput& script, const glm::vec3& position, const glm::vec3& zone,
                                 float dt) {
-  const float distance = HorizontalDistance(position, zone);
-  if (distance <= arriveDistance) return true;
-  glm::vec2 axes = DigAutoplay::SteerAxes(position, zone);
-  if (sidestepLeft_ > 0.0f) {
-    sidestepLeft_ -= dt;
-    axes = glm::normalize(axes + sidestepSign_ * 1.5f * glm::vec2(axes.y, -axes.x));
-  } else if (distance < bestDistance_ - 0.05f) {
-    bestDistance_ = distance;
-    sinceProgress_ = 0.0f;
-  } else if ((sinceProgress_ += dt) > stuckSeconds) {
-    sidestepLeft_ = sidestepSeconds;
-    sidestepSign_ = -sidestepSign_;
-    sinceProgress_ = 0.0f;
-    bestDistance_ = std::numeric_limits<float>::max();
+  if (HorizontalDistance(position, zone) <= arriveDistance) return true;
+  bool sidestepped = false;
+  const glm::vec2 axes = steering_.Axes(position, zone, dt, stuckSeconds, sidestepSeconds, &sidestepped);
+  if (sidestepped) {
     ++sidesteps_;
     LogLine("autoplay: no headway at ({:f}, {:f}), sidestepping", position.x, position.z);
   }

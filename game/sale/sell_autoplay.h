@@ -26,6 +26,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/digging/vehicle/headway_steering.h"
 
 namespace vl {
 class ScriptedInput;
@@ -63,7 +64,6 @@ class SellAutoplay : public vl::Component {
   int sidesteps() const { return sidesteps_; }
   int gateVisits() const { return gateVisits_; }  // drives that reached an open gate
 
-  void Start() override;
   void Update() override;
   void OnDisable() override;  // hands the stick back to the digger
 
@@ -88,10 +88,7 @@ class SellAutoplay : public vl::Component {
   DigAutoplay* digger_ = nullptr;
   bool diggerLooked_ = false;
   Phase phase_ = Phase::Digging;
-  float bestDistance_ = 0.0f;
-  float sinceProgress_ = 0.0f;
-  float sidestepLeft_ = 0.0f;  // seconds of the current sidestep still to go
-  float sidestepSign_ = 1.0f;
+  HeadwaySteering steering_;
   float onZone_ = 0.0f;   // seconds on the zone this trip
   float settled_ = 0.0f;  // seconds with nothing carried and no run active
   int trips_ = 0;

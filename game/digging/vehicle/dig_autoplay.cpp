@@ -13,6 +13,7 @@
 #include "game/digging/plane_transforms_grid_generator.h"
 #include "game/digging/player_shovel.h"
 #include "game/digging/player_shovel_resources_storage.h"
+#include "game/digging/vehicle/headway_steering.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_additional_collision_handler.h"
 #include "game/digging/vehicle/player_controller.h"
@@ -49,7 +50,6 @@ float DistanceToBox(const CellBox& box, const glm::vec3& p) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
 glm::vec2 DigAutoplay::SteerAxes(const glm::vec3& from, const glm::vec3& to) {

@@ -33,8 +33,6 @@ PlayerController* Vehicle() {
   return player ? player->Controller.Get() : nullptr;
 }
 
-float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 // The coins-price of what an item offers now; -1 when sold out or not priced in coins.
 int PriceOf(const UpgradableShopItem& item) {
   if (item.IsSoldOut()) return -1;
@@ -122,9 +120,7 @@ void ShopAutoplay::Update() {
       TakeStick(true);
       phase_ = Phase::ToShop;
       elapsed_ = 0.0f;
-      bestDistance_ = std::numeric_limits<float>::max();
-      sinceProgress_ = 0.0f;
-      sidestepLeft_ = 0.0f;
+      steering_.Reset();
       [[fallthrough]];
     }
     case Phase::ToShop:
@@ -148,21 +144,7 @@ void ShopAutoplay::UpdateToShop(vl::ScriptedInput& script, float dt) {
     phase_ = Phase::Idle;
     return;
   }
-  const float distance = HorizontalDistance(position, target);
-  glm::vec2 axes = DigAutoplay::SteerAxes(position, target);
-  if (sidestepLeft_ > 0.0f) {
-    sidestepLeft_ -= dt;
-    axes = glm::normalize(axes + sidestepSign_ * 1.5f * glm::vec2(axes.y, -axes.x));
-  } else if (distance < bestDistance_ - 0.05f) {
-    bestDistance_ = distance;
-    sinceProgress_ = 0.0f;
-  } else if ((sinceProgress_ += dt) > stuckSeconds) {
-    sidestepLeft_ = sidestepSeconds;
-    sidestepSign_ = -sidestepSign_;
-    sinceProgress_ = 0.0f;
-    bestDistance_ = std::numeric_limits<float>::max();
-  }
-  script.SetAxes(axes);
+  script.SetAxes(steering_.Axes(position, target, dt, stuckSeconds, sidestepSeconds));
 }
 
 void ShopAutoplay::UpdateShopping(vl::ScriptedInput& script, ShopView& shop, float dt) {

@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/component.h"
+#include "game/digging/vehicle/headway_steering.h"
 
 namespace vl {
 class ScriptedInput;
@@ -55,10 +56,7 @@ class ShopAutoplay : public vl::Component {
   Phase phase_ = Phase::Idle;
   float elapsed_ = 0.0f;
   float sincePress_ = 0.0f;
-  float bestDistance_ = 0.0f;
-  float sinceProgress_ = 0.0f;
-  float sidestepLeft_ = 0.0f;
-  float sidestepSign_ = 1.0f;
+  HeadwaySteering steering_;
   bool stickTaken_ = false;
   bool sellWasSelling_ = false;
   int purchases_ = 0;
