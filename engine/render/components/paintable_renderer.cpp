@@ -1,8 +1,5 @@
 #include "engine/render/components/paintable_renderer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -12,20 +9,11 @@
 #include "engine/render/renderer.h"
 
 namespace vl {
-namespace {
-
-glm::u8vec4 ToBytes(const glm::vec4& c) {
-  const auto b = [](float v) {
-    return static_cast<uint8_t>(std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f : 0.0f);
-  };
-  return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
-}  // namespace
 
 void PaintableRenderer::Awake() {
   renderer_ = engine().Get<Renderer>();
-  surface_ = std::make_unique<PaintableSurface>(textureWidth, textureHeight, ToBytes(fillColor), renderer_);
+  surface_ =
+      std::make_unique<PaintableSurface>(textureWidth, textureHeight, TexelColor(fillColor), renderer_);
   if (renderer_) {
     mesh_ = renderer_->CreateMesh(MakePlane(planeSize));
     MaterialDesc m;
@@ -67,7 +55,7 @@ int PaintableRenderer::Paint(const glm::vec3& hit, const glm::quat& rotation, co
 }
 
 void PaintableRenderer::Clear() {
-  if (surface_) surface_->Clear(ToBytes(fillColor));
+  if (surface_) surface_->Clear(TexelColor(fillColor));
 }
 
 TextureHandle PaintableRenderer::texture() const { return surface_ ? surface_->texture() : TextureHandle{}; }

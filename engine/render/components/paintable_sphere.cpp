@@ -1,8 +1,5 @@
 #include "engine/render/components/paintable_sphere.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -12,20 +9,11 @@
 #include "engine/render/renderer.h"
 
 namespace vl {
-namespace {
-
-glm::u8vec4 ToBytes(const glm::vec4& c) {
-  const auto b = [](float v) {
-    return static_cast<uint8_t>(std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f : 0.0f);
-  };
-  return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
-}  // namespace
 
 void PaintableSphere::Awake() {
   renderer_ = engine().Get<Renderer>();
-  surface_ = std::make_unique<PaintableSurface>(textureWidth, textureHeight, ToBytes(fillColor), renderer_);
+  surface_ =
+      std::make_unique<PaintableSurface>(textureWidth, textureHeight, TexelColor(fillColor), renderer_);
   target_ = gameObject().GetComponent<MeshRenderer>();
   if (!target_) LogError(gameObject().name() + ": PaintableSphere has no MeshRenderer to paint");
   if (renderer_ && target_) {
@@ -39,7 +27,7 @@ void PaintableSphere::Awake() {
 }
 
 void PaintableSphere::Clear() {
-  if (surface_) surface_->Clear(ToBytes(fillColor));
+  if (surface_) surface_->Clear(TexelColor(fillColor));
 }
 
 void PaintableSphere::LateUpdate() {

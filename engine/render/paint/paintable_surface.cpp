@@ -12,6 +12,13 @@
 
 namespace vl {
 
+glm::u8vec4 TexelColor(const glm::vec4& color) {
+  const auto channel = [](float v) {
+    return static_cast<uint8_t>(std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f : 0.0f);
+  };
+  return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
 PaintableSurface::PaintableSurface(int width, int height, glm::u8vec4 fill, Renderer* renderer)
     : renderer_(renderer) {
   if (width < 1 || height < 1 || width > kMaxTextureSize || height > kMaxTextureSize) {

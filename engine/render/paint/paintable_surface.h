@@ -23,6 +23,9 @@ namespace vl {
 
 class Renderer;
 
+// A colour with channels in 0..1 as a texel: each channel clamped and rounded, a non-finite one 0.
+glm::u8vec4 TexelColor(const glm::vec4& color);
+
 // Texel rectangle, x0/y0 inclusive, x1/y1 exclusive. Empty when x0 >= x1 or y0 >= y1.
 struct TexelRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
