@@ -3,14 +3,14 @@
 // load box's bar do not cover each other. Pixel probes against the data's own colours, not pictures.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION  // the program's one copy of the PNG reader
+#include "support/png_probe.h"
 
 #ifndef VL_VELLMORA_BINARY
 #error "the test needs the path of the vellmora program"
@@ -19,34 +19,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Rgb = std::array<int, 3>;
+using vl::testing::Distance;
+using vl::testing::Picture;
+using vl::testing::Rgb;
 
 // Colours of the data: the terms popup's panel, the loader's background, the Play button.
 constexpr Rgb kPopup{0xFF, 0xF6, 0xE6};
 constexpr Rgb kLoaderBackground{0xF4, 0xC6, 0x6E};
 constexpr Rgb kPlayGreen{0x4C, 0xAF, 0x50};
-
-int Distance(const Rgb& a, const Rgb& b) {
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
-
-class Picture {
- public:
-  explicit Picture(const fs::path& png) {
-    int channels = 0;
-    pixels_ = stbi_load(png.c_str(), &width_, &height_, &channels, 3);
-  }
-  ~Picture() { stbi_image_free(pixels_); }
-  bool ok() const { return pixels_ != nullptr; }
-  Rgb At(int x, int y) const {
-    const unsigned char* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  unsigned char* pixels_ = nullptr;
-  int width_ = 0, height_ = 0;
-};
 
 class DrawingOrder : public ::testing::Test {
  protected:

@@ -4,9 +4,6 @@
 // colours, not pictures.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -29,20 +26,21 @@
 #include "game/presentation/popups/flow_popups.h"
 #include "game/services/publisher_services.h"
 
+#define STB_IMAGE_IMPLEMENTATION  // the program's one copy of the PNG reader
+#include "support/png_probe.h"
+
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
-using Rgb = std::array<int, 3>;
+using vl::testing::Distance;
+using vl::testing::Picture;
+using vl::testing::Rgb;
 
 // Colours of the data: the pause popup's panel, the overlay's dimming and its "Take it" button.
 constexpr Rgb kPopupPanel{0xFF, 0xF6, 0xE6};
 constexpr Rgb kOverlayDim{0x1B, 0x2A, 0x3A};
 constexpr Rgb kTakeGreen{0x4C, 0xAF, 0x50};
-
-int Distance(const Rgb& a, const Rgb& b) {
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
 
 // The game as the program runs it, with a hand on the pause button and on the publisher.
 class PausedWithOffer final : public vl::GameModule {
@@ -74,24 +72,6 @@ class PausedWithOffer final : public vl::GameModule {
 
  private:
   VellmoraModule game_;
-};
-
-class Picture {
- public:
-  explicit Picture(const fs::path& png) {
-    int channels = 0;
-    pixels_ = stbi_load(png.c_str(), &width_, &height_, &channels, 3);
-  }
-  ~Picture() { stbi_image_free(pixels_); }
-  bool ok() const { return pixels_ != nullptr; }
-  Rgb At(int x, int y) const {
-    const unsigned char* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  unsigned char* pixels_ = nullptr;
-  int width_ = 0, height_ = 0;
 };
 
 // The shipped data, whatever other tests of this program pointed the asset database at; the game's process-
