@@ -44,24 +44,14 @@
 #include "game/sale/sale_stats.h"
 #include "game/sale/sale_views.h"
 #include "game/services/variable_tracker.h"
+#include "support/fixture_paths.h"
 
 namespace game::testing {
 namespace {
 
-std::filesystem::path FixturesRoot() {
-  const char* f = std::getenv("VL_FIXTURES");
-  return f ? std::filesystem::path(f) : std::filesystem::path("tests/fixtures");
-}
-std::filesystem::path ShippedData() {
-  const char* d = std::getenv("VL_DATA_ROOT");
-  return d ? std::filesystem::path(d) : FixturesRoot() / ".." / ".." / "data";
-}
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using vl::testing::FixturesRoot;
+using vl::testing::ReadFile;
+using vl::testing::ShippedData;
 
 class SaleEndToEnd : public ::testing::Test {
  protected:

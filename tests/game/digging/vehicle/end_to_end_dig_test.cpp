@@ -45,24 +45,14 @@
 #include "game/ground/async_mono.h"
 #include "game/ground/object_config.h"
 #include "game/persistence/path_repeater.h"
+#include "support/fixture_paths.h"
 
 namespace game::testing {
 namespace {
 
-std::filesystem::path FixturesRoot() {
-  const char* f = std::getenv("VL_FIXTURES");
-  return f ? std::filesystem::path(f) : std::filesystem::path("tests/fixtures");
-}
-std::filesystem::path ShippedData() {
-  const char* d = std::getenv("VL_DATA_ROOT");
-  return d ? std::filesystem::path(d) : FixturesRoot() / ".." / ".." / "data";
-}
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using vl::testing::FixturesRoot;
+using vl::testing::ReadFile;
+using vl::testing::ShippedData;
 
 class DigDriveTest : public ::testing::Test {
  protected:
