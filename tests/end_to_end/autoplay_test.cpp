@@ -214,7 +214,7 @@ TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
     EXPECT_GE(lines[i]["coinsEarned"].get<int64_t>(), earned) << "line " << i;
     earned = lines[i]["coinsEarned"].get<int64_t>();
   }
-  EXPECT_EQ(lines.front()["level"], "Tutorial Island");
+  EXPECT_EQ(lines[60]["level"], "Tutorial Island") << "a minute in (before, the loader may still show)";
   EXPECT_LE(earned, run.report["coins"].get<int64_t>());
   EXPECT_GT(lines.back()["upgradesBought"].get<int>(), 0);
 }
