@@ -19,6 +19,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
+#include "game/composition/meta_report.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/flow/fatal_stop.h"
@@ -125,6 +126,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
   NotificationsManager::Instance = notifications_.get();
 
+  StartVariableTracking();
   VibrationManager::Init();
   sounds_ = std::make_unique<SoundLibrary>();
   BuildSoundLibrary(ObjectConfig::GetConfig<SoundConfig>(), app.audio(), *sounds_);
@@ -223,6 +225,7 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
   zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  SaveMetaState();
   if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
   if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
 }
@@ -266,6 +269,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
   if (session_) session_->Write(report);
+  WriteMetaReport(report);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {
     vl::Report& snapshot = report.Object("snapshot");
