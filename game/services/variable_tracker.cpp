@@ -184,9 +184,14 @@ void Store(const VariableData& data) {
   char keyBuffer[160];
   std::string keySpill;
   const std::string_view storeKey = StoreKey(data.Key, keyBuffer, keySpill);
+  // Padded with blanks to one length, so that the stored text keeps its capacity as the numbers grow and
+  // rewriting it never allocates.
+  constexpr size_t kPaddedLength = 384;
   char text[512];
-  if (const size_t n = SaveRecord<VariableData>::WriteJson(data, text))
+  if (size_t n = SaveRecord<VariableData>::WriteJson(data, text)) {
+    for (; n < kPaddedLength; ++n) text[n] = ' ';
     SaveSystem::Save(storeKey, std::string_view(text, n));
+  }
   else
     SaveSystem::Save(storeKey, SaveRecord<VariableData>::ToJson(data));
 }
@@ -357,8 +362,9 @@ void VariableTracker::SaveAllDirty() {
 
 void VariableTracker::Preload(std::span<const std::string_view> keys) {
   if (!S().enabled) return;
+  // Bound, not only read: a key's first write makes its store entry and index slot, which play should not.
   for (const std::string_view key : keys)
-    if (!key.empty()) Entry(key);
+    if (!key.empty()) BindKey(key);
 }
 
 const std::map<std::string, VariableData, std::less<>>& VariableTracker::Datas() { return S().datas; }

@@ -92,7 +92,7 @@ class VariableTracker {
   static void ApplyData(std::string_view key, const VariableData& data);
   static void SaveAllDirty();
 
-  // Reads these records into the cache now (start-up, loading screens), so that feeding them in play
+  // Binds these keys now (start-up): read into the cache and stored, so that feeding them in play
   // allocates nothing.
   static void Preload(std::span<const std::string_view> keys);
 
