@@ -82,7 +82,7 @@ void WinPopup::OnAwake() {
 
 void WinPopup::Init(CurrencyReward reward) {
   reward_ = std::move(reward);
-  if (_cointsCount) _cointsCount->text = "+" + std::to_string(reward_.Count);
+  if (_cointsCount) _cointsCount->text = GainText(std::to_string(reward_.Count));
   if (_needExitTime) exitRoutine_ = StartRoutine(AfterRealSeconds(_exitTime, [this] { NextLevel(); }));
 }
 
