@@ -22,17 +22,17 @@ void WInWindow::Initialize(CurrencyReward reward) {
 }
 
 void WInWindow::RestartLevel() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   Deactivate();
 }
 
 void WInWindow::NextLevel() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   Deactivate();
 }
 
 void FailWindow::RestartLevel() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   Deactivate();
 }
 

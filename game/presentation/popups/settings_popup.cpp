@@ -13,13 +13,6 @@ namespace {
 constexpr glm::vec4 kOnColor{0.298f, 0.686f, 0.314f, 1.0f};   // the game's green
 constexpr glm::vec4 kOffColor{0.545f, 0.490f, 0.420f, 1.0f};  // a muted sand brown
 
-bool Stored(const char* key) { return Prefs().GetInt(key, 1) == 1; }
-
-void Store(const char* key, bool on) {
-  Prefs().SetInt(key, on ? 1 : 0);
-  Prefs().Save();  // a switch is a deliberate choice: it must outlive a crash right after it
-}
-
 void ShowSwitch(const vl::Ref<vl::UiButton>& button, std::string_view what, bool on) {
   if (!button) return;
   button->label = std::string(what) + (on ? ": ON" : ": OFF");
@@ -28,14 +21,21 @@ void ShowSwitch(const vl::Ref<vl::UiButton>& button, std::string_view what, bool
 
 }  // namespace
 
-bool SettingsPopup::SoundEnabled() { return Stored(kSoundKey); }
-bool SettingsPopup::MusicEnabled() { return Stored(kMusicKey); }
-bool SettingsPopup::VibrationEnabled() { return Stored(VibrationManager::PrefsKey); }
+bool SettingsPopup::SoundEnabled() { return SoundPlayer::SoundEnabled(); }
+bool SettingsPopup::MusicEnabled() { return SoundPlayer::MusicEnabled(); }
+bool SettingsPopup::VibrationEnabled() { return Prefs().GetInt(VibrationManager::PrefsKey, 1) == 1; }
 
-void SettingsPopup::SetSoundEnabled(bool on) { Store(kSoundKey, on); }
-void SettingsPopup::SetMusicEnabled(bool on) { Store(kMusicKey, on); }
+// The facades store the keys and act at once; the commit makes a deliberate choice outlive a crash.
+void SettingsPopup::SetSoundEnabled(bool on) {
+  SoundPlayer::SetSoundEnabled(on);
+  Prefs().Save();
+}
+void SettingsPopup::SetMusicEnabled(bool on) {
+  SoundPlayer::SetMusicEnabled(on);
+  Prefs().Save();
+}
 void SettingsPopup::SetVibrationEnabled(bool on) {
-  VibrationManager::SetActive(on);  // stores "Vibration.enabled" too
+  VibrationManager::SetActive(on);
   Prefs().Save();
 }
 
@@ -51,19 +51,19 @@ void SettingsPopup::OnStart() { Show(); }
 void SettingsPopup::ToggleSound() {
   SetSoundEnabled(!SoundEnabled());
   Show();
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
 }
 
 void SettingsPopup::ToggleMusic() {
   SetMusicEnabled(!MusicEnabled());
   Show();
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
 }
 
 void SettingsPopup::ToggleVibration() {
   SetVibrationEnabled(!VibrationEnabled());
   Show();
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
 }
 
 void SettingsPopup::Show() {

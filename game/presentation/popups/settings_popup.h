@@ -1,7 +1,7 @@
 #pragma once
-// SettingsPopup: three switches, sound, music and haptics. Each stores its preference at once (an int, 1 on,
-// 0 off: "Sound_Enabled", "Music_Enabled", "Vibration.enabled"), so the choice survives a restart, and the
-// haptics switch turns the vibration facade on or off straight away; the sound side reads its two keys.
+// SettingsPopup: three switches, sound, music and haptics, through the sound and vibration facades: each
+// choice is heard (or felt) at once and stored at once (an int, 1 on, 0 off: "Sound_Enabled",
+// "Music_Enabled", "Vibration.enabled"), so it survives a restart.
 #include <string_view>
 
 #include "engine/core/ref.h"
@@ -12,9 +12,6 @@ namespace game {
 
 class SettingsPopup : public Popup {
  public:
-  static constexpr const char* kSoundKey = "Sound_Enabled";
-  static constexpr const char* kMusicKey = "Music_Enabled";
-
   vl::Ref<vl::UiButton> _soundToggle, _musicToggle, _vibrationToggle;
   vl::Ref<vl::UiButton> closeButton;
 

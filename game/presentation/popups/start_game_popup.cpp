@@ -30,12 +30,12 @@ void StartGamePopup::Play() {
 }
 
 void StartGamePopup::OpenSettings() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   if (GameScreen::Instance) GameScreen::Instance->Settings();
 }
 
 void StartGamePopup::OpenShop() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   EventManager::Invoke(PodiumEvents::kOpenShop);
 }
 

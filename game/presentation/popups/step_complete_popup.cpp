@@ -18,7 +18,7 @@ void Popup_Step_Complete::OnAwake() {
 }
 
 void Popup_Step_Complete::Initialize(std::function<void()> endAction, int stageNumber) {
-  SoundPlayer::PlayOneShot("StepPopup");
+  SoundPlayer::PlaySoundFx("StepPopup");
   ShowStep(stageNumber);
   EndAction = std::move(endAction);
 }
@@ -31,7 +31,7 @@ void Popup_Step_Complete::ShowStep(int stageNumber) {
 
 void Popup_Step_Complete::Click() {
   if (isClosed()) return;
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   if (EndAction) EndAction();
   Close();
 }
