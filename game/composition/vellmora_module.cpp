@@ -35,6 +35,7 @@
 #include "game/ground/sound_config.h"
 #include "game/ground/sound_player.h"
 #include "game/ground/sound_system.h"
+#include "game/ground/tutorial_state.h"
 #include "game/ground/vibration_manager.h"
 #include "game/persistence/saving_system.h"
 #include "game/presentation/autoplay/autoplay_player.h"
@@ -226,7 +227,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (autoplay_) autoplay_->Tick();
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
-  session_->Tick(app.engine().time().time);
+  session_->Tick(app.engine().time().time, CollectSaleStats().coins);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -304,7 +305,11 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
-  if (session_) session_->Write(report);
+  report.Set("tutorialState", TutorialState::Get());
+  vl::Report& pacing = report.Object("pacing");
+  if (session_) session_->Write(report, pacing);
+  // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
+  pacing.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {
     vl::Report& snapshot = report.Object("snapshot");
