@@ -630,6 +630,7 @@ int Application::Finish() {
       report.Set("autoplay", options_.autoplay);
       report.Set("seed", seed_);
       report.Set("version", info_.version);
+      if (!info_.commit.empty()) report.Set("commit", info_.commit);
       if (renderer_) report.Set("renderer", renderer_->name());
       if (frameStats_.HasSamples()) {
         const RunFrameStats::Percentiles ms = frameStats_.FrameMs();
@@ -755,7 +756,10 @@ int RunApplication(int argc, char** argv, GameModule& game) {
       std::fputs(UsageText(info.name, info.folderName).c_str(), stdout);
       return 0;
     case CommandLineAction::Version:
-      std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+      if (info.commit.empty())
+        std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+      else
+        std::printf("%s %s (commit %s)\n", info.name.c_str(), info.version.c_str(), info.commit.c_str());
       return 0;
     case CommandLineAction::Fail:
       std::fprintf(stderr, "%s: %s\n\n%s", info.name.c_str(), line.error.c_str(),
