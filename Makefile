@@ -20,10 +20,10 @@ release: setup
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_TESTS=OFF -DVL_BUILD_BENCH=OFF >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS) --target vellmora vellmora-save vellmora-icons
 
-# The release build installed under PREFIX (default /usr/local; PREFIX=~/.local needs no root). DESTDIR is
+# The release build installed, stripped, under PREFIX (default /usr/local; PREFIX=~/.local needs no root). DESTDIR is
 # honoured for packaging. `make uninstall` removes the files the last install of this build folder wrote.
 install: release
-	cmake --install $(RELEASE) --prefix $(PREFIX)
+	cmake --install $(RELEASE) --prefix $(PREFIX) --strip
 
 uninstall:
 	cmake -DVL_MANIFEST=$(RELEASE)/install_manifest.txt -P cmake/uninstall.cmake
