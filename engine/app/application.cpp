@@ -186,6 +186,11 @@ bool Application::Start(std::string& error) {
   AudioMixerDef audio;
   audio.silent = headless();
   audio_ = std::make_unique<AudioMixer>(audio);
+  if (!options_.audioOutFile.empty()) {
+    std::string audioError;
+    if (!audio_->StartRecording(options_.audioOutFile, audioError)) return fail(audioError);
+    Log(fmt::format("audio: writing the mix to {} at {} Hz", options_.audioOutFile, audio_->SampleRate()));
+  }
   input_ = std::make_unique<Input>();
   input_->AddDefaultBindings();
   if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER) input_->OpenConnectedControllers();
@@ -632,6 +637,7 @@ int Application::Finish() {
       report.Set("version", info_.version);
       if (!info_.commit.empty()) report.Set("commit", info_.commit);
       if (renderer_) report.Set("renderer", renderer_->name());
+      if (audio_) report.Set("audioPeak", static_cast<double>(audio_->Peak()));
       if (frameStats_.HasSamples()) {
         const RunFrameStats::Percentiles ms = frameStats_.FrameMs();
         Report& frame = report.Object("frameMs");
@@ -680,6 +686,10 @@ int Application::Finish() {
   } catch (const std::exception& e) {
     LogError(fmt::format("while unloading the scenes: {}", e.what()));
     Fail(e.what());
+  }
+  if (audio_ && !audio_->StopRecording()) {
+    LogError(fmt::format("audio: {}: the file could not be written whole", options_.audioOutFile));
+    Fail("the audio file could not be written");
   }
   CommitPreferences();
   if (preferences_ && preferences_->pendingChanges() > 0) {
