@@ -20,8 +20,8 @@ release: setup
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_TESTS=OFF -DVL_BUILD_BENCH=OFF >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS) --target vellmora vellmora-save vellmora-icons
 
-# The release build installed, stripped, under PREFIX (default /usr/local; PREFIX=~/.local needs no root). DESTDIR is
-# honoured for packaging. `make uninstall` removes the files the last install of this build folder wrote.
+# The release build installed, stripped, under PREFIX (default /usr/local; PREFIX=~/.local needs no root).
+# DESTDIR is honoured for packaging. `make uninstall` removes the files the last install of this build wrote.
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX) --strip
 
