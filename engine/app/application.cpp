@@ -181,6 +181,8 @@ bool Application::Start(std::string& error) {
     if (!imgui_) return fail(imguiError);
   } else {
     renderer_ = std::make_unique<NullRenderer>();
+    // Nobody sees a texture of this run: the ground's paint is left out (nothing of the game reads it).
+    renderer_->SetTexturesShown(options_.drawEveryFrame);
   }
 
   AudioMixerDef audio;
@@ -294,9 +296,12 @@ void Application::Frame() {
   rendererFramesAtStart_ = renderer_->frameCount();
   outOfPlay_ = false;
   if (traceAllocations_) BeginAllocationTrace();
-  // A headless screenshot needs one drawn frame, the last: drawing every frame through the software GL
-  // would make the run many times slower and its frame times a measure of drawing.
-  drawThisFrame_ = !headless() || options_.screenshotFile.empty() || IsLastPlannedFrame();
+  // A headless run draws nothing nobody sees: no frame at all, or with a screenshot the last one only (the
+  // batches and the UI layout are made then; painted textures upload what every frame before painted).
+  // Drawing every frame through the software GL would make the run many times slower and its frame times
+  // a measure of drawing. None of it changes the game: --draw-every-frame shows it.
+  drawThisFrame_ = !headless() || options_.drawEveryFrame ||
+                   (!options_.screenshotFile.empty() && IsLastPlannedFrame());
   loop_.drawing = drawThisFrame_;
 
   loop_.Tick(frameSeconds_);
