@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/game_run.h"
+
 #if !defined(VL_VELLMORA_BINARY) || !defined(VL_SAVE_BINARY)
 #error "the test needs the paths of the vellmora and vellmora-save programs"
 #endif
@@ -18,29 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int status = -1;
-  nlohmann::json report;
-  std::string output;
-};
-
-// Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
-GameRun RunGame(const std::string& args, const fs::path& dataDir) {
-  const fs::path report = dataDir / "report.json";
-  fs::create_directories(dataDir);  // the report's folder must exist
-  fs::remove(report);
-  const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
-                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
-  GameRun run;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    run.status = pclose(pipe);
-  }
-  std::ifstream in(report);
-  if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-  return run;
-}
+using vl::testing::GameRun;
+using vl::testing::RunGame;
 
 // Every stored preference of a data folder, as vellmora-save prints them.
 nlohmann::json StoredPreferences(const fs::path& dataDir) {
