@@ -24,6 +24,7 @@ constexpr OptionSpec kOptions[] = {
     {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},           {"--data-dir", Kind::Text},
     {"--report", Kind::Text},     {"--screenshot", Kind::Text},     {"--level", Kind::Text},
     {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset}, {"--audio-out", Kind::Text},
+    {"--draw-every-frame", Kind::Flag},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -95,6 +96,7 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
   if (name == "--autoplay") o.autoplay = true;
   if (name == "--quiet") o.quiet = true;
   if (name == "--verbose") o.verbose = true;
+  if (name == "--draw-every-frame") o.drawEveryFrame = true;
   if (name == "--help") result.action = CommandLineAction::Help;
   if (name == "--version" && result.action != CommandLineAction::Help)
     result.action = CommandLineAction::Version;
@@ -169,6 +171,8 @@ std::string UsageText(std::string_view program, std::string_view dataFolderName)
       "  --level NAME       development: open the level NAME directly\n"
       "  --clock-offset S   development: the game's wall clock reads the real one plus S seconds (negative:\n"
       "                     the past), to show what idle buildings make while the game is closed\n"
+      "  --draw-every-frame development: a headless run draws (and paints the ground) every frame, as a\n"
+      "                     window does, instead of only the frame it saves; slower, the same game\n"
       "  --quiet            write no log lines to stderr\n"
       "  --verbose          write info and debug lines to stderr too (else only warnings and errors)\n"
       "  --help             show this text\n"

@@ -22,6 +22,8 @@ struct AppOptions {
   bool quiet = false;                 // no log lines on stderr
   bool verbose = false;               // info and debug lines on stderr too (else warnings and errors only)
   std::optional<double> clockOffset;  // development: seconds added to the wall clock (negative: the past)
+  bool drawEveryFrame = false;        // development: a headless run draws and paints every frame, as a
+                                      // window does (slower; the same game)
 };
 
 enum class CommandLineAction {

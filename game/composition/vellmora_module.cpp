@@ -35,10 +35,12 @@
 #include "game/ground/sound_config.h"
 #include "game/ground/sound_player.h"
 #include "game/ground/sound_system.h"
+#include "game/ground/tutorial_state.h"
 #include "game/ground/vibration_manager.h"
 #include "game/persistence/saving_system.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 #include "game/presentation/autoplay/zone_autoplay.h"
+#include "game/composition/build_commit.h"
 #include "game/presentation/popups_config.h"
 #include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
@@ -54,18 +56,32 @@
 #ifndef VL_SOURCE_DATA_DIR
 #define VL_SOURCE_DATA_DIR ""
 #endif
+#ifndef VL_INSTALLED_DATA_DIR
+#define VL_INSTALLED_DATA_DIR "../share/vellmora"
+#endif
 
 namespace game {
 namespace {
 
-// The data folder: $VL_DATA_ROOT, else data/ beside the program or in the working folder (the asset
-// database's own rule), else the source tree's data/ for builds run from their build folder.
+// The data folder, the first of: $VL_DATA_ROOT; data/ beside the program (a portable folder); the installed
+// data, VL_INSTALLED_DATA_DIR relative to the program (bin/../share/vellmora); the source tree's data/ for a
+// build run from its build folder; data/ in the working folder. A folder counts when it holds Configs/.
 void LocateData() {
   vl::AssetDatabase& db = vl::AssetDatabase::Global();
+  if (const char* env = std::getenv("VL_DATA_ROOT"); env && *env) return;  // DefaultRoot took it
+  const std::filesystem::path exe = vl::AssetDatabase::ExecutableFolder();
   std::error_code ec;
-  if (std::getenv("VL_DATA_ROOT") || std::filesystem::is_directory(db.root() / "Configs", ec)) return;
-  const std::filesystem::path source = VL_SOURCE_DATA_DIR;
-  if (!source.empty() && std::filesystem::is_directory(source / "Configs", ec)) db.SetRoot(source);
+  const std::filesystem::path candidates[] = {
+      exe.empty() ? std::filesystem::path() : exe / "data",
+      exe.empty() ? std::filesystem::path() : (exe / VL_INSTALLED_DATA_DIR).lexically_normal(),
+      VL_SOURCE_DATA_DIR,
+      std::filesystem::current_path(ec) / "data",
+  };
+  for (const std::filesystem::path& folder : candidates)
+    if (!folder.empty() && std::filesystem::is_directory(folder / "Configs", ec)) {
+      db.SetRoot(folder);
+      return;
+    }
 }
 
 // A scene that does not build leaves nothing to play: the run ends, failed, with the first error met
@@ -133,7 +149,9 @@ void VellmoraModule::LoadSounds(vl::Application& app) {
 VellmoraModule::VellmoraModule() = default;
 VellmoraModule::~VellmoraModule() = default;
 
-vl::AppInfo VellmoraModule::Info() const { return {"vellmora", "Vellmora", VL_VERSION, "vellmora"}; }
+vl::AppInfo VellmoraModule::Info() const {
+  return {"vellmora", "Vellmora", VL_VERSION, "vellmora", BuildCommit()};
+}
 
 void VellmoraModule::RegisterScenes(vl::Application& app) {
   app_ = &app;
@@ -226,7 +244,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (autoplay_) autoplay_->Tick();
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
-  session_->Tick(app.engine().time().time);
+  session_->Tick(app.engine().time().time, CollectSaleStats().coins);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -263,6 +281,7 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
+  report.Set("dataRoot", vl::AssetDatabase::Global().root().string());
   report.Set("levelIndex", LevelManager::LevelIndex());
   report.Set("realLevelIndex", LevelManager::LastOpenedLevelIndex());
   report.Set("licenseAccepted", Prefs().GetInt("LicenseAccept", 0) != 0);
@@ -304,7 +323,11 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
-  if (session_) session_->Write(report);
+  report.Set("tutorialState", TutorialState::Get());
+  vl::Report& pacing = report.Object("pacing");
+  if (session_) session_->Write(report, pacing);
+  // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
+  pacing.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {
     vl::Report& snapshot = report.Object("snapshot");
