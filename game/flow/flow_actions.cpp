@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "game/flow/game_events_holder.h"
-#include "game/flow/popup_host.h"
+#include "game/ground/popup_host.h"
 #include "game/services/publisher_services.h"
 
 namespace game {
