@@ -20,6 +20,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
+#include "game/composition/meta_report.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/flow/fatal_stop.h"
@@ -176,6 +177,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
   NotificationsManager::Instance = notifications_.get();
 
+  StartVariableTracking();
   VibrationManager::Init();
   LoadSounds(app);
 
@@ -273,6 +275,7 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
   zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  SaveMetaState();
   if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
   if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
   // The mixer goes with the application's services; what plays on it goes first.
@@ -328,6 +331,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   if (session_) session_->Write(report, pacing);
   // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
   pacing.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
+  WriteMetaReport(report);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {
     vl::Report& snapshot = report.Object("snapshot");
