@@ -49,6 +49,7 @@
 #include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/unlock_handler.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/zones/zone_report.h"
 
@@ -256,7 +257,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
   session_->Tick(app.engine().time().time, CollectSaleStats().coins);
-  if (trace_) trace_->Tick(app.engine().time().time);
+  if (trace_) trace_->Tick(app.engine().time().unscaledTime);  // a line a second of the run, paused or not
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -337,6 +338,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
   report.Set("tutorialState", TutorialState::Get());
+  report.Set("unlocksOpened", UnlockHandler::Instance().OpenedCount());
   vl::Report& pacing = report.Object("pacing");
   if (session_) session_->Write(report, pacing);
   // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
