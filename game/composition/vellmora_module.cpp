@@ -30,6 +30,7 @@
 #include "game/flow/levels_config.h"
 #include "game/flow/loader_canvas.h"
 #include "game/composition/run_trace.h"
+#include "game/economy/skins_manager.h"
 #include "game/flow/session_progress.h"
 #include "game/ground/config_check.h"
 #include "game/ground/configs.h"
@@ -339,6 +340,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
   report.Set("tutorialState", TutorialState::Get());
   report.Set("unlocksOpened", UnlockHandler::Instance().OpenedCount());
+  report.Set("skinSelected", SkinsManager::ShownSkin());
   vl::Report& pacing = report.Object("pacing");
   if (session_) session_->Write(report, pacing);
   // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
