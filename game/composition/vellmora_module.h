@@ -18,6 +18,7 @@ class DesktopPublisherServices;
 class LevelsConfig;
 class SimpleLevelGenerator;
 class GameReminders;
+class RunTrace;
 class SessionProgress;
 class SoundSystem;
 class ZoneAutoplay;
@@ -49,6 +50,7 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<ZoneAutoplay> zoneAutoplay_;
   std::unique_ptr<GameReminders> reminders_;
   std::unique_ptr<SessionProgress> session_;
+  std::unique_ptr<RunTrace> trace_;  // --trace
   std::unique_ptr<LevelsConfig> directLevels_;  // --level: the one level played instead of the asset's
   vl::Application* app_ = nullptr;
   bool playable_ = false;
