@@ -48,6 +48,7 @@
 #include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/magnet_power_up.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/zones/zone_report.h"
 
@@ -297,6 +298,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   SoundPlayer::ForEachPlayed([&](std::string_view name, int count) { played.Set(name, count); });
   report.Set("loopsStarted", SoundPlayer::loopsStarted());
   report.Set("hapticsRequested", VibrationManager::hapticsRequested());
+  report.Set("magnetActivations", MagnetPowerUp::activations());
   if (autoplay_) report.Set("autoplayGamesStarted", autoplay_->gamesStarted());
   if (publisher_) report.Set("interstitialsRequested", publisher_->interstitialsRequested());
 
