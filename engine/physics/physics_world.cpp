@@ -986,6 +986,14 @@ void PhysicsWorld::ReserveWelds(BodyHandle holderHandle, int count) {
   if (h->welded.capacity() < n) h->welded.reserve(n);
   if (h->childCollider.capacity() < n + h->colliders.size())
     h->childCollider.reserve(n + h->colliders.size());
+  // Every pair of the holder's compound with another object keeps one child algorithm pointer per child,
+  // in an array sized again as the load grows: blocks for a few dozen such pairs at every size up to the
+  // full load (a heap of loose pieces around the vehicle pairs with it at once).
+  constexpr int kHolderPairs = 64;
+  constexpr size_t kAlignmentSlack = 16 + sizeof(void*) - 1;
+  const size_t largest = (n + h->colliders.size()) * sizeof(void*) + kAlignmentSlack;
+  for (size_t bytes = 64; bytes / 2 < largest && bytes <= physics_detail::kLargestPooled; bytes *= 2)
+    physics_detail::PrefillBulletBlocks(bytes, kHolderPairs);
   if (!h->carries) {
     h->carries = true;
     w.MarkDirty(holderHandle.index);
