@@ -20,6 +20,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
+#include "game/composition/meta_report.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/flow/fatal_stop.h"
@@ -28,6 +29,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/levels_config.h"
 #include "game/flow/loader_canvas.h"
+#include "game/composition/run_trace.h"
 #include "game/flow/session_progress.h"
 #include "game/ground/config_check.h"
 #include "game/ground/configs.h"
@@ -176,6 +178,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
   NotificationsManager::Instance = notifications_.get();
 
+  StartVariableTracking();
   VibrationManager::Init();
   LoadSounds(app);
 
@@ -218,6 +221,14 @@ void VellmoraModule::OpenLevelDirectly(const std::string& level) {
 }
 
 void VellmoraModule::OnStart(vl::Application& app) {
+  if (!app.options().traceFile.empty()) {
+    trace_ = std::make_unique<RunTrace>();
+    if (!trace_->Open(app.options().traceFile)) {
+      app.Fail("the trace file could not be written");
+      app.RequestQuit("no trace file");
+      return;
+    }
+  }
   if (!app.options().level.empty()) {
     if (!vl::AssetDatabase::Global().Exists("Levels/" + app.options().level + ".json")) {
       const std::string reason = "no level " + app.options().level + " in " +
@@ -245,6 +256,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
   session_->Tick(app.engine().time().time, CollectSaleStats().coins);
+  if (trace_) trace_->Tick(app.engine().time().time);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -273,6 +285,7 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
   zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  SaveMetaState();
   if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
   if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
   // The mixer goes with the application's services; what plays on it goes first.
@@ -328,6 +341,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   if (session_) session_->Write(report, pacing);
   // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
   pacing.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
+  WriteMetaReport(report);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {
     vl::Report& snapshot = report.Object("snapshot");
