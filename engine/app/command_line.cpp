@@ -11,7 +11,7 @@
 namespace vl {
 namespace {
 
-enum class Kind { Flag, Text, Frames, Seconds, Seed, Offset };
+enum class Kind { Flag, Text, Frames, Seconds, Seed, Offset, Jitter };
 
 struct OptionSpec {
   std::string_view name;
@@ -23,7 +23,7 @@ constexpr OptionSpec kOptions[] = {
     {"--help", Kind::Flag},       {"--version", Kind::Flag},        {"--frames", Kind::Frames},
     {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},           {"--data-dir", Kind::Text},
     {"--report", Kind::Text},     {"--screenshot", Kind::Text},     {"--level", Kind::Text},
-    {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset},
+    {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset}, {"--frame-jitter", Kind::Jitter},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -79,6 +79,14 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
         return fmt::format("--clock-offset needs a number of seconds from -{1:g} to {1:g}, not '{0}'", value,
                            kMaxClockOffsetSeconds);
       o.clockOffset = s;
+      return "";
+    }
+    case Kind::Jitter: {
+      double s = 0;
+      if (!ParseSeconds(value, s) || s < 0.0 || s > kMaxFrameJitterSeconds)
+        return fmt::format("--frame-jitter needs a number of seconds from 0 to {:g}, not '{}'",
+                           kMaxFrameJitterSeconds, value);
+      o.frameJitter = s;
       return "";
     }
     case Kind::Seed: {
@@ -165,6 +173,9 @@ std::string UsageText(std::string_view program, std::string_view dataFolderName)
       "  --level NAME       development: open the level NAME directly\n"
       "  --clock-offset S   development: the game's wall clock reads the real one plus S seconds (negative:\n"
       "                     the past), to show what idle buildings make while the game is closed\n"
+      "  --frame-jitter S   development: frames come as a busy window's do, 1/60 s give or take up to S\n"
+      "                     seconds with an occasional hitch (simulated headless, slept in a window); the\n"
+      "                     game still steps whole frames of 1/60 s, so it plays the same\n"
       "  --quiet            write no log lines to stderr\n"
       "  --verbose          write info and debug lines to stderr too (else only warnings and errors)\n"
       "  --help             show this text\n"

@@ -21,6 +21,7 @@ struct AppOptions {
   bool quiet = false;                 // no log lines on stderr
   bool verbose = false;               // info and debug lines on stderr too (else warnings and errors only)
   std::optional<double> clockOffset;  // development: seconds added to the wall clock (negative: the past)
+  double frameJitter = 0.0;  // development: frames paced as a busy window's, 1/60 s +- this many seconds
 };
 
 enum class CommandLineAction {
@@ -39,6 +40,7 @@ struct CommandLine {
 inline constexpr int kUsageExitCode = 2;
 inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;    // a headless run without --frames/--seconds
 inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years either way
+inline constexpr double kMaxFrameJitterSeconds = 0.1;
 
 // Parses the arguments after the program name. Options take their value as the next argument or after '='
 // ("--frames 10", "--frames=10"); a later repetition wins. Paths are taken as written; a --report or

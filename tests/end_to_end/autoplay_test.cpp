@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/game_run.h"
+
 #if !defined(VL_VELLMORA_BINARY) || !defined(VL_SAVE_BINARY)
 #error "the test needs the paths of the vellmora and vellmora-save programs"
 #endif
@@ -17,28 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int status = -1;
-  nlohmann::json report;
-  std::string output;
-};
+using vl::testing::GameRun;
 
 // Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
 GameRun RunGame(const std::string& args, const fs::path& dataDir) {
   const fs::path report = dataDir / "report.json";
   fs::create_directories(dataDir);  // the report's folder must exist
-  fs::remove(report);
-  const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
-                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
-  GameRun run;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    run.status = pclose(pipe);
-  }
-  std::ifstream in(report);
-  if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-  return run;
+  return vl::testing::RunAndReadReport(std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
+                                           dataDir.string() + "' --report '" + report.string() + "' " + args +
+                                           " 2>&1",
+                                       report);
 }
 
 // Every stored preference of a data folder, as vellmora-save prints them.
@@ -105,9 +95,9 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
   EXPECT_GT(a.report["soldUnits"].get<int>(), 0) << "the session should include a sale";
-  EXPECT_GT(a.report["coins"].get<int>(), 0);
+  EXPECT_GT(a.report["coinsEarned"].get<int>(), 0);
   for (auto* r : {&a.report, &b.report})
-    for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame"}) r->erase(timing);
+    for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame", "pacing"}) r->erase(timing);
   EXPECT_EQ(a.report, b.report);
 }
 
@@ -119,7 +109,7 @@ TEST_F(EndToEnd, AnotherSeedPlaysAnotherSession) {
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
   for (auto* r : {&a.report, &b.report})
-    for (const char* ignored : {"seed", "startupMs", "frameMs", "allocationsPerFrame"}) r->erase(ignored);
+    for (const char* ignored : {"seed", "startupMs", "frameMs", "allocationsPerFrame", "pacing"}) r->erase(ignored);
   EXPECT_NE(a.report, b.report);
 }
 
@@ -135,7 +125,9 @@ TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) 
   const nlohmann::json prefs = StoredPreferences(dir / "sale");
   ASSERT_TRUE(prefs.is_object());
   const int saved = StoredInt(prefs, "Currency.Coins") + StoredInt(prefs, "Income.PendingCoins");
-  EXPECT_EQ(saved, run.report["coins"].get<int>()) << "the saved coins are what the sold units were worth";
+  EXPECT_EQ(saved, run.report["coinsEarned"].get<int>()) << "the saved coins are what the sold units were worth";
+  EXPECT_EQ(run.report["coinsBalance"].get<int>(), StoredInt(prefs, "Currency.Coins"))
+      << "the balance is what the player holds, apart from what the run earned";
   EXPECT_GE(saved, soldUnits) << "every unit is worth at least a coin";
 }
 

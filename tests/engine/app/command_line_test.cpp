@@ -48,6 +48,7 @@ TEST(CommandLine, ValidOptionsAreRead) {
       {{"--clock-offset", "-3600"},
        [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},
       {{"--clock-offset=5400.5"}, [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, 5400.5); }},
+      {{"--frame-jitter", "0.01"}, [](const AppOptions& o) { EXPECT_EQ(o.frameJitter, 0.01); }},
       {{"--frames", "5", "--frames", "7"},
        [](const AppOptions& o) { EXPECT_EQ(o.frames, 7) << "the last wins"; }},
   };
@@ -94,6 +95,8 @@ TEST(CommandLine, MistakesAreNamed) {
        "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not 'inf'"},
       {{"--clock-offset", "1e12"},
        "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not '1e12'"},
+      {{"--frame-jitter", "-0.01"}, "--frame-jitter needs a number of seconds from 0 to 0.1, not '-0.01'"},
+      {{"--frame-jitter", "0.5"}, "--frame-jitter needs a number of seconds from 0 to 0.1, not '0.5'"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--report="}, "--report needs a path"},
       {{"--level="}, "--level needs a level name"},
@@ -117,7 +120,8 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   const std::string usage = UsageText("vellmora", "vellmora");
   for (const char* option :
        {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot", "--autoplay",
-        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset"})
+        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset",
+        "--frame-jitter"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
   EXPECT_NE(usage.find("600 simulated"), std::string::npos);
