@@ -187,6 +187,11 @@ bool Application::Start(std::string& error) {
   AudioMixerDef audio;
   audio.silent = headless();
   audio_ = std::make_unique<AudioMixer>(audio);
+  if (!options_.audioOutFile.empty()) {
+    std::string audioError;
+    if (!audio_->StartRecording(options_.audioOutFile, audioError)) return fail(audioError);
+    Log(fmt::format("audio: writing the mix to {} at {} Hz", options_.audioOutFile, audio_->SampleRate()));
+  }
   input_ = std::make_unique<Input>();
   input_->AddDefaultBindings();
   if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER) input_->OpenConnectedControllers();
@@ -662,12 +667,13 @@ int Application::Finish() {
       report.Set("version", info_.version);
       if (renderer_) report.Set("renderer", renderer_->name());
       // How the frames went by: drawn frames per real second, and the real time a slow machine gave up.
-      Report& pacing = report.Object("pacing");
+      Report& display = report.Object("display");
       const double realSeconds = started_ ? SecondsBetween(startedAt_, Clock::now()) : 0.0;
-      pacing.Set("realSeconds", realSeconds);
-      pacing.Set("drawnFrames", drawnFrames_);
-      pacing.Set("framesPerSecond", realSeconds > 0.0 ? static_cast<double>(drawnFrames_) / realSeconds : 0.0);
-      pacing.Set("droppedSeconds", pacer_.droppedSeconds());
+      display.Set("realSeconds", realSeconds);
+      display.Set("drawnFrames", drawnFrames_);
+      display.Set("framesPerSecond", realSeconds > 0.0 ? static_cast<double>(drawnFrames_) / realSeconds : 0.0);
+      display.Set("droppedSeconds", pacer_.droppedSeconds());
+      if (audio_) report.Set("audioPeak", static_cast<double>(audio_->Peak()));
       if (frameStats_.HasSamples()) {
         const RunFrameStats::Percentiles ms = frameStats_.FrameMs();
         Report& frame = report.Object("frameMs");
@@ -716,6 +722,10 @@ int Application::Finish() {
   } catch (const std::exception& e) {
     LogError(fmt::format("while unloading the scenes: {}", e.what()));
     Fail(e.what());
+  }
+  if (audio_ && !audio_->StopRecording()) {
+    LogError(fmt::format("audio: {}: the file could not be written whole", options_.audioOutFile));
+    Fail("the audio file could not be written");
   }
   CommitPreferences();
   if (preferences_ && preferences_->pendingChanges() > 0) {

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string dataDir;                // the persistent data folder; empty: the XDG default
   std::string reportFile;             // JSON summary written at exit; empty: none
   std::string screenshotFile;         // PNG of the last frame written at exit; empty: none
+  std::string audioOutFile;           // WAV of everything the mixer plays; empty: none
   bool autoplay = false;              // the game's built-in player plays
   std::optional<uint64_t> seed;       // the game's random seed; empty: chosen at start and reported
   std::string level;                  // development: the level to open directly (the game interprets it)
@@ -44,7 +45,7 @@ inline constexpr double kMaxFrameJitterSeconds = 0.1;
 
 // Parses the arguments after the program name. Options take their value as the next argument or after '='
 // ("--frames 10", "--frames=10"); a later repetition wins. Paths are taken as written; a --report or
-// --screenshot whose folder does not exist is refused here (the folder is never created for it).
+// --screenshot or --audio-out whose folder does not exist is refused here (the folder is never created for it).
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The --help text for `program`.

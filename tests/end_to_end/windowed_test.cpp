@@ -45,7 +45,7 @@ class Windowed : public ::testing::Test {
 
   // What the game did, without what only says how the run went by (times, the renderer, the window).
   static nlohmann::json WhatHappened(nlohmann::json report) {
-    for (const char* k : {"startupMs", "frameMs", "allocationsPerFrame", "pacing", "headless", "renderer"})
+    for (const char* k : {"startupMs", "frameMs", "allocationsPerFrame", "display", "headless", "renderer"})
       report.erase(k);
     return report;
   }
@@ -77,7 +77,7 @@ TEST_F(Windowed, AJitteryWindowPlaysTheGameOfAHeadlessRun) {
   const GameRun headless = Start("headless", false, args);
   ASSERT_EQ(window.status, 0) << window.output;
   ASSERT_EQ(headless.status, 0) << headless.output;
-  EXPECT_GT(window.report["pacing"]["droppedSeconds"].get<double>(), 0.0) << "the hitches were felt";
+  EXPECT_GT(window.report["display"]["droppedSeconds"].get<double>(), 0.0) << "the hitches were felt";
   EXPECT_GT(headless.report["soldUnits"].get<int>(), 0) << "the stretch compared includes a sale";
   EXPECT_EQ(WhatHappened(window.report), WhatHappened(headless.report));
 }

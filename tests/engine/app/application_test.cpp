@@ -104,13 +104,13 @@ TEST(Application, JitteredFramesStepTheSameWholeFrames) {
     EXPECT_EQ(r["frames"], 300);
     EXPECT_EQ(r["probeUpdates"], 300);
     EXPECT_NEAR(r["simulatedSeconds"].get<double>(), 5.0, 1e-9);
-    const int64_t drawn = r["pacing"]["drawnFrames"].get<int64_t>();
+    const int64_t drawn = r["display"]["drawnFrames"].get<int64_t>();
     if (c.caughtUp) {
       EXPECT_LT(drawn, 300) << "frames caught up are not drawn";
-      EXPECT_GT(r["pacing"]["droppedSeconds"].get<double>(), 0.0) << "a hitch of 0.1 s or more drops time";
+      EXPECT_GT(r["display"]["droppedSeconds"].get<double>(), 0.0) << "a hitch of 0.1 s or more drops time";
     } else {
       EXPECT_EQ(drawn, 300);
-      EXPECT_EQ(r["pacing"]["droppedSeconds"].get<double>(), 0.0);
+      EXPECT_EQ(r["display"]["droppedSeconds"].get<double>(), 0.0);
     }
   }
 }
