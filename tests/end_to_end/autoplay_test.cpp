@@ -193,6 +193,23 @@ TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
   }
 }
 
+// The built-in player never waits in silence: with nothing to do (a level with no digger), one warning says
+// what it waits for, and it is not repeated every frame after.
+TEST_F(EndToEnd, TheBuiltInPlayerSaysOnceWhatItWaitsFor) {
+  const fs::path data = dir / "idle";
+  fs::create_directories(data);
+  const GameRun run = vl::testing::RunAndReadReport(
+      std::string(VL_VELLMORA_BINARY) + " --headless --autoplay --level Sandbox --seconds 60 --data-dir '" +
+          data.string() + "' --report '" + (data / "r.json").string() + "' 2>&1",
+      data / "r.json");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string warning = "warning: autoplay: nothing to do for 20 s of game time, waiting for: ";
+  const size_t at = run.output.find(warning);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(warning, at + 1), std::string::npos) << "said once: " << run.output;
+  EXPECT_NE(run.output.find("a digger in the level", at), std::string::npos) << run.output;
+}
+
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {
   const GameRun run = RunGame("--level NoSuchLevel --frames 5", dir / "x");
   EXPECT_NE(run.status, 0);

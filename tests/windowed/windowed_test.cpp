@@ -37,15 +37,19 @@ class Windowed : public ::testing::Test {
     const fs::path report = data / "report.json";
     std::string command = std::string(VL_VELLMORA_BINARY) + (window ? "" : " --headless") + " --data-dir '" +
                           data.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
-    // -a: a free display number, so tests can run side by side. One thread for the software GL: two of these
-    // tests may share a small machine with the rest of the suite.
-    if (window) command = "LP_NUM_THREADS=1 xvfb-run -a -s '-screen 0 1280x720x24' " + command;
+    // -a: a free display number, so tests can run side by side. The X11 driver and the machine's own sound
+    // (the suite's environment asks SDL for offscreen and dummy drivers); one thread for the software GL, as
+    // these tests share a small machine with the rest of the suite.
+    if (window)
+      command = "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=x11 LP_NUM_THREADS=1 xvfb-run -a -s '-screen 0 "
+                "1280x720x24' " + command;
     return vl::testing::RunAndReadReport(command, report);
   }
 
-  // What the game did, without what only says how the run went by (times, the renderer, the window).
+  // What the game did, without what only says how the run went by (times, the window, the sound device).
   static nlohmann::json WhatHappened(nlohmann::json report) {
-    for (const char* k : {"startupMs", "frameMs", "allocationsPerFrame", "display", "headless", "renderer"})
+    for (const char* k :
+         {"startupMs", "frameMs", "allocationsPerFrame", "display", "headless", "renderer", "audioPeak"})
       report.erase(k);
     return report;
   }
@@ -56,16 +60,18 @@ class Windowed : public ::testing::Test {
 TEST_F(Windowed, AFreshInstallWinsTheTutorialInAWindow) {
   ASSERT_TRUE(HaveXvfb()) << "xvfb-run is missing: scripts/setup installs it";
   // The headless run of seed 7 wins at about 88 s of game time.
-  const GameRun run = Start("win", true, "--autoplay --seed 7 --seconds 95");
+  const GameRun run = Start("win", true, "--autoplay --seed 7 --seconds 95 --verbose");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(run.report.is_object()) << run.output;
   EXPECT_EQ(run.report["headless"], false) << "the run had a window";
-  EXPECT_EQ(run.report["renderer"], "opengl") << run.output;
+  EXPECT_EQ(run.report["renderer"], "opengl");
+  EXPECT_NE(run.output.find("opengl renderer on x11"), std::string::npos) << "an X11 window";
   ASSERT_TRUE(run.report["wins"].is_array()) << run.output;
   ASSERT_FALSE(run.report["wins"].empty()) << run.output;
   EXPECT_EQ(run.report["wins"][0]["level"], "Tutorial Island");
-  // No sound card under Xvfb: the game says so once, and the sound library says nothing.
+  // No sound card here: the game says so once, and the sound library says nothing.
   EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("autoplay: nothing to do"), std::string::npos) << "the player never idled";
 }
 
 // Frames of a busy machine (uneven, with hitches of up to 0.4 s) change nothing: the window steps the same
