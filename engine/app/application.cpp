@@ -182,6 +182,8 @@ bool Application::Start(std::string& error) {
     if (!imgui_) return fail(imguiError);
   } else {
     renderer_ = std::make_unique<NullRenderer>();
+    // Nobody sees a texture of this run: the ground's paint is left out (nothing of the game reads it).
+    renderer_->SetTexturesShown(options_.drawEveryFrame);
   }
 
   AudioMixerDef audio;
@@ -293,10 +295,13 @@ void Application::Frame() {
   for (int i = 0; i < frames; ++i) {
     if (i > 0 && DueStopReason()) break;  // a quit or the run's limit between caught-up frames
     const bool last = i + 1 == frames || IsLastPlannedFrame();
-    // Frames caught up after a slow one are not drawn: only the state after them is shown. A headless
-    // screenshot needs one drawn frame, the last: drawing every frame through the software GL would make
-    // the run many times slower and its frame times a measure of drawing.
-    drawThisFrame_ = last && (!headless() || options_.screenshotFile.empty() || IsLastPlannedFrame());
+    // Frames caught up after a slow one are not drawn: only the state after them is shown. A headless run
+    // draws nothing nobody sees: no frame at all, or with a screenshot the last one only (the batches and
+    // the UI layout are made then; painted textures upload what every frame before painted). Drawing every
+    // frame through the software GL would make the run many times slower and its frame times a measure of
+    // drawing. None of it changes the game: --draw-every-frame shows it.
+    drawThisFrame_ = last && (!headless() || options_.drawEveryFrame ||
+                              (!options_.screenshotFile.empty() && IsLastPlannedFrame()));
     loop_.drawing = drawThisFrame_;
     loop_.Tick(frameSeconds_);
     if (drawThisFrame_) {
@@ -665,6 +670,7 @@ int Application::Finish() {
       report.Set("autoplay", options_.autoplay);
       report.Set("seed", seed_);
       report.Set("version", info_.version);
+      if (!info_.commit.empty()) report.Set("commit", info_.commit);
       if (renderer_) report.Set("renderer", renderer_->name());
       // How the frames went by: drawn frames per real second, and the real time a slow machine gave up.
       Report& display = report.Object("display");
@@ -802,7 +808,10 @@ int RunApplication(int argc, char** argv, GameModule& game) {
       std::fputs(UsageText(info.name, info.folderName).c_str(), stdout);
       return 0;
     case CommandLineAction::Version:
-      std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+      if (info.commit.empty())
+        std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+      else
+        std::printf("%s %s (commit %s)\n", info.name.c_str(), info.version.c_str(), info.commit.c_str());
       return 0;
     case CommandLineAction::Fail:
       std::fprintf(stderr, "%s: %s\n\n%s", info.name.c_str(), line.error.c_str(),

@@ -16,12 +16,15 @@ struct AppOptions {
   std::string reportFile;             // JSON summary written at exit; empty: none
   std::string screenshotFile;         // PNG of the last frame written at exit; empty: none
   std::string audioOutFile;           // WAV of everything the mixer plays; empty: none
+  std::string traceFile;              // one JSON line per simulated second, written by the game; empty: none
   bool autoplay = false;              // the game's built-in player plays
   std::optional<uint64_t> seed;       // the game's random seed; empty: chosen at start and reported
   std::string level;                  // development: the level to open directly (the game interprets it)
   bool quiet = false;                 // no log lines on stderr
   bool verbose = false;               // info and debug lines on stderr too (else warnings and errors only)
   std::optional<double> clockOffset;  // development: seconds added to the wall clock (negative: the past)
+  bool drawEveryFrame = false;        // development: a headless run draws and paints every frame, as a
+                                      // window does (slower; the same game)
   double frameJitter = 0.0;  // development: frames paced as a busy window's, 1/60 s +- this many seconds
 };
 

@@ -17,14 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using vl::testing::GameRun;
-
-GameRun RunGame(const std::string& args, const fs::path& dataDir) {
-  const fs::path report = dataDir / "report.json";
-  return vl::testing::RunAndReadReport(std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
-                                           dataDir.string() + "' --report '" + report.string() + "' " + args +
-                                           " 2>&1",
-                                       report);
-}
+using vl::testing::RunGame;
 
 // A player past the tutorial with one level won and coins to spend, as the preferences store keeps them.
 void SeedPlayer(const fs::path& dataDir, int coins) {

@@ -96,8 +96,9 @@ TEST(Application, JitteredFramesStepTheSameWholeFrames) {
     SCOPED_TRACE(c.jitter ? c.jitter : "none");
     TempDir dir;
     TinyGame game;
-    std::vector<std::string> args = {"--headless", "--quiet",       "--data-dir", dir / "d", "--report",
-                                     dir / "r.json", "--seconds", "5",          "--seed",   "3"};
+    // Drawing every frame, as a window does, to see which frames are drawn.
+    std::vector<std::string> args = {"--headless", "--quiet", "--data-dir", dir / "d", "--report", dir / "r.json",
+                                     "--seconds",  "5",       "--seed",     "3",       "--draw-every-frame"};
     if (c.jitter) args.insert(args.end(), {"--frame-jitter", c.jitter});
     EXPECT_EQ(RunWith(game, args), 0);
     const nlohmann::json r = ReadJson(dir / "r.json");

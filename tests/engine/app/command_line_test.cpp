@@ -35,7 +35,7 @@ TEST(CommandLine, ValidOptionsAreRead) {
        [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
       {{"--seed=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
       {{"--data-dir", "/tmp/x y", "--report", "/tmp/r.json", "--screenshot=s.png", "--level", "Island2",
-        "--autoplay", "--quiet", "--verbose"},
+        "--autoplay", "--quiet", "--verbose", "--draw-every-frame"},
        [](const AppOptions& o) {
          EXPECT_EQ(o.dataDir, "/tmp/x y");
          EXPECT_EQ(o.reportFile, "/tmp/r.json");
@@ -44,7 +44,9 @@ TEST(CommandLine, ValidOptionsAreRead) {
          EXPECT_TRUE(o.autoplay);
          EXPECT_TRUE(o.quiet);
          EXPECT_TRUE(o.verbose);
+         EXPECT_TRUE(o.drawEveryFrame);
        }},
+      {{"--trace", "/tmp/trace.jsonl"}, [](const AppOptions& o) { EXPECT_EQ(o.traceFile, "/tmp/trace.jsonl"); }},
       {{"--clock-offset", "-3600"},
        [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},
       {{"--clock-offset=5400.5"}, [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, 5400.5); }},
@@ -104,6 +106,8 @@ TEST(CommandLine, MistakesAreNamed) {
        "--report /no/such/folder/r.json: the folder /no/such/folder does not exist"},
       {{"--screenshot=/no/such/folder/s.png", "--headless"},
        "--screenshot /no/such/folder/s.png: the folder /no/such/folder does not exist"},
+      {{"--trace", "/no/such/folder/t.jsonl"},
+       "--trace /no/such/folder/t.jsonl: the folder /no/such/folder does not exist"},
       {{"--report", "/dev/null/r.json"}, "--report /dev/null/r.json: /dev/null is not a folder"},
       {{"--report", "/tmp/r.json", "--report", "/tmp/no-such-folder-vl/r.json"},
        "--report /tmp/no-such-folder-vl/r.json: the folder /tmp/no-such-folder-vl does not exist"},
@@ -120,7 +124,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   const std::string usage = UsageText("vellmora", "vellmora");
   for (const char* option :
        {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot", "--autoplay",
-        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset",
+        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset", "--trace",
         "--frame-jitter"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
