@@ -199,7 +199,9 @@ bool Application::Start(std::string& error) {
   if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER) input_->OpenConnectedControllers();
   haptics_ = std::make_unique<DesktopHaptics>(*input_);
   TemplateLoader::Options loaderOptions;
-  loaderOptions.threaded = !headless();  // headless runs load in a fixed frame, so they repeat exactly
+  // Loads land in a fixed frame in a window too (the work is done in the frame after the request), so that
+  // a window plays the frames a headless run plays: a thread would deliver when the machine allows.
+  loaderOptions.threaded = false;
   templates_ = std::make_unique<TemplateLoader>(TemplateCache::Global(), engine_.time(), loaderOptions);
   ui_ = std::make_unique<UiContext>();
   if (imgui_) ui_->SetFont(imgui_->font());
