@@ -50,6 +50,20 @@ TEST(CommandLine, ValidOptionsAreRead) {
       {{"--clock-offset", "-3600"},
        [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},
       {{"--clock-offset=5400.5"}, [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, 5400.5); }},
+      {{"--fullscreen", "--window", "1920x1080"},
+       [](const AppOptions& o) {
+         EXPECT_TRUE(o.fullscreen);
+         ASSERT_TRUE(o.window);
+         EXPECT_EQ(o.window->width, 1920);
+         EXPECT_EQ(o.window->height, 1080);
+       }},
+      {{"--window=640x360"},
+       [](const AppOptions& o) {
+         EXPECT_FALSE(o.fullscreen);
+         ASSERT_TRUE(o.window);
+         EXPECT_EQ(o.window->width, 640) << "the smallest window";
+         EXPECT_EQ(o.window->height, 360);
+       }},
       {{"--frame-jitter", "0.01"}, [](const AppOptions& o) { EXPECT_EQ(o.frameJitter, 0.01); }},
       {{"--frames", "5", "--frames", "7"},
        [](const AppOptions& o) { EXPECT_EQ(o.frames, 7) << "the last wins"; }},
@@ -100,6 +114,18 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--frame-jitter", "-0.01"}, "--frame-jitter needs a number of seconds from 0 to 0.1, not '-0.01'"},
       {{"--frame-jitter", "0.5"}, "--frame-jitter needs a number of seconds from 0 to 0.1, not '0.5'"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--fullscreen=1"}, "--fullscreen takes no value"},
+      {{"--window"}, "--window needs a value"},
+      {{"--window", "1280"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280'"},
+      {{"--window", "1280x"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280x'"},
+      {{"--window", "x720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not 'x720'"},
+      {{"--window", "639x480"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '639x480'"},
+      {{"--window", "1280x359"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280x359'"},
+      {{"--window", "1280X720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280X720'"},
+      {{"--window", "1280x720x2"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280x720x2'"},
+      {{"--window", "20000x1000"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '20000x1000'"},
+      {{"--window", "-1280x720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '-1280x720'"},
+      {{"--window", "1280 x 720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280 x 720'"},
       {{"--report="}, "--report needs a path"},
       {{"--level="}, "--level needs a level name"},
       {{"--report", "/no/such/folder/r.json"},
@@ -125,7 +151,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   for (const char* option :
        {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot", "--autoplay",
         "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset", "--trace",
-        "--frame-jitter"})
+        "--fullscreen", "--window", "--frame-jitter"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
   EXPECT_NE(usage.find("600 simulated"), std::string::npos);
