@@ -46,4 +46,10 @@ BrowserLaunch::Outcome BrowserLaunch::Poll() {
   return outcome_;
 }
 
+bool OpenUrlInBrowser(const std::string& url) {
+  // One launch kept for the process: each new one reaps the one before, so none lingers as a zombie.
+  static BrowserLaunch last;
+  return last.Start(url) != BrowserLaunch::Outcome::Failed;
+}
+
 }  // namespace game

@@ -13,6 +13,9 @@
 namespace game {
 
 bool IsOpenableUrl(std::string_view url);  // http(s)://, no control characters
+// Starts the opener and does not wait for its answer (a popup that closes at once); false when the address
+// is refused or no opener can be started.
+bool OpenUrlInBrowser(const std::string& url);
 
 class BrowserLaunch {
  public:

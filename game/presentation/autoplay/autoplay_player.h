@@ -17,6 +17,8 @@ class Input;
 
 namespace game {
 
+class Popup;
+
 class AutoplayPlayer {
  public:
   static constexpr double kIdleWarningSeconds = 20.0;
@@ -39,6 +41,7 @@ class AutoplayPlayer {
  private:
   void Note(const char* action);
   void WatchIdle();
+  bool PassPopup(Popup* top);  // the popups with their own way on; false for the others
   vl::Engine& engine_;
   vl::Input& input_;
   vl::ScriptedInput script_;
