@@ -53,6 +53,8 @@
 #include "game/presentation/base_screen.h"
 #include "game/presentation/welcome_back.h"
 #include "game/presentation/popups_config.h"
+#include "game/economy/currency.h"
+#include "game/economy/currency_assets.h"
 #include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/publisher_config.h"
@@ -342,7 +344,9 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   }
 
   const SaleStats sale = CollectSaleStats();
-  report.Set("coins", sale.coins);
+  report.Set("coinsEarned", sale.coins);  // paid out by sales in this run
+  const Currency* coins = CurrencyAssets::Find("Coins");
+  report.Set("coinsBalance", coins ? coins->Count() : 0);  // what the player holds at the end
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
   WriteZonesReport(report, scene);
@@ -368,6 +372,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
     snapshot.Set("bytes", saving->stats().bytes);
     snapshot.Set("entities", saving->stats().entities);
     snapshot.Set("restored", saving->stats().restored);
+    snapshot.Set("fresh", saving->stats().fresh);
     snapshot.Set("loadFailures", saving->stats().loadFailures);
     snapshot.Set("maxSaveMs", saving->stats().maxSaveMs);  // main-thread cost of the longest save
   }
