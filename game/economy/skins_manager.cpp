@@ -32,27 +32,43 @@ SaveData Fresh() {
   return SaveData{{start}, 0.0f, start};
 }
 
-// Read at every use rather than cached: the store is the one truth, also when a test swaps it.
-SaveData Load() {
-  const std::string_view text = Prefs().GetStringView(SkinsManager::kPrefsKey);
+// The store is the one truth (also when a test swaps it), but the record is parsed only when its text
+// changes: the shop's skin buttons ask at every show, and a parse allocates in play.
+struct ParsedRecord {
+  std::string text;  // the stored text `data` was read from
+  SaveData data;
+  bool valid = false;
+};
+
+ParsedRecord& Parsed() {
+  static ParsedRecord parsed;
+  return parsed;
+}
+
+const SaveData& Load() {
+  ParsedRecord& parsed = Parsed();
+  std::string_view text = Prefs().GetStringView(SkinsManager::kPrefsKey);
+  if (parsed.valid && text == parsed.text) return parsed.data;
   if (text.empty()) {
-    SaveData fresh = Fresh();
-    Store(fresh);
-    return fresh;
+    Store(Fresh());
+    text = Prefs().GetStringView(SkinsManager::kPrefsKey);
   }
+  parsed.text.assign(text);
+  parsed.valid = true;
   try {
     const auto json = nlohmann::json::parse(text);
     SaveData data;
     data.OpenedIndexes = json.at("OpenedIndexes").get<std::vector<int>>();
     data.NextItemProgress = json.at("NextItemProgress").get<float>();
     data.SelectedIndex = json.at("SelectedIndex").get<int>();
-    return data;
+    parsed.data = std::move(data);
   } catch (const nlohmann::json::exception& e) {
     // Left as it is: a later change rewrites it, nothing is thrown away before then.
     vl::LogError(std::string("preferences \"SKINS\": not a skins record (") + e.what() +
                  "); read as a fresh install");
-    return Fresh();
+    parsed.data = Fresh();
   }
+  return parsed.data;
 }
 
 bool Exists(int index) { return index >= 0 && index < SkinsManager::Config().SkinsCount(); }
@@ -95,7 +111,7 @@ void SkinsConfig::CheckValues(ConfigCheck& check) {
 const SkinsConfig& SkinsManager::Config() { return ObjectConfig::GetConfig<SkinsConfig>(); }
 
 bool SkinsManager::IsSkinOpen(int index) {
-  const SaveData data = Load();
+  const SaveData& data = Load();
   return std::find(data.OpenedIndexes.begin(), data.OpenedIndexes.end(), index) != data.OpenedIndexes.end();
 }
 
