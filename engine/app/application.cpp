@@ -12,12 +12,12 @@
 
 #include "engine/app/fatal_panel.h"
 #include "engine/app/imgui_layer.h"
-#include "engine/assets/fatal_error.h"
 #include "engine/assets/template_cache.h"
 #include "engine/assets/template_loader.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/alloc_counter.h"
 #include "engine/core/data_node.h"
+#include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
 #include "engine/core/random_source.h"
 #include "engine/core/scene.h"
@@ -113,7 +113,8 @@ bool Application::Start(std::string& error) {
   if (!folder.ok()) return fail(fmt::format("data folder: {}", folder.error));
   dataFolder_ = std::make_unique<DataFolder>(*folder.folder);
   DataFolderLock::Result lock = DataFolderLock::Acquire(dataFolder_->path(), info_.folderName + ".lock");
-  if (lock.status == DataFolderLock::Status::InUse) return fail(lock.error);
+  if (lock.status == DataFolderLock::Status::InUse || lock.status == DataFolderLock::Status::Refused)
+    return fail(lock.error);
   if (lock.status == DataFolderLock::Status::Unlocked) LogWarning(lock.error);
   folderLock_ = std::move(lock.lock);
   const std::filesystem::path prefsFile = dataFolder_->File(PreferencesStore::kFileName);

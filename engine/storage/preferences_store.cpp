@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/storage/damaged_copy.h"
 
 // File layout (schema version 1, kept in PRAGMA user_version):
 //   CREATE TABLE preferences(key TEXT PRIMARY KEY, kind TEXT, value) WITHOUT ROWID
@@ -101,14 +102,6 @@ std::string FileUri(const std::filesystem::path& file, std::string_view query) {
   uri += '?';
   uri += query;
   return uri;
-}
-
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                     utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
@@ -280,12 +273,8 @@ struct PreferencesOpener {
   // its file under SQLite's own naming so the copy can still be opened whole. A journal left behind would be
   // replayed into the fresh store, so any rename failure stops the recovery.
   static bool MoveAside(const std::filesystem::path& file, std::filesystem::path* copy, std::string* error) {
-    const std::string stamp = UtcStamp();
     std::error_code ec;
-    for (int n = 1;; ++n) {
-      *copy = WithSuffix(file, n == 1 ? ".damaged-" + stamp : fmt::format(".damaged-{}-{}", stamp, n));
-      if (!std::filesystem::exists(*copy, ec)) break;  // on an error too: the rename below reports it
-    }
+    *copy = DamagedCopyName(file);
     std::filesystem::rename(file, *copy, ec);
     if (ec) {
       *error = fmt::format("cannot move it aside to {}: {}", copy->string(), ec.message());
@@ -300,6 +289,7 @@ struct PreferencesOpener {
         return false;
       }
     }
+    PruneDamagedCopies(file);
     return true;
   }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,12 +73,16 @@ class Robustness : public ::testing::Test {
     if (in) run.report = nlohmann::json::parse(in, nullptr, false);
     return run;
   }
-  // A copy of the shipped data with one file changed by `edit`.
-  fs::path DataWith(const std::string& file, const std::function<std::string(std::string)>& edit) {
+  // A copy of the shipped data with one file changed by `edit` (removed where it gives nothing).
+  using Edit = std::function<std::optional<std::string>(std::string)>;
+  fs::path DataWith(const std::string& file, const Edit& edit) {
     const fs::path copy = dir / "gamedata";
     fs::remove_all(copy);
     fs::copy(VL_SOURCE_DATA, copy, fs::copy_options::recursive);
-    WriteFile(copy / file, edit(ReadFile(copy / file)));
+    if (const std::optional<std::string> edited = edit(ReadFile(copy / file)))
+      WriteFile(copy / file, *edited);
+    else
+      fs::remove(copy / file);
     return copy;
   }
 
@@ -117,7 +122,7 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
   struct Case {
     const char* what;
     const char* file;
-    std::function<std::string(std::string)> edit;
+    Edit edit;
     const char* named;  // on stderr and in the report's error
   } const cases[] = {
       {"a broken currency asset", "Configs/Currencies/Coins.json",
@@ -150,6 +155,41 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
       {"a layer table naming an unknown layer", "Configs/PhysicsLayersConfig.json",
        [](std::string s) { return Replace(s, "\"second\": \"UI\"", "\"second\": \"NoSuch\""); },
        "PhysicsLayersConfig.json: Layers: ignoredPairs[4]: unknown layer \"NoSuch\""},
+      {"a syntax error in the vehicle's tuning", "Configs/PlayerConfig.json",
+       [](std::string s) { return Replace(s, "\"DefaultPower\": 1,", "\"DefaultPower\": 1,,"); },
+       "PlayerConfig.json: (root): syntax error at line"},
+      {"a lifting capacity written as a real number", "Configs/PlayerConfig.json",
+       [](std::string s) { return Replace(s, "\"DefaultValue\": 100,", "\"DefaultValue\": 1e9,"); },
+       "PlayerConfig.json: Lifting.Capacity.DefaultValue: expected an integer"},
+      {"a negative price", "Configs/ShopConfig.json",
+       [](std::string s) { return Replace(s, "\"Count\": 150}", "\"Count\": -150}"); },
+       "ShopConfig.json: Categories[0].Upgrades[0].Products[0].Price.Count: an amount cannot be negative"},
+      {"a price beyond any counter", "Configs/ShopConfig.json",
+       [](std::string s) { return Replace(s, "\"Count\": 150}", "\"Count\": 3e9}"); },
+       "ShopConfig.json: Categories[0].Upgrades[0].Products[0].Price.Count"},
+      {"an unknown currency", "Configs/ShopConfig.json",
+       [](std::string s) { return Replace(s, "\"Currency\": \"Coins\"", "\"Currency\": \"Doubloons\""); },
+       "ShopConfig.json: Categories[0].Upgrades[0].Products[0].Price.Currency: currency 'Doubloons'"},
+      {"an unknown field", "Configs/ShopConfig.json",
+       [](std::string s) {
+         return Replace(s, "\"Name\": \"Vehicle\",", "\"Name\": \"Vehicle\", \"Colour\": 3,");
+       },
+       "ShopConfig.json: Categories[0].Colour: unknown field 'Colour'"},
+      {"a deleted shop", "Configs/ShopConfig.json", [](std::string) { return std::nullopt; },
+       "Configs/ShopConfig.json: no such file"},
+      {"a save folder that climbs out of the data folder", "Configs/SavingConfig.json",
+       [](std::string s) {
+         return Replace(s, "\"FolderName\": \"Saves\"", "\"FolderName\": \"../../vl-outside-saves\"");
+       },
+       "SavingConfig.json: FolderName: \"../../vl-outside-saves\" climbs with '..'"},
+      {"an absolute save folder", "Configs/SavingConfig.json",
+       [](std::string s) {
+         return Replace(s, "\"FolderName\": \"Saves\"", "\"FolderName\": \"/tmp/vl-outside-saves\"");
+       },
+       "SavingConfig.json: FolderName: \"/tmp/vl-outside-saves\" is an absolute path"},
+      {"an extension with a folder in it", "Configs/SavingConfig.json",
+       [](std::string s) { return Replace(s, "\"Format\": \"sav\"", "\"Format\": \"sav/../../y\""); },
+       "SavingConfig.json: Format: \"sav/../../y\" holds a '/'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,6 +200,9 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
     ASSERT_TRUE(run.report.is_object()) << run.err;
     ASSERT_TRUE(run.report.contains("error")) << run.report.dump();
     EXPECT_NE(run.report["error"].get<std::string>().find(c.named), std::string::npos) << run.report["error"];
+    for (const std::string_view line : {"routine failed", "\nwarning"})
+      EXPECT_EQ(run.err.find(line), std::string::npos) << "said once, as an error: " << run.err;
+    EXPECT_FALSE(fs::exists("/tmp/vl-outside-saves")) << "nothing is written outside the data folder";
   }
 }
 
@@ -176,6 +219,8 @@ TEST_F(Robustness, ConfigValuesThatCannotWorkAreClampedWithOneWarning) {
        "GameConfig.json: Delays.AfterWin: -1 cannot work"},
       {"Configs/PlayerConfig.json", "\"DefaultValue\": 6.5", "\"DefaultValue\": -6.5",
        "PlayerConfig.json: Speed.Levels.DefaultValue: -6.5 cannot work"},
+      {"Configs/PlayerConfig.json", "\"DefaultValue\": 100,", "\"DefaultValue\": 1000000000,",
+       "PlayerConfig.json: Lifting.Capacity.DefaultValue: 1000000000 cannot work"},
       {"Templates/Vehicle/Player.json", "\"movementSpeed\": 6.5", "\"movementSpeed\": -6.5",
        "Templates/Vehicle/Player.json: components[8].movementSpeed: -6.5 cannot work"},
   };

@@ -3,7 +3,7 @@
 #include <stb/stb_image.h>
 
 #include "app_test_support.h"
-#include "engine/assets/fatal_error.h"
+#include "engine/core/fatal_error.h"
 #include "engine/assets/template_loader.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/alloc_counter.h"
