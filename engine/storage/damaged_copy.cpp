@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -48,13 +49,18 @@ bool Older(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::filesystem::path DamagedCopyName(const std::filesystem::path& file) {
-  const std::string stamp = UtcStamp();
+  // Past every copy of the same second, also one whose older siblings were pruned: a name is never reused,
+  // so the order of the names stays the order of the copies.
+  const std::string base = file.filename().string() + ".damaged-" + UtcStamp();
+  long last = 0;
   std::error_code ec;
-  for (int n = 1;; ++n) {
-    std::filesystem::path copy = file;
-    copy += n == 1 ? ".damaged-" + stamp : fmt::format(".damaged-{}-{}", stamp, n);
-    if (!std::filesystem::exists(copy, ec)) return copy;  // on an error too: the caller's move reports it
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = CopyOf(entry.path().filename().string());
+    if (name == base) last = std::max(last, 1L);
+    if (name.starts_with(base + "-"))
+      last = std::max(last, std::strtol(name.c_str() + base.size() + 1, nullptr, 10));
   }
+  return file.parent_path() / (last == 0 ? base : fmt::format("{}-{}", base, last + 1));
 }
 
 void PruneDamagedCopies(const std::filesystem::path& file, std::size_t keep) {

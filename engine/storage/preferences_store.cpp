@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -134,7 +135,10 @@ struct PreferencesOpener {
   enum class Outcome { Loaded, Fresh, Damaged, Failed };
 
   // Opens the SQLite handle; the caller closes it whatever the result.
-  static bool Connect(const std::filesystem::path& file, bool readOnly, sqlite3** db, Problem* problem) {
+  // exclusive (read-only only): keep the WAL index in memory instead of the -shm file, for a disk too full
+  // to hold that file; only where no other connection can be writing (the folder is ours or nobody's).
+  static bool Connect(const std::filesystem::path& file, bool readOnly, bool exclusive, sqlite3** db,
+                      Problem* problem) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     std::string name = file.string();
     if (readOnly) {
@@ -153,6 +157,10 @@ struct PreferencesOpener {
       return false;
     }
     sqlite3_extended_result_codes(*db, 1);
+    if (exclusive && !Exec(*db, "PRAGMA locking_mode = EXCLUSIVE")) {
+      *problem = SqlProblem(*db, "cannot read without the shared index");
+      return false;
+    }
     return true;
   }
 
@@ -295,9 +303,10 @@ struct PreferencesOpener {
 
   // One attempt to open file as a store: the store on success, else the outcome and the problem.
   static std::unique_ptr<PreferencesStore> TryOpen(const std::filesystem::path& file, bool readOnly,
-                                                   Outcome* outcome, Problem* problem) {
+                                                   Outcome* outcome, Problem* problem,
+                                                   bool exclusive = false) {
     sqlite3* db = nullptr;
-    if (!Connect(file, readOnly, &db, problem)) {
+    if (!Connect(file, readOnly, exclusive, &db, problem)) {
       sqlite3_close(db);
       *outcome = Outcome::Failed;
       return nullptr;
@@ -319,7 +328,8 @@ struct PreferencesOpener {
   }
 };
 
-PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, OpenMode mode) {
+PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, OpenMode mode,
+                                             EmptyFile emptyFile) {
   using Outcome = PreferencesOpener::Outcome;
   const bool readOnly = mode == OpenMode::ReadOnly;
   PreferencesOpenResult result;
@@ -335,7 +345,27 @@ PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, 
 
   Outcome outcome = Outcome::Failed;
   Problem problem;
-  result.store = PreferencesOpener::TryOpen(file, readOnly, &outcome, &problem);
+  const bool emptyIsDamage =
+      existed && emptyFile == EmptyFile::IsDamaged && std::filesystem::file_size(file, ec) == 0 && !ec;
+  if (emptyIsDamage) {
+    outcome = Outcome::Damaged;
+    problem = {true, "the file is empty while the folder holds other saves"};
+  } else {
+    // A failed open for writing (a full disk) may leave a -wal and -shm of its own making, which would send
+    // every later reader through them and fail it too: what was not there before goes again.
+    bool sidecarBefore[std::size(kSidecars)] = {};
+    for (std::size_t i = 0; i < std::size(kSidecars); ++i)
+      sidecarBefore[i] = std::filesystem::exists(WithSuffix(file, kSidecars[i]), ec);
+    result.store = PreferencesOpener::TryOpen(file, readOnly, &outcome, &problem);
+    if (!result.store && !readOnly && outcome == Outcome::Failed) {
+      for (std::size_t i = 0; i < std::size(kSidecars); ++i)
+        if (!sidecarBefore[i]) std::filesystem::remove(WithSuffix(file, kSidecars[i]), ec);
+    }
+    if (!result.store && readOnly && outcome == Outcome::Failed && sidecarBefore[0]) {
+      Problem again;
+      result.store = PreferencesOpener::TryOpen(file, true, &outcome, &again, true);
+    }
+  }
   if (result.store) {
     const bool made = !readOnly && (outcome == Outcome::Fresh || !existed);
     result.status = made ? PreferencesOpenStatus::Created : PreferencesOpenStatus::Opened;
@@ -372,6 +402,7 @@ PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, 
     return result;
   }
   result.status = PreferencesOpenStatus::Recovered;
+  result.store->recoveredFrom_ = result.damagedCopy;
   return result;
 }
 

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -338,6 +341,41 @@ TEST_F(Robustness, AReadOnlyDataFolderLoadsTheProgressAndWritesNothing) {
       << run.err;
   EXPECT_EQ(run.report["sceneBuildIndex"], 1) << "the consent was read: no terms again";
   EXPECT_TRUE(ReadFile(store) == before) << "nothing was written";
+}
+
+// A full disk under a player's progress: the store cannot be opened for writing, so it is read, the game
+// shows the progress, writes nothing (neither store nor snapshot) and leaves no journal of the failed open
+// behind to trip the next reader.
+TEST_F(Robustness, AFullDiskShowsTheProgressWritesNothingAndLeavesNoTrace) {
+  const fs::path disk = dir / "full";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (it needs root): " << std::strerror(errno);
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const GameRun first = Start("--autoplay --seconds 200", "full");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const fs::path store = disk / "preferences.db", snapshot = disk / "Saves" / "SaveData.sav";
+  ASSERT_TRUE(fs::exists(snapshot)) << "the first session got past the tutorial";
+  const std::string storeBefore = ReadFile(store), snapshotBefore = ReadFile(snapshot);
+  {
+    std::ofstream fill(disk / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fill.write(block.data(), block.size())) {
+    }
+  }
+  const GameRun run = Start("--autoplay --seconds 30", "full");
+  EXPECT_EQ(run.status, 1) << "this session's progress is lost, and says so: " << run.err;
+  EXPECT_NE(run.err.find("progress is read from it, but nothing this run does is saved"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.report["realLevelIndex"], first.report["realLevelIndex"]) << "the progress is shown";
+  EXPECT_EQ(run.report["licenseAccepted"], true);
+  EXPECT_TRUE(ReadFile(store) == storeBefore);
+  EXPECT_TRUE(ReadFile(snapshot) == snapshotBefore) << "the snapshot outlives a session that could not save";
+  for (const char* sidecar : {"preferences.db-wal", "preferences.db-shm"})
+    EXPECT_FALSE(fs::exists(disk / sidecar)) << sidecar << " left by the failed open";
 }
 
 TEST_F(Robustness, AFreshInstallLogsNoErrorAndOnlyWarningsWithoutVerbose) {
