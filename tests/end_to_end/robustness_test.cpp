@@ -269,7 +269,7 @@ TEST_F(Robustness, ASecondGameOnOneDataFolderIsRefusedWhileTheFirstRuns) {
   const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
   EXPECT_EQ(report["exitReason"], "SIGTERM");
   EXPECT_EQ(report["licenseAccepted"], true);
-  EXPECT_FALSE(fs::exists(lock)) << "the lock goes with its owner";
+  EXPECT_EQ(ReadFile(lock), "") << "the lock stays, naming no owner once its owner is gone";
 
   // The first game's progress reached the store: the next run starts past the terms.
   const GameRun next = Start("--seconds 3", "shared");
