@@ -199,11 +199,18 @@ bool Application::Start(std::string& error) {
     if (!imgui_) return fail(imguiError);
   } else {
     renderer_ = std::make_unique<NullRenderer>();
+    // Nobody sees a texture of this run: the ground's paint is left out (nothing of the game reads it).
+    renderer_->SetTexturesShown(options_.drawEveryFrame);
   }
 
   AudioMixerDef audio;
   audio.silent = headless();
   audio_ = std::make_unique<AudioMixer>(audio);
+  if (!options_.audioOutFile.empty()) {
+    std::string audioError;
+    if (!audio_->StartRecording(options_.audioOutFile, audioError)) return fail(audioError);
+    Log(fmt::format("audio: writing the mix to {} at {} Hz", options_.audioOutFile, audio_->SampleRate()));
+  }
   input_ = std::make_unique<Input>();
   input_->AddDefaultBindings();
   if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER) input_->OpenConnectedControllers();
@@ -307,9 +314,12 @@ void Application::Frame() {
   rendererFramesAtStart_ = renderer_->frameCount();
   outOfPlay_ = false;
   if (traceAllocations_) BeginAllocationTrace();
-  // A headless screenshot needs one drawn frame, the last: drawing every frame through the software GL
-  // would make the run many times slower and its frame times a measure of drawing.
-  drawThisFrame_ = !headless() || options_.screenshotFile.empty() || IsLastPlannedFrame();
+  // A headless run draws nothing nobody sees: no frame at all, or with a screenshot the last one only (the
+  // batches and the UI layout are made then; painted textures upload what every frame before painted).
+  // Drawing every frame through the software GL would make the run many times slower and its frame times
+  // a measure of drawing. None of it changes the game: --draw-every-frame shows it.
+  drawThisFrame_ = !headless() || options_.drawEveryFrame ||
+                   (!options_.screenshotFile.empty() && IsLastPlannedFrame());
   loop_.drawing = drawThisFrame_;
 
   loop_.Tick(frameSeconds_);
@@ -649,6 +659,7 @@ int Application::Finish() {
       report.Set("seed", seed_);
       report.Set("version", info_.version);
       if (renderer_) report.Set("renderer", renderer_->name());
+      if (audio_) report.Set("audioPeak", static_cast<double>(audio_->Peak()));
       if (frameStats_.HasSamples()) {
         const RunFrameStats::Percentiles ms = frameStats_.FrameMs();
         Report& frame = report.Object("frameMs");
@@ -697,6 +708,10 @@ int Application::Finish() {
   } catch (const std::exception& e) {
     LogError(fmt::format("while unloading the scenes: {}", e.what()));
     Fail(e.what());
+  }
+  if (audio_ && !audio_->StopRecording()) {
+    LogError(fmt::format("audio: {}: the file could not be written whole", options_.audioOutFile));
+    Fail("the audio file could not be written");
   }
   CommitPreferences();
   if (preferences_ && preferences_->pendingChanges() > 0) {

@@ -9,7 +9,8 @@
 // Headless: no window, no audio device (a silent mixer), the null renderer, and frames of a fixed
 // kHeadlessFrameSeconds as fast as possible; SIGTERM and SIGINT end the run as a quit does (final save,
 // report); SDL is not started at all unless a screenshot is asked for,
-// which renders into a hidden window on SDL's offscreen driver.
+// which renders into a hidden window on SDL's offscreen driver. A headless run draws no frame but the one
+// it saves, and paints no texture unless it saves a picture (--draw-every-frame draws every frame).
 //
 // Services provided to the engine (Engine::Get<T>()): Application, PreferencesStore, DataFolder, Input,
 // Haptics, AudioMixer, Renderer, RenderWindow (windowed or screenshot runs), TemplateLoader, UiContext,

@@ -23,7 +23,8 @@ constexpr OptionSpec kOptions[] = {
     {"--help", Kind::Flag},       {"--version", Kind::Flag},        {"--frames", Kind::Frames},
     {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},           {"--data-dir", Kind::Text},
     {"--report", Kind::Text},     {"--screenshot", Kind::Text},     {"--level", Kind::Text},
-    {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset},
+    {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset}, {"--audio-out", Kind::Text},
+    {"--draw-every-frame", Kind::Flag},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -57,6 +58,7 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
       if (name == "--data-dir") o.dataDir = value;
       if (name == "--report") o.reportFile = value;
       if (name == "--screenshot") o.screenshotFile = value;
+      if (name == "--audio-out") o.audioOutFile = value;
       if (name == "--level") o.level = value;
       return "";
     case Kind::Frames: {
@@ -94,6 +96,7 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
   if (name == "--autoplay") o.autoplay = true;
   if (name == "--quiet") o.quiet = true;
   if (name == "--verbose") o.verbose = true;
+  if (name == "--draw-every-frame") o.drawEveryFrame = true;
   if (name == "--help") result.action = CommandLineAction::Help;
   if (name == "--version" && result.action != CommandLineAction::Help)
     result.action = CommandLineAction::Version;
@@ -131,7 +134,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   // Checked once all are read, so a later repetition of the option is what counts. The folder is not made:
   // a mistyped folder would otherwise leave files where nobody looks for them.
   for (const auto& [option, file] : {std::pair{"--report", &result.options.reportFile},
-                                     std::pair{"--screenshot", &result.options.screenshotFile}}) {
+                                     std::pair{"--screenshot", &result.options.screenshotFile},
+                                     std::pair{"--audio-out", &result.options.audioOutFile}}) {
     if (file->empty()) continue;
     const std::filesystem::path parent = std::filesystem::path(*file).parent_path();
     std::error_code ec;
@@ -160,11 +164,15 @@ std::string UsageText(std::string_view program, std::string_view dataFolderName)
       "  --report FILE      write a JSON summary of the run to FILE at exit (its folder must exist)\n"
       "  --screenshot FILE  write the last frame to FILE as a PNG at exit (its folder must exist; headless\n"
       "                     runs render that one frame offscreen)\n"
+      "  --audio-out FILE   write everything the game plays to FILE, a 16-bit stereo WAV, also headless (its\n"
+      "                     folder must exist)\n"
       "  --autoplay         let the built-in player play\n"
       "  --seed N           seed for the game's random choices (default: chosen at start, see the report)\n"
       "  --level NAME       development: open the level NAME directly\n"
       "  --clock-offset S   development: the game's wall clock reads the real one plus S seconds (negative:\n"
       "                     the past), to show what idle buildings make while the game is closed\n"
+      "  --draw-every-frame development: a headless run draws (and paints the ground) every frame, as a\n"
+      "                     window does, instead of only the frame it saves; slower, the same game\n"
       "  --quiet            write no log lines to stderr\n"
       "  --verbose          write info and debug lines to stderr too (else only warnings and errors)\n"
       "  --help             show this text\n"

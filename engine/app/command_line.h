@@ -15,12 +15,15 @@ struct AppOptions {
   std::string dataDir;                // the persistent data folder; empty: the XDG default
   std::string reportFile;             // JSON summary written at exit; empty: none
   std::string screenshotFile;         // PNG of the last frame written at exit; empty: none
+  std::string audioOutFile;           // WAV of everything the mixer plays; empty: none
   bool autoplay = false;              // the game's built-in player plays
   std::optional<uint64_t> seed;       // the game's random seed; empty: chosen at start and reported
   std::string level;                  // development: the level to open directly (the game interprets it)
   bool quiet = false;                 // no log lines on stderr
   bool verbose = false;               // info and debug lines on stderr too (else warnings and errors only)
   std::optional<double> clockOffset;  // development: seconds added to the wall clock (negative: the past)
+  bool drawEveryFrame = false;        // development: a headless run draws and paints every frame, as a
+                                      // window does (slower; the same game)
 };
 
 enum class CommandLineAction {
@@ -42,7 +45,7 @@ inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years eit
 
 // Parses the arguments after the program name. Options take their value as the next argument or after '='
 // ("--frames 10", "--frames=10"); a later repetition wins. Paths are taken as written; a --report or
-// --screenshot whose folder does not exist is refused here (the folder is never created for it).
+// --screenshot or --audio-out whose folder does not exist is refused here (the folder is never created for it).
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The --help text for `program`.

@@ -23,6 +23,15 @@ int DeviceBufferFrames(int frames) {  // SDL wants a power of two
 
 }  // namespace
 
+float SoftLimit(float x) {
+  const float a = std::abs(x);
+  if (!(a > kLimiterKnee)) return std::isfinite(x) ? x : 0.0f;
+  // tanh has slope 1 at 0, so the curve joins the straight part without a kink.
+  constexpr float kRoom = kLimiterCeiling - kLimiterKnee;
+  const float bent = kLimiterKnee + kRoom * std::tanh((a - kLimiterKnee) / kRoom);
+  return x < 0 ? -bent : bent;
+}
+
 float DecibelsToLinear(float decibels) {
   if (!std::isfinite(decibels) || decibels <= -80.0f) return 0.0f;
   return std::pow(10.0f, std::min(decibels, 24.0f) / 20.0f);
@@ -69,6 +78,8 @@ AudioMixer::AudioMixer(const AudioMixerDef& def) {
 
 AudioMixer::~AudioMixer() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a callback in progress
+  device_ = 0;
+  StopRecording();
   if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -76,7 +87,16 @@ void SDLCALL AudioMixer::Callback(void* user, Uint8* stream, int bytes) {
   auto* mixer = static_cast<AudioMixer*>(user);
   const int frames = bytes / static_cast<int>(2 * sizeof(float));
   std::lock_guard lock(mixer->mutex_);
-  mixer->MixLocked(reinterpret_cast<float*>(stream), frames);
+  float* out = reinterpret_cast<float*>(stream);
+  mixer->MixLocked(out, frames);
+  if (!mixer->recording_) return;
+  std::vector<float>& ring = mixer->ring_;
+  const size_t size = ring.size();
+  for (int i = 0; i < 2 * frames; ++i) {
+    ring[mixer->ringWrite_] = out[i];
+    mixer->ringWrite_ = (mixer->ringWrite_ + 1) % size;
+  }
+  mixer->ringFill_ = std::min(size, mixer->ringFill_ + 2 * static_cast<size_t>(frames));
 }
 
 // ---- Clips ----------------------------------------------------------------------------------------------
@@ -105,7 +125,7 @@ double AudioMixer::ClipSeconds(ClipHandle clip) const {
 AudioMixer::Voice* AudioMixer::Find(SoundHandle sound) {
   if (sound.slot >= voices_.size()) return nullptr;
   Voice& v = voices_[sound.slot];
-  return v.active && v.generation == sound.generation ? &v : nullptr;
+  return v.active && !v.fading && v.generation == sound.generation ? &v : nullptr;
 }
 
 const AudioMixer::Voice* AudioMixer::Find(SoundHandle sound) const {
@@ -114,7 +134,20 @@ const AudioMixer::Voice* AudioMixer::Find(SoundHandle sound) const {
 
 void AudioMixer::Free(Voice& voice) {
   voice.active = false;
+  voice.fading = false;
   if (++voice.generation == 0) voice.generation = 1;  // 0 means "never played"
+}
+
+void AudioMixer::StopVoice(Voice& voice) {
+  const bool mixed = device_ != 0 || recording_;
+  if (!mixed || voice.fresh || voice.appliedGain == 0.0f) {
+    Free(voice);
+    return;
+  }
+  // Cutting a sound mid-wave clicks: the next buffer ramps it down. Its handle goes stale now.
+  voice.fading = true;
+  voice.loop = true;  // a one-shot near its end still has samples for the ramp
+  if (++voice.generation == 0) voice.generation = 1;
 }
 
 SoundHandle AudioMixer::Play(ClipHandle clip, const PlayParams& params) {
@@ -122,10 +155,11 @@ SoundHandle AudioMixer::Play(ClipHandle clip, const PlayParams& params) {
   if (clip.id < 1 || clip.id > clips_.size() || clips_[clip.id - 1]->samples.empty()) return {};
   Voice* slot = nullptr;
   for (Voice& v : voices_)
-    if (!v.active) {
+    if (!v.active || v.fading) {
       slot = &v;
-      break;
+      if (!v.active) break;
     }
+  if (slot && slot->fading) Free(*slot);
   if (!slot) {
     // All busy: cut the oldest one-shot, preferring effects over music. Loops are never cut.
     for (Voice& v : voices_) {
@@ -157,7 +191,7 @@ SoundHandle AudioMixer::Play(ClipHandle clip, const PlayParams& params) {
 
 void AudioMixer::Stop(SoundHandle sound) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = Find(sound)) Free(*v);
+  if (Voice* v = Find(sound)) StopVoice(*v);
 }
 
 bool AudioMixer::IsPlaying(SoundHandle sound) const {
@@ -189,19 +223,19 @@ double AudioMixer::Position(SoundHandle sound) const {
 void AudioMixer::StopAll() {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_)
-    if (v.active) Free(v);
+    if (v.active && !v.fading) StopVoice(v);
 }
 
 void AudioMixer::StopGroup(AudioGroup group) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_)
-    if (v.active && v.group == group) Free(v);
+    if (v.active && !v.fading && v.group == group) StopVoice(v);
 }
 
 int AudioMixer::ActiveVoices() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(
-      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active && !v.fading; }));
 }
 
 // ---- Volumes --------------------------------------------------------------------------------------------
@@ -247,6 +281,7 @@ bool AudioMixer::Paused() const {
 }
 
 float AudioMixer::TargetGain(const Voice& voice) const {
+  if (voice.fading) return 0.0f;
   const int g = static_cast<int>(voice.group);
   return groupMuted_[g] ? 0.0f : voice.volume * groupVolume_[g] * master_;
 }
@@ -261,17 +296,90 @@ void AudioMixer::Update(double seconds) {
     device_ = 0;
     LogWarning("audio: device lost; running silent");
   }
-  std::lock_guard lock(mutex_);
-  if (device_ != 0 || paused_ || !std::isfinite(seconds) || seconds <= 0.0) return;
+  if (device_ != 0) {
+    DrainRecording();
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  if (paused_ || !std::isfinite(seconds) || seconds <= 0.0) return;
   pendingFrames_ += seconds * sampleRate_;
   const double whole = std::floor(pendingFrames_);
   pendingFrames_ -= whole;
-  AdvanceLocked(whole);
+  if (!recording_) {
+    AdvanceLocked(whole);
+    return;
+  }
+  // Recorded: mixed for real, a chunk at a time, so the file holds what a device would have played.
+  const int chunk = static_cast<int>(scratch_.size() / 2);
+  for (int64_t left = static_cast<int64_t>(whole); left > 0;) {
+    const int n = static_cast<int>(std::min<int64_t>(left, chunk));
+    MixLocked(scratch_.data(), n);
+    recorder_.Write(scratch_.data(), n);
+    left -= n;
+  }
+}
+
+void AudioMixer::DrainRecording() {
+  size_t count = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!recording_ || ringFill_ == 0) return;
+    const size_t size = ring_.size();
+    const size_t start = (ringWrite_ + size - ringFill_) % size;
+    for (size_t i = 0; i < ringFill_; ++i) drain_[i] = ring_[(start + i) % size];
+    count = ringFill_;
+    ringFill_ = 0;
+  }
+  recorder_.Write(drain_.data(), static_cast<int>(count / 2));
+}
+
+float AudioMixer::Peak() const {
+  std::lock_guard lock(mutex_);
+  return peak_;
+}
+
+void AudioMixer::ResetPeak() {
+  std::lock_guard lock(mutex_);
+  peak_ = 0.0f;
+}
+
+bool AudioMixer::StartRecording(const std::filesystem::path& path, std::string& error) {
+  StopRecording();
+  // Sized before the file opens and before the flag is set: the callback never sees them grow.
+  std::lock_guard lock(mutex_);
+  scratch_.assign(2 * 1024, 0.0f);
+  ring_.assign(static_cast<size_t>(sampleRate_) * 2 * 2, 0.0f);
+  drain_.assign(ring_.size(), 0.0f);
+  ringWrite_ = ringFill_ = 0;
+  if (!recorder_.Open(path, sampleRate_, error)) return false;
+  recording_ = true;
+  return true;
+}
+
+bool AudioMixer::StopRecording() {
+  if (!IsRecording()) return true;
+  DrainRecording();
+  std::lock_guard lock(mutex_);
+  recording_ = false;
+  recorder_.Close();
+  return !recorder_.failed();
+}
+
+bool AudioMixer::IsRecording() const {
+  std::lock_guard lock(mutex_);
+  return recording_;
+}
+
+int64_t AudioMixer::RecordedFrames() const {
+  std::lock_guard lock(mutex_);
+  return recorder_.framesWritten() + static_cast<int64_t>(ringFill_ / 2);
 }
 
 void AudioMixer::AdvanceLocked(double frames) {
-  for (Voice& v : voices_)
+  for (Voice& v : voices_) {
+    if (v.active && v.fading) Free(v);
     if (v.active) AdvanceVoice(v, frames);
+  }
 }
 
 void AudioMixer::AdvanceVoice(Voice& v, double frames) {
@@ -302,7 +410,10 @@ void AudioMixer::MixLocked(float* out, int frames) {
     v.fresh = false;
     v.appliedGain = target;
     if (startGain == 0.0f && target == 0.0f) {  // inaudible: keep its time only
-      AdvanceVoice(v, frames);
+      if (v.fading)
+        Free(v);
+      else
+        AdvanceVoice(v, frames);
       continue;
     }
     const AudioClip& clip = *clips_[v.clip];
@@ -331,9 +442,14 @@ void AudioMixer::MixLocked(float* out, int frames) {
       }
     }
     v.position = position;
-    if (ended) Free(v);
+    if (ended || v.fading) Free(v);
   }
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  float peak = peak_;
+  for (int i = 0; i < 2 * frames; ++i) {
+    out[i] = SoftLimit(out[i]);
+    peak = std::max(peak, std::abs(out[i]));
+  }
+  peak_ = peak;
 }
 
 }  // namespace vl

@@ -1,6 +1,10 @@
 #pragma once
 // The mixer: clips played by sources (one-shot or looping) with their own volume and pitch, in two groups
-// (effects, music) with their own volume and mute, under a master volume. Output is float32 stereo.
+// (effects, music) with their own volume and mute, under a master volume. Output is float32 stereo that never
+// reaches full scale: a soft limiter bends everything above kLimiterKnee towards kLimiterCeiling.
+//
+// Recording (StartRecording) writes what the mixer plays to a 16-bit stereo WAV file at its rate: from the
+// device's callback (drained by Update), or, on the silent device, mixed by Update itself as game time goes.
 //
 // It runs on an SDL audio device whose callback calls MixInto(). When no device can be opened (no sound card,
 // no audio driver) it runs silent: every call still works, and Update() advances the sources by game time so
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/wav_writer.h"
 
 namespace vl {
 
@@ -99,12 +104,23 @@ class AudioMixer {
   // advances the sources. The device's callback uses it; tests call it directly on a silent mixer.
   void MixInto(float* out, int frames);
 
+  // ---- What was played ----------------------------------------------------------------------------------
+  // The loudest output sample since start (or ResetPeak), 0..1: after the limiter, so always below 1.
+  float Peak() const;
+  void ResetPeak();
+  // Writes the output from now on to a WAV file; false with error (naming the file) when it cannot.
+  bool StartRecording(const std::filesystem::path& path, std::string& error);
+  bool StopRecording();  // finishes the file; false when a write failed (a full disk): the file is short
+  bool IsRecording() const;
+  int64_t RecordedFrames() const;
+
  private:
   struct Voice {
     uint32_t generation = 1;  // bumped whenever the voice is freed, so old handles go stale
     bool active = false;
     bool loop = false;
-    bool fresh = true;  // not mixed yet: starts at its gain without a ramp
+    bool fresh = true;    // not mixed yet: starts at its gain without a ramp
+    bool fading = false;  // stopped: mixed once more down to silence (no click), then freed; handles stale
     AudioGroup group = AudioGroup::Effects;
     uint32_t clip = 0;      // index into clips_
     double position = 0.0;  // frames into the clip
@@ -121,7 +137,10 @@ class AudioMixer {
   Voice* Find(SoundHandle sound);
   const Voice* Find(SoundHandle sound) const;
   void Free(Voice& voice);
+  void StopVoice(Voice& voice);  // fades when it has been heard and is mixed for real, else frees
   float TargetGain(const Voice& voice) const;
+
+  void DrainRecording();  // main thread: the device's recorded frames to the file
 
   mutable std::mutex mutex_;
   SDL_AudioDeviceID device_ = 0;
@@ -136,9 +155,24 @@ class AudioMixer {
   bool paused_ = false;
   double pendingFrames_ = 0.0;  // silent device: time not yet whole frames
   bool warnedVoicesFull_ = false;
+  float peak_ = 0.0f;
+
+  // Recording. The silent device mixes into scratch_ in Update; a real device's callback copies its output
+  // into ring_ (two seconds), which Update moves to the file through drain_. Both sized at StartRecording.
+  WavWriter recorder_;
+  bool recording_ = false;
+  std::vector<float> scratch_;
+  std::vector<float> ring_, drain_;
+  size_t ringWrite_ = 0, ringFill_ = 0;  // floats
 };
 
 // -80 dB and below read as silence (0); 0 dB is 1.
 float DecibelsToLinear(float decibels);
+
+// The mix passes unchanged up to the knee and bends smoothly above it, never reaching the ceiling: many
+// loud sources at once sound loud, not broken.
+inline constexpr float kLimiterKnee = 0.8f;
+inline constexpr float kLimiterCeiling = 0.98f;
+float SoftLimit(float sample);
 
 }  // namespace vl

@@ -15,6 +15,10 @@
 
 namespace vl {
 
+// Raised whenever a change to the synthesis changes the samples of a sound: clips cached by an older version
+// are then made again (clip_cache.h).
+inline constexpr uint32_t kSynthVersion = 1;
+
 enum class Waveform : uint8_t { Sine, Triangle, Square, Saw };  // square and saw are band-limited
 
 // Attack, decay, sustain, release, fitted into each note: the note holds its sustain level until `release`

@@ -151,6 +151,11 @@ class Renderer {
   // ReadLastFrame written as a PNG file. False, with the file named in the logged error, on failure.
   bool SaveScreenshot(const std::string& path);
 
+  // Whether anything this renderer draws is ever looked at. False in a headless run that saves no picture:
+  // painters then skip the texels that only show (nothing of the game reads them). On by default.
+  bool texturesShown() const { return texturesShown_; }
+  void SetTexturesShown(bool shown) { texturesShown_ = shown; }
+
  protected:
   Renderer();
 
@@ -209,6 +214,7 @@ class Renderer {
   uint32_t pendingUploads_ = 0;
   uint64_t pendingTexels_ = 0;
   bool warnedSkipped_ = false;
+  bool texturesShown_ = true;
 
   MeshHandle builtinMeshes_[5];
   MaterialHandle builtinMaterials_[4];  // by transparent * 2 + lit

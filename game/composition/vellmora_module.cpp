@@ -11,6 +11,7 @@
 #include "engine/assets/layer_names.h"
 #include "engine/assets/template_cache.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/clip_cache.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -32,7 +33,9 @@
 #include "game/ground/configs.h"
 #include "game/ground/physics_layers_config.h"
 #include "game/ground/sound_config.h"
-#include "game/ground/sound_library.h"
+#include "game/ground/sound_player.h"
+#include "game/ground/sound_system.h"
+#include "game/ground/tutorial_state.h"
 #include "game/ground/vibration_manager.h"
 #include "game/persistence/saving_system.h"
 #include "game/presentation/autoplay/autoplay_player.h"
@@ -95,7 +98,38 @@ std::function<void()> Parse(std::string path) {
   };
 }
 
+// $XDG_CACHE_HOME/vellmora, else ~/.cache/vellmora; empty when neither can be told.
+std::filesystem::path SoundCacheFolder(const std::string& folderName) {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / folderName;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / folderName;
+  return {};
+}
+
 }  // namespace
+
+void VellmoraModule::LoadSounds(vl::Application& app) {
+  vl::AudioMixer& mixer = app.audio();
+  sounds_ = std::make_unique<SoundSystem>(&mixer);
+  SoundPlayer::Initialize(sounds_.get());
+  // Nobody hears a silent mixer that records nothing: its clips are described, not made, which keeps a
+  // headless start-up free of synthesis.
+  SoundSystem::ClipMaker maker;
+  if (!mixer.IsSilent() || mixer.IsRecording()) {
+    const std::filesystem::path folder = SoundCacheFolder(Info().folderName);
+    if (!folder.empty()) clipCache_ = std::make_unique<vl::ClipCache>(folder);
+    const int rate = mixer.SampleRate();
+    const std::filesystem::path dataRoot = vl::AssetDatabase::Global().root();
+    maker = [this, rate, dataRoot](const SoundClipEntry& entry, std::string_view name, std::string& error) {
+      return MakeSoundClip(entry, name, rate, dataRoot, clipCache_.get(), error);
+    };
+  }
+  sounds_->Load(ObjectConfig::GetConfig<SoundConfig>(), maker);
+  if (clipCache_) {
+    vl::Log("sounds: " + std::to_string(clipCache_->hits()) + " clips from the cache in " +
+            clipCache_->folder().string() + ", " + std::to_string(clipCache_->misses()) + " synthesised");
+    if (!clipCache_->lastError().empty()) vl::LogWarning("sounds: " + clipCache_->lastError());
+  }
+}
 
 VellmoraModule::VellmoraModule() = default;
 VellmoraModule::~VellmoraModule() = default;
@@ -126,9 +160,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   NotificationsManager::Instance = notifications_.get();
 
   VibrationManager::Init();
-  sounds_ = std::make_unique<SoundLibrary>();
-  BuildSoundLibrary(ObjectConfig::GetConfig<SoundConfig>(), app.audio(), *sounds_);
-  engine.Provide<SoundLibrary>(sounds_.get());
+  LoadSounds(app);
 
   SetSalesSource([] {
     const SaleStats sold = CollectSaleStats();
@@ -190,11 +222,12 @@ void VellmoraModule::StartAutoplay(vl::Application& app) {
 }
 
 void VellmoraModule::OnFrame(vl::Application& app) {
+  if (sounds_) sounds_->Update();
   if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
   if (autoplay_) autoplay_->Tick();
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
-  session_->Tick(app.engine().time().time);
+  session_->Tick(app.engine().time().time, CollectSaleStats().coins);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -225,6 +258,9 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   autoplay_.reset();  // it detaches from the input, which goes before this module does
   if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
   if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
+  // The mixer goes with the application's services; what plays on it goes first.
+  if (SoundPlayer::soundSystem() == sounds_.get()) SoundPlayer::Initialize(nullptr);
+  sounds_.reset();
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
@@ -236,6 +272,10 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("levelsBuilt", generator ? generator->levelsBuilt() : 0);
   report.Set("gameStarted", GameStateHandler::Instance != nullptr && GameStateHandler::Instance->IsStarted);
   report.Set("level", LevelManager::CurrentLevelData ? LevelManager::CurrentLevelData->Name : std::string());
+  vl::Report& played = report.Object("soundsPlayed");
+  SoundPlayer::ForEachPlayed([&](std::string_view name, int count) { played.Set(name, count); });
+  report.Set("loopsStarted", SoundPlayer::loopsStarted());
+  report.Set("hapticsRequested", VibrationManager::hapticsRequested());
   if (autoplay_) report.Set("autoplayGamesStarted", autoplay_->gamesStarted());
   if (publisher_) report.Set("interstitialsRequested", publisher_->interstitialsRequested());
 
@@ -265,7 +305,11 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("upgradesBought", upgrades.purchases + upgrades.freePurchases);
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
-  if (session_) session_->Write(report);
+  report.Set("tutorialState", TutorialState::Get());
+  vl::Report& pacing = report.Object("pacing");
+  if (session_) session_->Write(report, pacing);
+  // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
+  pacing.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {
     vl::Report& snapshot = report.Object("snapshot");

@@ -7,6 +7,10 @@
 #include "engine/core/ref.h"
 #include "engine/physics/physics_layers.h"
 
+namespace vl {
+class ClipCache;
+}
+
 namespace game {
 
 class AutoplayPlayer;
@@ -16,7 +20,7 @@ class LevelsConfig;
 class SimpleLevelGenerator;
 class NotificationsManager;
 class SessionProgress;
-class SoundLibrary;
+class SoundSystem;
 class ZoneAutoplay;
 
 class VellmoraModule final : public vl::GameModule {
@@ -37,8 +41,10 @@ class VellmoraModule final : public vl::GameModule {
 
  private:
   void OpenLevelDirectly(const std::string& level);
+  void LoadSounds(vl::Application& app);
   std::unique_ptr<DesktopPublisherServices> publisher_;
-  std::unique_ptr<SoundLibrary> sounds_;
+  std::unique_ptr<vl::ClipCache> clipCache_;  // synthesised clips kept between runs
+  std::unique_ptr<SoundSystem> sounds_;       // on the application's mixer: released at shutdown
   std::unique_ptr<vl::PhysicsLayers> physicsLayers_;  // provided to the engine for every scene
   std::unique_ptr<AutoplayPlayer> autoplay_;
   std::unique_ptr<ZoneAutoplay> zoneAutoplay_;

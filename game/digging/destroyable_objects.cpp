@@ -81,7 +81,7 @@ void DestroyableWithParticles::DestroyWithParticles(bool mute) {
     }
   }
   if (!mute) {
-    SoundPlayer::PlayOneShot("Destroy_Props");
+    SoundPlayer::PlaySoundFx("Destroy_Props");
     if (isNeedVibrateOnDestroy && _config) VibrationManager::Vibrate(_config->Vibration.Destroy);
   }
   s.Destroy(gameObject());

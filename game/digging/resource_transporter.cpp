@@ -75,7 +75,7 @@ void ResourceTransporter::ConnectResourceDummyToPlaneCell(MeshParticleDummy& uni
   if (canPlaySound_) {
     canPlaySound_ = false;
     timer_.Reload();
-    SoundPlayer::PlayOneShot("Resource_Collected");
+    SoundPlayer::PlaySoundFx("Resource_Collected");
   }
 }
 

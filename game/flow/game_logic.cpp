@@ -132,7 +132,7 @@ void GameLogic::LevelWin() {
   CallEndGameEvents();
   CallLevelWinEvents();
   InvokeAtTime(ConfigHandler::Game().Delays.AfterWin, [reward] {
-    SoundPlayer::PlayOneShot("Win");
+    SoundPlayer::PlaySoundFx("Win");
     EventManager::Invoke<CurrencyReward>(GameFlowEvents::kOpenWinPopup, reward);
   });
 }
@@ -142,7 +142,7 @@ void GameLogic::LevelFail() {
   CallEndGameEvents();
   CallLevelFailEvents();
   InvokeAtTime(ConfigHandler::Game().Delays.AfterLose, [] {
-    SoundPlayer::PlayOneShot("Lose");
+    SoundPlayer::PlaySoundFx("Lose");
     EventManager::Invoke(GameFlowEvents::kOpenLosePopup);
   });
 }

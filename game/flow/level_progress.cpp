@@ -8,12 +8,15 @@
 #include "engine/core/registry.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/path_replay.h"
 #include "game/digging/vehicle/player_logic.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/level_step_progression.h"
 #include "game/ground/event_senders.h"
 #include "game/ground/events/game_flow_events.h"
+#include "game/services/variable_tracker.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/unlock_handler.h"
 
 namespace game {
 
@@ -33,43 +36,76 @@ void LevelStepProgression::LateUpdate() {
   const PlayerLogic* logic = PlayerLogic::Instance;
   const Player* player = logic ? logic->player() : nullptr;
   if (!player) return;
-  if (_steps.empty() && !reportedNoSteps_) {
+  if (FullTarget() <= 0 && !reportedNoSteps_) {
     vl::LogError(gameObject().name() +
-                 ": LevelStepProgression has no _steps; the level measures no progress");
+                 ": LevelStepProgression has no _steps with a positive last TargetProgress; the level "
+                 "measures no progress");
     reportedNoSteps_ = true;
   }
   const PlayerController* controller = player->Controller.Get();
   const bool counted = controller && controller->GetIsLevelProgressionEnabled();
+  // While the recorded path is replayed after a restore the cells dug again were paid for in an earlier
+  // build: their steps come back without side effects.
+  quiet_ = !PathReplay::Repeated;
   UpdateProgress(counted ? player->CalculateClearProgress() : 0.0f);
+  quiet_ = false;
+}
+
+float LevelStepProgression::FullTarget() const {
+  return _steps.empty() ? 0.0f : std::max(0.0f, _steps.back().TargetProgress);
 }
 
 void LevelStepProgression::UpdateProgress(float value) {
-  if (_steps.empty()) {
-    CurrentProgress = 0;
-    return;
+  const float full = FullTarget();
+  if (full <= 0) {
+    CurrentProgress = 0;  // no steps to measure against: no progress, and no division by zero
+  } else {
+    bestValue_ = std::max(bestValue_, value);
+    CurrentProgress = value / full;
+    for (int i = 0; i < static_cast<int>(_steps.size()); ++i)
+      if (value >= _steps[i].TargetProgress && value > 0) SetStage(i);
   }
-  const float last = _steps.back().TargetProgress;
-  CurrentProgress = last > 0 ? value / last : (value > 0 ? 1.0f : 0.0f);
-  for (int i = 0; i < static_cast<int>(_steps.size()); ++i)
-    if (value >= _steps[i].TargetProgress && value > 0) SetStage(i);
+  ProgressChanged.Invoke(CurrentProgress);
 }
 
 void LevelStepProgression::SetStage(int index) {
   if (index < 0 || index >= static_cast<int>(_steps.size())) return;
+  if (!_steps[index]._isReached) Reach(index);
+}
+
+void LevelStepProgression::Reach(int index) {
   LevelProgressStep& step = _steps[index];
-  if (step._isReached) return;
   step._isReached = true;
-  // Formatted on the stack: a step is reached in the middle of play, where the frame allocates nothing.
-  char line[256];
-  const auto written =
-      fmt::format_to_n(line, sizeof line, "{}: progress step {} reached", gameObject().name(), index + 1);
-  vl::Log(std::string_view(line, std::min(written.size, sizeof line)));
-  if (IEventSender* action = AsEventSender(step._action.Get())) action->Send();
+  reachedCount_ = GetReachedProgressLevels();
+  VariableTracker::SetValue(kStarsVariable, static_cast<float>(reachedCount_));
+  if (!quiet_) {
+    // Formatted on the stack: a step is reached in the middle of play, where the frame allocates nothing.
+    char line[256];
+    const auto written = fmt::format_to_n(line, sizeof line, "{}: progress step {} reached",
+                                          gameObject().name(), index + 1);
+    vl::Log(std::string_view(line, std::min(written.size, sizeof line)));
+    if (IEventSender* action = AsEventSender(step._action.Get())) action->Send();
+    UnlockHandler::Instance().ProceedUnlocks();
+    UnlockHandler::Instance().TryUpdateUnlocks();
+  }
+  StageChanged.Invoke(index);
+  // Kept at once: a build that follows (a restart, a crash) finds the step reached.
+  if (!quiet_) LevelProgressSaver::Save();
 }
 
 void LevelStepProgression::Clear() {
   for (LevelProgressStep& step : _steps) step._isReached = false;
   CurrentProgress = 0;
+  bestValue_ = 0;
+  reachedCount_ = 0;
+  VariableTracker::SetValue(kStarsVariable, 0.0f);
+  UpdateProgress(0);
+}
+
+void LevelStepProgression::RestoreReached(float value) {
+  quiet_ = true;
+  UpdateProgress(value);
+  quiet_ = false;
 }
 
 int LevelStepProgression::GetReachedProgressLevels() const {
@@ -91,14 +127,35 @@ void LevelProgressSaver::OnDestroy() {
   disposal_.Dispose();
 }
 
+void LevelProgressSaver::Update() {
+  if (!GetIsReadyToUpdate() || _savingInterval <= 0) return;
+  sinceSave_ += static_cast<float>(engine().time().deltaTime);
+  if (sinceSave_ < _savingInterval) return;
+  sinceSave_ = 0;
+  Save();
+}
+
+void LevelProgressSaver::Save() {
+  const LevelStepProgression* progression = LevelStepProgression::Instance;
+  // After the next level's clear the old level still measures until it is released: none of it is kept.
+  if (!progression || clearedUntilRestore_) return;
+  // Only ever more: the measure reads 0 before the vehicle passes the entrance, which is no loss of ground.
+  const float stored = Prefs().GetFloat(kKey, 0.0f);
+  if (progression->bestValue() > stored) Prefs().SetFloat(kKey, progression->bestValue());
+}
+
 void LevelProgressSaver::Clear() {
   Prefs().SetFloat(kKey, 0.0f);
+  clearedUntilRestore_ = true;
   if (LevelStepProgression::Instance) LevelStepProgression::Instance->UpdateProgress(0);
 }
 
 void LevelProgressSaver::RestoreValue() {
+  // Made here, while the level builds, so the first save in play writes over a key that is there.
+  if (!Prefs().HasKey(kKey)) Prefs().SetFloat(kKey, 0.0f);
+  clearedUntilRestore_ = false;
   if (LevelStepProgression::Instance)
-    LevelStepProgression::Instance->UpdateProgress(Prefs().GetFloat(kKey, 0.0f));
+    LevelStepProgression::Instance->RestoreReached(Prefs().GetFloat(kKey, 0.0f));
 }
 
 void LevelStepProgression::CheckValues(ConfigCheck& check) {
@@ -118,7 +175,9 @@ VL_REGISTER(LevelProgress) {
   vl::ComponentClass<LevelStepProgression>("LevelStepProgression")
       .Base<AsyncMono>()
       .Field("_steps", &LevelStepProgression::_steps);
-  vl::ComponentClass<LevelProgressSaver>("LevelProgressSaver").Base<AsyncMono>();
+  vl::ComponentClass<LevelProgressSaver>("LevelProgressSaver")
+      .Base<AsyncMono>()
+      .Field("_savingInterval", &LevelProgressSaver::_savingInterval);
 }
 
 }  // namespace game

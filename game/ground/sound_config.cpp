@@ -1,27 +1,13 @@
 #include "game/ground/sound_config.h"
 
-#include "engine/audio/audio_mixer.h"
-#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/ground/config_check.h"
-#include "game/ground/sound_library.h"
 
 namespace game {
 
 void SoundConfig::CheckValues(ConfigCheck& check) {
-  for (size_t i = 0; i < Sounds.size(); ++i)
-    check.Clamp("Sounds[" + std::to_string(i) + "].Volume", Sounds[i].Volume, 0.0f, 1.0f);
-}
-
-void BuildSoundLibrary(const SoundConfig& config, vl::AudioMixer& mixer, SoundLibrary& library) {
-  for (const SoundEntry& s : config.Sounds) {
-    if (const std::string problem = vl::ValidateSynthSpec(s.Synth); !problem.empty())
-      vl::LogWarning("Configs/SoundConfig.json: sound '" + s.Name + "': " + problem);
-    vl::AudioClip clip = vl::Synthesize(mixer.SampleRate(), s.Synth, s.Name);
-    if (s.Volume != 1.0f)
-      for (float& sample : clip.samples) sample *= s.Volume;
-    library.Add(s.Name, mixer.AddClip(std::move(clip)));
-  }
+  for (size_t i = 0; i < SoundsList.size(); ++i)
+    check.Clamp("SoundsList[" + std::to_string(i) + "].Volume", SoundsList[i].Volume, 0.0f, 1.0f);
 }
 
 VL_REGISTER(SoundConfig) {
@@ -59,11 +45,15 @@ VL_REGISTER(SoundConfig) {
       .Field("melody", &vl::SynthSpec::melody)
       .Field("loop", &vl::SynthSpec::loop)
       .Field("seed", &vl::SynthSpec::seed);
-  vl::Record<SoundEntry>("SoundEntry")
-      .Field("Name", &SoundEntry::Name)
-      .Field("Synth", &SoundEntry::Synth)
-      .Field("Volume", &SoundEntry::Volume);
-  vl::Record<SoundConfig>("SoundConfig").Base<ObjectConfig>().Field("Sounds", &SoundConfig::Sounds);
+  vl::Record<SoundClipEntry>("SoundClipEntry")
+      .Field("Name", &SoundClipEntry::Name)
+      .Field("File", &SoundClipEntry::File)
+      .Field("Synth", &SoundClipEntry::Synth);
+  vl::Record<SoundContainer>("SoundContainer")
+      .Field("Key", &SoundContainer::Key)
+      .Field("Volume", &SoundContainer::Volume)
+      .Field("clips", &SoundContainer::clips);
+  vl::Record<SoundConfig>("SoundConfig").Base<ObjectConfig>().Field("SoundsList", &SoundConfig::SoundsList);
 }
 
 }  // namespace game

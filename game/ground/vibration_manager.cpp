@@ -9,6 +9,8 @@
 namespace game {
 
 bool VibrationManager::isActive_ = false;
+bool VibrationManager::isVibrationAvailable_ = true;
+int VibrationManager::requested_ = 0;
 float VibrationManager::minInterval_ = 0.16f;
 double VibrationManager::lastPulseTime_ = -1e9;
 
@@ -33,12 +35,13 @@ bool VibrationManager::ParseType(std::string_view name, vl::HapticKind& kind) {
 
 void VibrationManager::Vibrate(vl::HapticKind kind) {
   vl::Engine* engine = vl::Engine::Instance();
-  if (!isActive_ || !engine || kind == vl::HapticKind::None) return;
+  if (!isActive_ || !isVibrationAvailable_ || !engine || kind == vl::HapticKind::None) return;
   vl::Haptics* haptics = engine->Get<vl::Haptics>();
   if (!haptics) return;
   const double now = engine->time().unscaledTime;
   if (now - lastPulseTime_ < minInterval_) return;
   lastPulseTime_ = now;
+  ++requested_;
   haptics->Pulse(vl::HapticPulse(kind));
 }
 
@@ -59,12 +62,22 @@ void VibrationManager::SetActive(bool active) {
   isActive_ = active;
   if (vl::Engine* engine = vl::Engine::Instance(); engine && engine->Get<vl::PreferencesStore>())
     Prefs().SetInt(PrefsKey, active ? 1 : 0);
+  if (!active) CancelAll();
+  StateUpdated().Invoke(active);
+}
+
+CallbackList<bool>& VibrationManager::StateUpdated() {
+  static CallbackList<bool> list;
+  return list;
+}
+
+bool VibrationManager::VibrationEnabledPersistent() {
+  vl::Engine* engine = vl::Engine::Instance();
+  return !(engine && engine->Get<vl::PreferencesStore>()) || Prefs().GetInt(PrefsKey, 1) == 1;
 }
 
 void VibrationManager::Init() {
-  vl::Engine* engine = vl::Engine::Instance();
-  const bool stored = engine && engine->Get<vl::PreferencesStore>() ? Prefs().GetInt(PrefsKey, 1) == 1 : true;
-  SetActive(stored);
+  SetActive(VibrationEnabledPersistent());
 }
 
 void VibrationManager::CancelAll() {
@@ -74,6 +87,8 @@ void VibrationManager::CancelAll() {
 
 void VibrationManager::ResetForTests() {
   isActive_ = false;
+  isVibrationAvailable_ = true;
+  requested_ = 0;
   minInterval_ = 0.16f;
   lastPulseTime_ = -1e9;
 }

@@ -33,7 +33,7 @@ void GameScreen::OnDestroy() {
 }
 
 void GameScreen::Settings() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   OpenPopup("SettingsPopup", false, [](Popup&) {});
 }
 

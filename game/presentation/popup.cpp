@@ -58,7 +58,7 @@ void Popup::Close() {
   if (isClosed_) return;
   isClosed_ = true;
   CloseMute();
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
 }
 
 void Popup::CloseMute() {

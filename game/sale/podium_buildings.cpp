@@ -227,7 +227,7 @@ void ColorizeHandle::StartColorizing() {
   auto painted = [this] {
     for (const vl::Ref<vl::GameObject>& ref : _effects)
       if (vl::GameObject* effect = ref.Get()) effect->SetActive(true);
-    SoundPlayer::PlayOneShot("Colorizing");
+    SoundPlayer::PlaySoundFx("Colorizing");
     EventManager::Invoke(PodiumEvents::kColorizingStarted);
     InvokeAtTime(_duration, [this] {
       if (PlayerColorizing* paint = Vehicle()) paint->SetMaterial(_lastMaterial);

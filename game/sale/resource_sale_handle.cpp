@@ -254,7 +254,7 @@ void ResourceSaleHandle::SaleResource(MeshParticleDummy& unit, int price, int in
 }
 
 void ResourceSaleHandle::OnFlyingUnitLanded() {
-  SoundPlayer::PlayOneShot(kSoldSound);
+  SoundPlayer::PlaySoundFx(kSoldSound);
   if (const ResourceSaleHandle* zone = Instance)
     if (IEventSender* action = AsEventSender(zone->_saledAction.Get())) action->Send();
   const PlayerLogic* logic = PlayerLogic::Instance;

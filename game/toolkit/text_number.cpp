@@ -13,6 +13,15 @@ std::string FormatTextNumber(double value) {
 
 std::string FormatTextNumber(int64_t value) { return std::to_string(value); }
 
+std::string GainText(std::string_view value, std::string_view unit) {
+  std::string text;
+  text.reserve(1 + value.size() + unit.size());
+  text += '+';
+  text += value;
+  text += unit;
+  return text;
+}
+
 std::optional<double> ParseTextDouble(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

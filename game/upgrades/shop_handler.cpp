@@ -14,7 +14,7 @@ bool ShopHandler::TryBuy(ShopItemBase& item) {
   if (!item.TryBuy()) return false;
   RecordUpgradePurchase(price);
   VibrationManager::Vibrate(ConfigHandler::Game().Vibration.Purchase);
-  SoundPlayer::PlayOneShot("Upgrade_Successful");
+  SoundPlayer::PlaySoundFx("Upgrade_Successful");
   return true;
 }
 

@@ -116,7 +116,7 @@ void ShopView::Disable() {
     closeBuilding_();
   else
     Close();  // opened without a building (the start screen): nothing to hand back
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
 }
 
 void ShopView::SetBuilding(const vl::Component* owner, std::function<void()> close) {

@@ -14,6 +14,7 @@
 #include "game/zones/upgrade_panel_blocks.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_locker.h"
+#include "game/toolkit/text_number.h"
 #include "game/zones/zone_sand_cleaner_handler.h"
 
 namespace game {
@@ -89,13 +90,13 @@ void GuiSandCleanerPanel::SetupUI() {
   if (UpgradeComponentsInfoBase* block = upgradeEfficiencyInfo.Get()) {
     const ZoneUpgradeValue& current = c->efficiencyUpgrades.GetCurrentZoneUpgradeValue();
     const ZoneUpgradeValue* next = c->efficiencyUpgrades.GetNextZoneUpgradeValue();
-    const std::string nextText = next ? "+" + Percent(next->count) : std::string();
+    const std::string nextText = next ? GainText(Percent(next->count)) : std::string();
     block->Show(Percent(current.count), next ? &nextText : nullptr, current.price, coins < current.price);
   }
   if (UpgradeComponentsInfoBase* block = upgradeCapacityInfo.Get()) {
     const ZoneUpgradeValue& current = c->capacityUpgrades.GetCurrentZoneUpgradeValue();
     const ZoneUpgradeValue* next = c->capacityUpgrades.GetNextZoneUpgradeValue();
-    const std::string nextText = next ? "+" + FloatText(next->count) + " pcs" : std::string();
+    const std::string nextText = next ? GainText(FloatText(next->count), " pcs") : std::string();
     block->Show(FloatText(current.count) + " pcs", next ? &nextText : nullptr, current.price,
                 coins < current.price);
   }

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/game_run.h"
+
 #if !defined(VL_VELLMORA_BINARY) || !defined(VL_SAVE_BINARY)
 #error "the test needs the paths of the vellmora and vellmora-save programs"
 #endif
@@ -17,29 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int status = -1;
-  nlohmann::json report;
-  std::string output;
-};
-
-// Runs vellmora with the arguments in a fresh (or the given) data folder and reads its report.
-GameRun RunGame(const std::string& args, const fs::path& dataDir) {
-  const fs::path report = dataDir / "report.json";
-  fs::create_directories(dataDir);  // the report's folder must exist
-  fs::remove(report);
-  const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
-                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
-  GameRun run;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    run.status = pclose(pipe);
-  }
-  std::ifstream in(report);
-  if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-  return run;
-}
+using vl::testing::GameRun;
+using vl::testing::RunGame;
 
 // Every stored preference of a data folder, as vellmora-save prints them.
 nlohmann::json StoredPreferences(const fs::path& dataDir) {
@@ -125,7 +106,8 @@ TEST_F(EndToEnd, AnotherSeedPlaysAnotherSession) {
 
 // The tutorial island, the smallest level, stands in for a fixture level: the built-in player digs until the
 // load box is full, sells it, and goes on. What the sale zone paid out must be in the saved coins (or still
-// pending, to be credited at the next start): nothing credited twice, nothing lost.
+// pending, to be credited at the next start), less what the upgrade podium took: nothing credited twice,
+// nothing lost.
 TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) {
   const GameRun run = RunGame("--autoplay --seed 7 --seconds 90", dir / "sale");
   ASSERT_EQ(run.status, 0) << run.output;
@@ -135,14 +117,16 @@ TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) 
   const nlohmann::json prefs = StoredPreferences(dir / "sale");
   ASSERT_TRUE(prefs.is_object());
   const int saved = StoredInt(prefs, "Currency.Coins") + StoredInt(prefs, "Income.PendingCoins");
-  EXPECT_EQ(saved, run.report["coins"].get<int>()) << "the saved coins are what the sold units were worth";
-  EXPECT_GE(saved, soldUnits) << "every unit is worth at least a coin";
+  const int spent = run.report["coinsSpent"].get<int>();
+  EXPECT_EQ(saved + spent, run.report["coins"].get<int>())
+      << "the saved coins are what the sold units were worth, less what was spent";
+  EXPECT_GE(saved + spent, soldUnits) << "every unit is worth at least a coin";
 }
 
 // The game goes on: the built-in player finishes the tutorial's task, drives through the gate it opens,
-// presses Next on the win popup and plays the first main level.
-TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesTheFirstMainLevel) {
-  const GameRun run = RunGame("--autoplay --seed 11 --seconds 240", dir / "win");
+// presses Next on the win popup, plays the first main level and reaches its first star there.
+TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesAStarOnTheFirstMainLevel) {
+  const GameRun run = RunGame("--autoplay --seed 11 --seconds 320", dir / "win");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(run.report.is_object()) << run.output;
   EXPECT_GE(run.report["levelsCompleted"].get<int>(), 1) << run.output;
@@ -154,27 +138,47 @@ TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesTheFirstMainLevel) {
   ASSERT_GE(visited.size(), 2u) << visited.dump();
   EXPECT_EQ(visited[0], "Tutorial Island");
   EXPECT_EQ(visited[1], "Sunny Shore");
+  EXPECT_EQ(run.report["tutorialState"], 1);
+  EXPECT_GE(run.report["stars"]["Sunny Shore"].get<int>(), 1) << run.report["stars"].dump();
+  const nlohmann::json& levels = run.report["pacing"]["levels"];
+  ASSERT_FALSE(levels.empty()) << run.report["pacing"].dump();
+  EXPECT_EQ(levels[0]["level"], "Sunny Shore");
+  EXPECT_TRUE(levels[0]["firstStarSeconds"].is_number()) << levels.dump();
   const nlohmann::json prefs = StoredPreferences(dir / "win");
   EXPECT_EQ(StoredInt(prefs, "tutorial.State"), 1) << "the tutorial is stored as completed";
   EXPECT_GE(StoredInt(prefs, "LevelIndex"), 1);
 }
 
-// Fifteen minutes of the built-in player from a first launch: the tutorial and every main level are played,
-// and a level whose next star came near was left with it (digging on for a second star, as a new player
-// would) rather than at its first.
-TEST_F(EndToEnd, FifteenMinutesVisitEveryLevelAndANearSecondStarIsTaken) {
-  const GameRun run = RunGame("--autoplay --seed 3 --seconds 900", dir / "long");
+// Twenty minutes of the built-in player from a first launch: the tutorial and every main level are played
+// at the pace the islands are tuned for (first coins within a minute, the first upgrade within three full
+// loads, each level's first star within three minutes of its start, all of them within ten), and every
+// island is left only once at least half of its sand is dug.
+TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
+  const GameRun run = RunGame("--autoplay --seed 3 --seconds 1200", dir / "long");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(run.report.is_object()) << run.output;
   const nlohmann::json& visited = run.report["levelsVisited"];
-  for (const char* level : {"Tutorial Island", "Sunny Shore", "Copper Dunes", "Cobalt Cliffs"})
+  for (const char* level :
+       {"Tutorial Island", "Sunny Shore", "Copper Dunes", "Cobalt Cliffs", "Amber Atoll", "Ember Reach"})
     EXPECT_NE(std::find(visited.begin(), visited.end(), level), visited.end())
         << level << " in " << visited.dump();
-  EXPECT_GE(run.report["levelsCompleted"].get<int>(), 4);
-  int mostStars = 0;
-  for (const nlohmann::json& win : run.report["wins"])
-    mostStars = std::max(mostStars, win["stars"].get<int>());
-  EXPECT_GE(mostStars, 2) << run.report["wins"].dump();
+  EXPECT_GE(run.report["levelsCompleted"].get<int>(), 5);
+  for (const nlohmann::json& win : run.report["wins"]) {
+    EXPECT_GE(win["stars"].get<int>(), 1) << win.dump();
+    EXPECT_GE(win["dugFraction"].get<double>(), 0.5) << win.dump();
+  }
+  const nlohmann::json& pacing = run.report["pacing"];
+  EXPECT_LE(pacing["firstCoinsSeconds"].get<double>(), 60.0) << pacing.dump();
+  EXPECT_GE(pacing["firstUpgradeAtLoad"].get<int>(), 0) << pacing.dump();
+  EXPECT_LE(pacing["firstUpgradeAtLoad"].get<int>(), 3) << pacing.dump();
+  ASSERT_GE(pacing["levels"].size(), 5u) << pacing.dump();
+  for (const nlohmann::json& level : pacing["levels"]) {
+    if (!level["allStarsSeconds"].is_null()) {
+      EXPECT_LE(level["allStarsSeconds"].get<double>(), 600.0) << level.dump();
+    }
+    if (level["firstStarSeconds"].is_null()) continue;  // the level the run ended on
+    EXPECT_LE(level["firstStarSeconds"].get<double>(), 180.0) << level.dump();
+  }
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {

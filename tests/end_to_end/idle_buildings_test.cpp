@@ -10,31 +10,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-  int status = -1;
-  nlohmann::json report;
-  std::string output;
-};
-
-GameRun RunGame(const std::string& args, const fs::path& dataDir) {
-  const fs::path report = dataDir / "report.json";
-  fs::remove(report);
-  const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
-                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
-  GameRun run;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    run.status = pclose(pipe);
-  }
-  std::ifstream in(report);
-  if (in) run.report = nlohmann::json::parse(in, nullptr, false);
-  return run;
-}
+using vl::testing::GameRun;
+using vl::testing::RunGame;
 
 // A player past the tutorial with one level won and coins to spend, as the preferences store keeps them.
 void SeedPlayer(const fs::path& dataDir, int coins) {

@@ -151,8 +151,8 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
        "Levels/Tutorial.json"},
       {"step targets that do not rise", "Levels/Tutorial.json",
        [](std::string s) {
-         return Replace(s, "[{\"TargetProgress\": 0.3}]",
-                        "[{\"TargetProgress\": 0.3}, {\"TargetProgress\": 0.2}]");
+         return Replace(s, "[{\"TargetProgress\": 0.5}]",
+                        "[{\"TargetProgress\": 0.5}, {\"TargetProgress\": 0.4}]");
        },
        "Levels/Tutorial.json: components[11]._steps[1].TargetProgress"},
       {"a layer table naming an unknown layer", "Configs/PhysicsLayersConfig.json",

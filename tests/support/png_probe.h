@@ -28,6 +28,8 @@ class Picture {
   Picture& operator=(const Picture&) = delete;
 
   bool ok() const { return pixels_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   Rgb At(int x, int y) const {  // window pixels, y down
     const unsigned char* p = pixels_ + (static_cast<std::size_t>(y) * width_ + x) * 3;
     return {p[0], p[1], p[2]};

@@ -49,7 +49,7 @@ void PaintableRenderer::SyncPlane() {
 
 int PaintableRenderer::Paint(const glm::vec3& hit, const glm::quat& rotation, const Decal& decal,
                              int priority) {
-  if (!surface_) return 0;
+  if (!surface_ || (renderer_ && !renderer_->texturesShown())) return 0;  // texels nobody sees
   SyncPlane();
   return PaintDecal(*surface_, hit, rotation, decal, priority);
 }

@@ -30,7 +30,8 @@ class PaintableRenderer final : public Component {
   bool transparent = true;
   bool lit = true;
 
-  // Paints at a world hit point (see PaintDecal); returns the texels written. 0 before Awake.
+  // Paints at a world hit point (see PaintDecal); returns the texels written. 0 before Awake, and 0 with
+  // nothing painted while the renderer's textures are not shown (Renderer::texturesShown).
   int Paint(const glm::vec3& worldHitPoint, const glm::quat& rotation, const Decal& decal, int priority);
   void Clear();  // back to fillColor, priorities forgotten
 

@@ -44,7 +44,7 @@ void PaintableSphere::OnDestroy() {
 
 int PaintableSphere::Paint(const glm::vec3& hit, const glm::quat& rotation, const Decal& decal,
                            int priority) {
-  if (!surface_) return 0;
+  if (!surface_ || (renderer_ && !renderer_->texturesShown())) return 0;  // texels nobody sees
   const int texels =
       PaintSphereDecal(*surface_, transform().LocalToWorld(), radius, hit, rotation, decal, priority);
   painted_ += texels;

@@ -27,7 +27,8 @@ class PaintableSphere final : public Component {
   float radius = 0.5f;     // of the sphere in the object's local space (the built-in sphere's)
   glm::vec4 fillColor{1.0f};
 
-  // Paints at a world hit point (see PaintSphereDecal); returns the texels written. 0 before Awake.
+  // Paints at a world hit point (see PaintSphereDecal); returns the texels written. 0 before Awake, and 0
+  // with nothing painted while the renderer's textures are not shown (Renderer::texturesShown).
   int Paint(const glm::vec3& worldHitPoint, const glm::quat& rotation, const Decal& decal, int priority);
   int paintedTexels() const { return painted_; }  // since Awake
   void Clear();  // every paint gone: the texture back to fillColor (a pooled ball used again)

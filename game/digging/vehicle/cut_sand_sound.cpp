@@ -10,10 +10,15 @@ bool playing = false;
 void CutSandSound::Play() {
   if (playing) return;
   playing = true;
-  SoundPlayer::PlayOneShot("Cut_Sand");
+  SoundPlayer::PlayLoopFX(kName);
 }
 
-void CutSandSound::Stop() { playing = false; }
+void CutSandSound::Stop() {
+  if (!playing) return;
+  playing = false;
+  SoundPlayer::StopLoopFX(kName);
+}
+
 bool CutSandSound::IsPlaying() { return playing; }
 
 }  // namespace game

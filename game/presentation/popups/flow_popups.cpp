@@ -39,7 +39,7 @@ void PausePopup::OnAwake() {
 }
 
 void PausePopup::OnStart() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   // The coins the HUD counts: the coin currency (the old text counter is no longer earned into).
   if (!CoinsC) return;
   const Currency* coins = CurrencyAssets::Find("Coins");
@@ -47,7 +47,7 @@ void PausePopup::OnStart() {
 }
 
 void PausePopup::Resume() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   // Only a pause is left: toggling an already cleared flag would pause again and open a new popup.
   GameLogic* logic = GameLogic::Instance;
   if (logic && logic->Events && logic->Events->IsPaused) logic->SetPause();
@@ -55,7 +55,7 @@ void PausePopup::Resume() {
 }
 
 void PausePopup::Home() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   if (GameLogic::Instance) GameLogic::Instance->Restart();
   Close();
 }
@@ -79,12 +79,12 @@ void WinPopup::OnAwake() {
 
 void WinPopup::Init(CurrencyReward reward) {
   reward_ = std::move(reward);
-  if (_cointsCount) _cointsCount->text = "+" + std::to_string(reward_.Count);
+  if (_cointsCount) _cointsCount->text = GainText(std::to_string(reward_.Count));
   if (_needExitTime) exitRoutine_ = StartRoutine(AfterRealSeconds(_exitTime, [this] { NextLevel(); }));
 }
 
 void WinPopup::RestartLevel() {
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   EventManager::Invoke(GameFlowEvents::kRestart);
   Close();
 }
@@ -93,7 +93,7 @@ void WinPopup::NextLevel() {
   if (exitRoutine_) StopRoutine(exitRoutine_);
   exitRoutine_ = 0;
   GlobalParameters::SetDoubleLevelNumber(GlobalParameters::DoubleLevelNumber() + 1);
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   Close();
   EventManager::Invoke(GameFlowEvents::kNextLevel);
 }
@@ -109,7 +109,7 @@ void LosePopup::OnStart() {
 void LosePopup::RestartLevel() {
   if (exitRoutine_) StopRoutine(exitRoutine_);
   exitRoutine_ = 0;
-  SoundPlayer::PlayOneShot("Click");
+  SoundPlayer::PlaySoundFx("Click");
   EventManager::Invoke(GameFlowEvents::kRestart);
   Close();
 }

@@ -35,7 +35,7 @@ TEST(CommandLine, ValidOptionsAreRead) {
        [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
       {{"--seed=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
       {{"--data-dir", "/tmp/x y", "--report", "/tmp/r.json", "--screenshot=s.png", "--level", "Island2",
-        "--autoplay", "--quiet", "--verbose"},
+        "--autoplay", "--quiet", "--verbose", "--draw-every-frame"},
        [](const AppOptions& o) {
          EXPECT_EQ(o.dataDir, "/tmp/x y");
          EXPECT_EQ(o.reportFile, "/tmp/r.json");
@@ -44,6 +44,7 @@ TEST(CommandLine, ValidOptionsAreRead) {
          EXPECT_TRUE(o.autoplay);
          EXPECT_TRUE(o.quiet);
          EXPECT_TRUE(o.verbose);
+         EXPECT_TRUE(o.drawEveryFrame);
        }},
       {{"--clock-offset", "-3600"},
        [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},

@@ -224,12 +224,12 @@ TEST_F(Mixer, BadSamplesAndBadParametersAreTamed) {
   EXPECT_FLOAT_EQ(mixer.MasterVolume(), 1.0f);
   std::vector<float> out = Mix(3);
   EXPECT_EQ(out[0], 0.0f) << "NaN volume reads as silence";
-  mixer.SetVolume(s, 1.0f);
+  mixer.SetVolume(s, 0.5f);
   Mix(97);  // back to the clip's start (pitch NaN read as 1)
   out = Mix(3);
   EXPECT_FLOAT_EQ(out[0], 0.0f) << "NaN sample reads 0";
-  EXPECT_FLOAT_EQ(out[2], 1.0f) << "7 is clamped to 1";
-  EXPECT_FLOAT_EQ(out[4], 0.5f);
+  EXPECT_FLOAT_EQ(out[2], 0.5f) << "7 is clamped to 1 (at half volume)";
+  EXPECT_FLOAT_EQ(out[4], 0.25f);
 }
 
 // ---- Volumes --------------------------------------------------------------------------------------------
@@ -265,24 +265,49 @@ TEST_F(Mixer, SourceGroupAndMasterVolumesMultiply) {
   }
 }
 
-TEST_F(Mixer, SourcesAddUpAndTheSumIsClampedToFullScale) {
+TEST_F(Mixer, SourcesAddUpAndTheSumIsBentBelowFullScale) {
   const ClipHandle clip = mixer.AddClip(Constant(0.3f, 1000));
   mixer.Play(clip);
   mixer.Play(clip);
-  EXPECT_NEAR(Mix(1)[0], 0.6f, 1e-6f);
+  EXPECT_NEAR(Mix(1)[0], 0.6f, 1e-6f) << "below the knee the sum is exact";
   mixer.Play(clip);
+  const float three = Mix(1)[0];
   mixer.Play(clip);
-  EXPECT_FLOAT_EQ(Mix(1)[0], 1.0f);
+  const float four = Mix(1)[0];
+  EXPECT_GT(three, kLimiterKnee);
+  EXPECT_GT(four, three) << "louder stays louder";
+  EXPECT_LT(four, 1.0f);
+}
+
+TEST(MixerLimiter, WithEveryVoiceBusyAtFullLevelTheOutputStaysBelowFullScale) {
+  AudioMixerDef def;
+  def.silent = true;
+  def.maxVoices = 48;
+  AudioMixer mixer(def);
+  // Full-scale square waves in phase: the worst a mix can be.
+  AudioClip square = Constant(1.0f, 4800);
+  for (size_t i = 0; i < square.samples.size(); ++i) square.samples[i] = (i / 50) % 2 ? -1.0f : 1.0f;
+  const ClipHandle clip = mixer.AddClip(square);
+  for (int i = 0; i < def.maxVoices; ++i) mixer.Play(clip, {.loop = true});
+  ASSERT_EQ(mixer.ActiveVoices(), 48);
+  std::vector<float> out(2 * 4800);
+  mixer.MixInto(out.data(), 4800);
+  float loudest = 0.0f;
+  for (float v : out) loudest = std::max(loudest, std::abs(v));
+  EXPECT_LT(loudest, 1.0f);
+  EXPECT_GT(loudest, 0.95f);
+  EXPECT_FLOAT_EQ(mixer.Peak(), loudest);
+  EXPECT_FLOAT_EQ(SoftLimit(-3.0f), -SoftLimit(3.0f)) << "both halves of the wave alike";
 }
 
 TEST_F(Mixer, AVolumeChangeRampsOverOneBufferInsteadOfJumping) {
-  const ClipHandle clip = mixer.AddClip(Constant(1.0f, 10000));
+  const ClipHandle clip = mixer.AddClip(Constant(0.75f, 10000));
   mixer.Play(clip);
   Mix(8);
   mixer.SetMasterVolume(0.2f);
   const std::vector<float> ramp = Mix(8);
-  for (int i = 0; i < 8; ++i) EXPECT_NEAR(ramp[2 * i], 1.0f - 0.1f * (i + 1), 1e-5f) << "frame " << i;
-  for (float v : Mix(8)) EXPECT_NEAR(v, 0.2f, 1e-6f);
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(ramp[2 * i], 0.75f * (1.0f - 0.1f * (i + 1)), 1e-5f) << "frame " << i;
+  for (float v : Mix(8)) EXPECT_NEAR(v, 0.15f, 1e-6f);
 }
 
 TEST_F(Mixer, MutedAndStoppedGroupsLeaveTheOtherGroupAlone) {

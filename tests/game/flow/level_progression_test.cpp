@@ -7,7 +7,14 @@
 #include "engine/render/components/mesh_renderer.h"
 #include "flow_fixture.h"
 #include "game/digging/plane_transforms_grid_generator.h"
+#include "game/digging/vehicle/path_replay.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
+#include "game/flow/level_progress_saver.h"
 #include "game/flow/level_step_progression.h"
+#include "game/services/variable_tracker.h"
+#include "game/toolkit/prefs.h"
 #include "game/ground/event_senders.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/trigger_actions.h"
@@ -69,6 +76,115 @@ TEST_F(LevelProgression, NothingIsReachedAtZeroEvenWithAZeroTarget) {
   progression.UpdateProgress(0.5f);
   EXPECT_EQ(progression.GetReachedProgressLevels(), 2);
   EXPECT_FLOAT_EQ(progression.CurrentProgress, 1.0f);
+}
+
+TEST_F(LevelProgression, ReachesStepsByTheClearedFractionAndCountsThemAsLevelStars) {
+  struct Case {
+    float cleared;
+    int reached;
+    float current;
+  };
+  for (const Case c : {Case{0.29f, 0, 0.29f}, Case{0.3f, 1, 0.3f}, Case{0.65f, 2, 0.65f}, Case{1.0f, 3, 1.0f}}) {
+    SCOPED_TRACE(c.cleared);
+    actions.clear();
+    LevelStepProgression& progression = MakeProgression({0.3f, 0.6f, 1.0f});
+    progression.Clear();
+    std::vector<int> stages;
+    float shown = -1;
+    progression.StageChanged.Add(Callback<void(int)>([&stages](int index) { stages.push_back(index); }));
+    progression.ProgressChanged.Add(Callback<void(float)>([&shown](float value) { shown = value; }));
+    for (int frame = 0; frame < 3; ++frame) progression.UpdateProgress(c.cleared);
+    EXPECT_EQ(progression.GetReachedProgressLevels(), c.reached);
+    EXPECT_FLOAT_EQ(progression.CurrentProgress, c.current);
+    EXPECT_FLOAT_EQ(shown, c.current) << "the bar is told the progress after every measure";
+    EXPECT_FLOAT_EQ(VariableTracker::Get(LevelStepProgression::kStarsVariable).current,
+                    static_cast<float>(c.reached));
+    std::vector<int> expected;
+    for (int i = 0; i < c.reached; ++i) expected.push_back(i);
+    EXPECT_EQ(stages, expected) << "each step announced once, in order, however often the measure runs";
+  }
+}
+
+TEST_F(LevelProgression, ALevelWithoutStepsOrWithALastTargetOfZeroMeasuresNoProgress) {
+  for (const std::initializer_list<float> targets : {std::initializer_list<float>{},
+                                                     std::initializer_list<float>{0.0f}}) {
+    SCOPED_TRACE(targets.size());
+    LevelStepProgression& progression = MakeProgression(targets);
+    float shown = -1;
+    progression.ProgressChanged.Add(Callback<void(float)>([&shown](float value) { shown = value; }));
+    progression.UpdateProgress(0.7f);
+    EXPECT_EQ(progression.CurrentProgress, 0.0f);
+    EXPECT_EQ(shown, 0.0f);
+    EXPECT_EQ(progression.GetReachedProgressLevels(), 0);
+  }
+}
+
+// A level with a vehicle whose dug cells drive the per-frame measure, built again the way a restart or a
+// restored snapshot builds it: cleared, the stored progress restored, the recorded path replayed.
+class StepsAcrossBuilds : public LevelProgression {
+ protected:
+  StepsAcrossBuilds() {
+    Tutorial::SetState(1);
+    progression = &MakeProgression({0.3f, 0.6f, 1.0f});
+    scene().BeginConstruction();
+    vl::GameObject& level = progression->gameObject();
+    saver = &level.AddComponent<LevelProgressSaver>();
+    vl::GameObject& vehicle = scene().CreateGameObject("Vehicle");
+    player = &vehicle.AddComponent<Player>();
+    auto& controller = vehicle.AddComponent<PlayerController>();
+    controller.SetIsLevelProgressionEnabled(true);
+    player->Controller = &controller;
+    player->InitCellsCount = 100;
+    level.AddComponent<PlayerLogic>()._player = player;
+    scene().EndConstruction();
+    progression->LateStartAsync();
+    Rebuild();
+  }
+  ~StepsAcrossBuilds() override { PathReplay::Repeated = true; }
+  void Dig(int removed) {
+    player->RemovedCellsCount = removed;
+    Step();
+  }
+  void Rebuild() {  // what the level's loaded actions do
+    player->RemovedCellsCount = 0;
+    progression->Clear();
+    LevelProgressSaver::RestoreValue();
+  }
+  std::vector<int> Sent() const {
+    std::vector<int> sent;
+    for (const CountingSender* action : actions) sent.push_back(action->sent);
+    return sent;
+  }
+  LevelStepProgression* progression = nullptr;
+  LevelProgressSaver* saver = nullptr;
+  Player* player = nullptr;
+};
+
+TEST_F(StepsAcrossBuilds, AStepsActionFiresOnceAlsoWhenTheLevelIsBuiltAgainAndItsPathReplayed) {
+  Dig(35);
+  EXPECT_EQ(Sent(), (std::vector<int>{1, 0, 0}));
+  EXPECT_FLOAT_EQ(Prefs().GetFloat(LevelProgressSaver::kKey, 0), 0.35f) << "stored when the step is reached";
+
+  Rebuild();
+  EXPECT_EQ(progression->GetReachedProgressLevels(), 1) << "the stored progress brings the step back";
+  Dig(0);
+  EXPECT_EQ(progression->GetReachedProgressLevels(), 1) << "before the replay has dug anything again";
+
+  PathReplay::Repeated = false;  // the replay digs the recorded path again, and a little further
+  Dig(35);
+  Dig(62);
+  PathReplay::Repeated = true;
+  Dig(62);
+  EXPECT_EQ(progression->GetReachedProgressLevels(), 2);
+  EXPECT_EQ(Sent(), (std::vector<int>{1, 0, 0})) << "nothing fires again for ground dug in an earlier build";
+
+  Dig(100);
+  EXPECT_EQ(Sent(), (std::vector<int>{1, 0, 1})) << "a step first reached in this build fires";
+
+  LevelProgressSaver::Clear();  // the next level
+  EXPECT_EQ(Prefs().GetFloat(LevelProgressSaver::kKey, -1), 0.0f);
+  LevelProgressSaver::Save();   // the restart that follows saves again
+  EXPECT_EQ(Prefs().GetFloat(LevelProgressSaver::kKey, -1), 0.0f) << "the old level's progress stays gone";
 }
 
 class GateFlow : public LevelProgression {
