@@ -38,6 +38,13 @@ std::string FileName() {
 
 bool TutorialCompleted() { return TutorialState::Completed(); }
 
+// False while the preferences store keeps its changes in memory: the snapshot must not move on without them.
+bool ProgressReachesDisk() {
+  vl::Engine* engine = vl::Engine::Instance();
+  const vl::PreferencesStore* prefs = engine ? engine->Get<vl::PreferencesStore>() : nullptr;
+  return !prefs || !prefs->keepsChangesInMemory();
+}
+
 // Appends the entry for key to map, taken out of prepared when it has one (else made), and returns its value.
 vl::nrbf::Value& AppendEntry(vl::nrbf::Dictionary& map, vl::nrbf::Dictionary& prepared,
                              std::string_view key) {
@@ -83,7 +90,15 @@ bool SavingSystem::TryRemoveSave() {
 void SavingSystem::Clear() {
   if (Instance && Instance->writer_) Instance->writer_->Flush();  // no write may land after the delete
   const auto path = SavePath();
-  if (path.empty()) return;
+  // A run that keeps its progress in memory leaves the files as it found them: they go with the progress
+  // that is still in the store.
+  if (path.empty() || !ProgressReachesDisk()) {
+    if (Instance) {
+      Instance->baseline_.reset();
+      Instance->clearedUntilBuilt_ = true;
+    }
+    return;
+  }
   std::error_code ec;
   std::filesystem::remove(path, ec);
   if (ec) vl::LogError("cannot delete " + path.string() + ": " + ec.message());

@@ -366,12 +366,15 @@ TEST_F(Robustness, AFullDiskShowsTheProgressWritesNothingAndLeavesNoTrace) {
     while (fill.write(block.data(), block.size())) {
     }
   }
+  // Looked at: the terms are not asked again and the level is the player's (a fresh game asks the terms).
+  const GameRun look = Start("--seconds 8", "full");
+  EXPECT_NE(look.err.find("progress is read from it, but nothing this run does is saved"), std::string::npos)
+      << look.err;
+  EXPECT_EQ(look.report["sceneBuildIndex"], 1) << "the consent was read: no terms again";
+  EXPECT_EQ(look.report["realLevelIndex"], first.report["realLevelIndex"]) << "the progress is shown";
+  // Played on, levels won included: nothing of it reaches the disk, nothing there is deleted.
   const GameRun run = Start("--autoplay --seconds 30", "full");
   EXPECT_EQ(run.status, 1) << "this session's progress is lost, and says so: " << run.err;
-  EXPECT_NE(run.err.find("progress is read from it, but nothing this run does is saved"), std::string::npos)
-      << run.err;
-  EXPECT_EQ(run.report["realLevelIndex"], first.report["realLevelIndex"]) << "the progress is shown";
-  EXPECT_EQ(run.report["licenseAccepted"], true);
   EXPECT_TRUE(ReadFile(store) == storeBefore);
   EXPECT_TRUE(ReadFile(snapshot) == snapshotBefore) << "the snapshot outlives a session that could not save";
   for (const char* sidecar : {"preferences.db-wal", "preferences.db-shm"})
