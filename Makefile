@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 RELEASE ?= build-release
 
-.PHONY: play test setup build release bench sanitize fuzz clean
+PREFIX ?= /usr/local
+
+.PHONY: play test setup build release install uninstall bench sanitize fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -16,7 +18,15 @@ build: setup
 
 release: setup
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVL_BUILD_TESTS=OFF -DVL_BUILD_BENCH=OFF >/dev/null
-	cmake --build $(RELEASE) -j $(JOBS) --target vellmora vellmora-save
+	cmake --build $(RELEASE) -j $(JOBS) --target vellmora vellmora-save vellmora-icons
+
+# The release build installed, stripped, under PREFIX (default /usr/local; PREFIX=~/.local needs no root).
+# DESTDIR is honoured for packaging. `make uninstall` removes the files the last install of this build wrote.
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX) --strip
+
+uninstall:
+	cmake -DVL_MANIFEST=$(RELEASE)/install_manifest.txt -P cmake/uninstall.cmake
 
 play: release
 	@bash scripts/play $(RELEASE)/vellmora $(ARGS)

@@ -658,6 +658,7 @@ int Application::Finish() {
       report.Set("autoplay", options_.autoplay);
       report.Set("seed", seed_);
       report.Set("version", info_.version);
+      if (!info_.commit.empty()) report.Set("commit", info_.commit);
       if (renderer_) report.Set("renderer", renderer_->name());
       if (audio_) report.Set("audioPeak", static_cast<double>(audio_->Peak()));
       if (frameStats_.HasSamples()) {
@@ -788,7 +789,10 @@ int RunApplication(int argc, char** argv, GameModule& game) {
       std::fputs(UsageText(info.name, info.folderName).c_str(), stdout);
       return 0;
     case CommandLineAction::Version:
-      std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+      if (info.commit.empty())
+        std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
+      else
+        std::printf("%s %s (commit %s)\n", info.name.c_str(), info.version.c_str(), info.commit.c_str());
       return 0;
     case CommandLineAction::Fail:
       std::fprintf(stderr, "%s: %s\n\n%s", info.name.c_str(), line.error.c_str(),

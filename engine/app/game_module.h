@@ -17,6 +17,7 @@ struct AppInfo {
   std::string title = "Game";       // window title
   std::string version = "0.0.0";    // --version and the report
   std::string folderName = "game";  // the data folder below $XDG_DATA_HOME or ~/.local/share; its lock file
+  std::string commit;               // the commit built from; --version and the report name it when set
 };
 
 class GameModule {

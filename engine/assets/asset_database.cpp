@@ -22,16 +22,21 @@ AssetDatabase& AssetDatabase::Global() {
 
 std::filesystem::path AssetDatabase::DefaultRoot() {
   if (const char* env = std::getenv("VL_DATA_ROOT"); env && *env) return env;
-  // /proc/self/exe is Linux's; elsewhere the working directory is the fallback anyway.
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    std::error_code ec;
-    const std::filesystem::path beside = std::filesystem::path(exe).parent_path() / "data";
+  std::error_code ec;
+  if (const std::filesystem::path exe = ExecutableFolder(); !exe.empty()) {
+    const std::filesystem::path beside = exe / "data";
     if (std::filesystem::is_directory(beside, ec)) return beside;
   }
   return std::filesystem::current_path() / "data";
+}
+
+std::filesystem::path AssetDatabase::ExecutableFolder() {
+  // /proc/self/exe is Linux's; elsewhere the callers fall back to the working directory anyway.
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  if (n <= 0) return {};
+  exe[n] = '\0';
+  return std::filesystem::path(exe).parent_path();
 }
 
 std::filesystem::path AssetDatabase::root() const {

@@ -21,6 +21,8 @@ class AssetDatabase {
   // $VL_DATA_ROOT when set; else "data" next to the executable when that folder exists; else "data" in the
   // working directory.
   static std::filesystem::path DefaultRoot();
+  // The folder of the running program (/proc/self/exe's); empty where that cannot be read.
+  static std::filesystem::path ExecutableFolder();
 
   std::filesystem::path root() const;
   void SetRoot(std::filesystem::path root);

@@ -20,6 +20,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/time/timer_service.h"
 #include "engine/tween/tween_system.h"
+#include "game/composition/meta_report.h"
 #include "game/digging/resource_pools.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/flow/fatal_stop.h"
@@ -40,6 +41,7 @@
 #include "game/persistence/saving_system.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 #include "game/presentation/autoplay/zone_autoplay.h"
+#include "game/composition/build_commit.h"
 #include "game/presentation/popups_config.h"
 #include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
@@ -55,18 +57,32 @@
 #ifndef VL_SOURCE_DATA_DIR
 #define VL_SOURCE_DATA_DIR ""
 #endif
+#ifndef VL_INSTALLED_DATA_DIR
+#define VL_INSTALLED_DATA_DIR "../share/vellmora"
+#endif
 
 namespace game {
 namespace {
 
-// The data folder: $VL_DATA_ROOT, else data/ beside the program or in the working folder (the asset
-// database's own rule), else the source tree's data/ for builds run from their build folder.
+// The data folder, the first of: $VL_DATA_ROOT; data/ beside the program (a portable folder); the installed
+// data, VL_INSTALLED_DATA_DIR relative to the program (bin/../share/vellmora); the source tree's data/ for a
+// build run from its build folder; data/ in the working folder. A folder counts when it holds Configs/.
 void LocateData() {
   vl::AssetDatabase& db = vl::AssetDatabase::Global();
+  if (const char* env = std::getenv("VL_DATA_ROOT"); env && *env) return;  // DefaultRoot took it
+  const std::filesystem::path exe = vl::AssetDatabase::ExecutableFolder();
   std::error_code ec;
-  if (std::getenv("VL_DATA_ROOT") || std::filesystem::is_directory(db.root() / "Configs", ec)) return;
-  const std::filesystem::path source = VL_SOURCE_DATA_DIR;
-  if (!source.empty() && std::filesystem::is_directory(source / "Configs", ec)) db.SetRoot(source);
+  const std::filesystem::path candidates[] = {
+      exe.empty() ? std::filesystem::path() : exe / "data",
+      exe.empty() ? std::filesystem::path() : (exe / VL_INSTALLED_DATA_DIR).lexically_normal(),
+      VL_SOURCE_DATA_DIR,
+      std::filesystem::current_path(ec) / "data",
+  };
+  for (const std::filesystem::path& folder : candidates)
+    if (!folder.empty() && std::filesystem::is_directory(folder / "Configs", ec)) {
+      db.SetRoot(folder);
+      return;
+    }
 }
 
 // A scene that does not build leaves nothing to play: the run ends, failed, with the first error met
@@ -134,7 +150,9 @@ void VellmoraModule::LoadSounds(vl::Application& app) {
 VellmoraModule::VellmoraModule() = default;
 VellmoraModule::~VellmoraModule() = default;
 
-vl::AppInfo VellmoraModule::Info() const { return {"vellmora", "Vellmora", VL_VERSION, "vellmora"}; }
+vl::AppInfo VellmoraModule::Info() const {
+  return {"vellmora", "Vellmora", VL_VERSION, "vellmora", BuildCommit()};
+}
 
 void VellmoraModule::RegisterScenes(vl::Application& app) {
   app_ = &app;
@@ -159,6 +177,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
   NotificationsManager::Instance = notifications_.get();
 
+  StartVariableTracking();
   VibrationManager::Init();
   LoadSounds(app);
 
@@ -256,6 +275,7 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
   zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  SaveMetaState();
   if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
   if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
   // The mixer goes with the application's services; what plays on it goes first.
@@ -264,6 +284,7 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
 }
 
 void VellmoraModule::WriteReport(vl::Report& report) {
+  report.Set("dataRoot", vl::AssetDatabase::Global().root().string());
   report.Set("levelIndex", LevelManager::LevelIndex());
   report.Set("realLevelIndex", LevelManager::LastOpenedLevelIndex());
   report.Set("licenseAccepted", Prefs().GetInt("LicenseAccept", 0) != 0);
@@ -310,6 +331,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   if (session_) session_->Write(report, pacing);
   // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
   pacing.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
+  WriteMetaReport(report);
 
   if (const SavingSystem* saving = SavingSystem::Instance) {
     vl::Report& snapshot = report.Object("snapshot");

@@ -12,7 +12,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/level_progress_saver.h"
 #include "game/flow/loader_canvas.h"
-#include "game/flow/popup_host.h"
+#include "game/ground/popup_host.h"
 #include "game/ground/configs.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"

@@ -77,7 +77,7 @@ void LevelStepProgression::Reach(int index) {
   LevelProgressStep& step = _steps[index];
   step._isReached = true;
   reachedCount_ = GetReachedProgressLevels();
-  VariableTracker::SetValue(kStarsVariable, static_cast<float>(reachedCount_));
+  VariableTracker::UpdateValue(kStarsVariable, reachedCount_);
   if (!quiet_) {
     // Formatted on the stack: a step is reached in the middle of play, where the frame allocates nothing.
     char line[256];
@@ -98,7 +98,7 @@ void LevelStepProgression::Clear() {
   CurrentProgress = 0;
   bestValue_ = 0;
   reachedCount_ = 0;
-  VariableTracker::SetValue(kStarsVariable, 0.0f);
+  VariableTracker::UpdateValue(kStarsVariable, 0);
   UpdateProgress(0);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/flow/fatal_stop.h"
-#include "game/flow/popup_host.h"
+#include "game/ground/popup_host.h"
 #include "game/services/single_time_event.h"
 #include "game/toolkit/prefs.h"
 

@@ -132,21 +132,51 @@ void BaseScreen::CloseCurrentFast() {
   if (Popup* p = TopPopup()) p->FastClose();
 }
 
-Popup* BaseScreen::TopPopup() const { return CurrentPopupsP.empty() ? nullptr : CurrentPopupsP.back().Get(); }
+Popup* BaseScreen::TopPopup() const {
+  for (auto it = CurrentPopupsP.rbegin(); it != CurrentPopupsP.rend(); ++it)
+    if (Popup* p = it->Get()) return p;
+  return nullptr;
+}
 
-void BaseScreen::ClosePopup() { PopTop(/*fadePanel=*/true); }
+Popup* BaseScreen::FindOpen(std::string_view name) const {
+  for (auto it = CurrentPopupsP.rbegin(); it != CurrentPopupsP.rend(); ++it)
+    if (Popup* p = it->Get(); p && !p->isClosed() && p->gameObject().name() == name) return p;
+  return nullptr;
+}
 
-void BaseScreen::FastClose() { PopTop(/*fadePanel=*/false); }
+void BaseScreen::ClosePopup() {
+  DropVanished();
+  if (!CurrentPopupsP.empty()) RemoveAt(CurrentPopupsP.size() - 1, /*fadePanel=*/true);
+}
 
-void BaseScreen::PopTop(bool fadePanel) {
-  if (!CurrentPopupsP.empty()) {
-    vl::Ref<Popup> top = CurrentPopupsP.back();
-    CurrentPopupsP.pop_back();
-    if (!top) return;  // the popup went by other means; its panel stays with the next close
-  }
-  if (currentPanelsP_.empty()) return;
-  vl::Ref<vl::GameObject> panel = currentPanelsP_.back();
-  currentPanelsP_.pop_back();
+void BaseScreen::FastClose() {
+  DropVanished();
+  if (!CurrentPopupsP.empty()) RemoveAt(CurrentPopupsP.size() - 1, /*fadePanel=*/false);
+}
+
+void BaseScreen::ClosePopup(const Popup& popup) {
+  for (size_t i = CurrentPopupsP.size(); i-- > 0;)
+    if (CurrentPopupsP[i].Get() == &popup) return RemoveAt(i, /*fadePanel=*/true);
+}
+
+void BaseScreen::FastClose(const Popup& popup) {
+  for (size_t i = CurrentPopupsP.size(); i-- > 0;)
+    if (CurrentPopupsP[i].Get() == &popup) return RemoveAt(i, /*fadePanel=*/false);
+}
+
+void BaseScreen::LateUpdate() { DropVanished(); }
+
+void BaseScreen::DropVanished() {
+  for (size_t i = CurrentPopupsP.size(); i-- > 0;)
+    if (!CurrentPopupsP[i]) RemoveAt(i, /*fadePanel=*/false);
+}
+
+void BaseScreen::RemoveAt(size_t index, bool fadePanel) {
+  // One open pushed one entry on each stack in the same frame, so an entry and its panel share an index.
+  CurrentPopupsP.erase(CurrentPopupsP.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= currentPanelsP_.size()) return;
+  vl::Ref<vl::GameObject> panel = currentPanelsP_[index];
+  currentPanelsP_.erase(currentPanelsP_.begin() + static_cast<std::ptrdiff_t>(index));
   if (!panel) return;
   ScreenPanel* fader = fadePanel ? panel->GetComponent<ScreenPanel>() : nullptr;
   if (fader)

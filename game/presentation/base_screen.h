@@ -1,15 +1,18 @@
 #pragma once
 // BaseScreen: a stack of open popups, each over a darkening panel that covers the screen. Popups are found
-// by name in PopupsConfig, instantiated under popupsParentToScale one frame after the request, and closed
-// from the top.
+// by name in PopupsConfig and instantiated under popupsParentToScale one frame after the request. A popup
+// that closes takes its own entry and its own panel off the stacks, wherever it stands in them, so a popup
+// closing under another (its backdrop tapped through a panel that lets touches pass, a timed exit) never
+// takes the other's panel with it.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
-#include "game/flow/popup_host.h"
+#include "game/ground/popup_host.h"
 #include "game/ground/async_mono.h"
 #include "game/presentation/popup.h"
 
@@ -35,12 +38,21 @@ class BaseScreen : public AsyncMono, public IPopupHost {
   void OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
                      bool skipBlackButton) override;
 
+  void LateUpdate() override;  // drops popups destroyed by other means, with their panels
+
   void CloseCurrentPopup();  // Close() the top popup
   void CloseCurrentFast();   // FastClose() the top popup
-  void ClosePopup();         // pops the top popup and its panel (the popups call this)
+  void ClosePopup();         // takes the top popup and its panel off the stacks, the panel fading out
   void FastClose();          // the same, the panel destroyed at once
+  // What a popup calls as it closes: its own entry and panel leave the stacks, wherever they are; nothing
+  // when it is not on them (closed already).
+  void ClosePopup(const Popup& popup);
+  void FastClose(const Popup& popup);
   Popup* TopPopup() const;
   size_t panelCount() const { return currentPanelsP_.size(); }
+  const std::vector<vl::Ref<vl::GameObject>>& panels() const { return currentPanelsP_; }  // bottom first
+  // The open popup called `name` (its object's name), topmost first; nullptr when none is.
+  Popup* FindOpen(std::string_view name) const;
 
  private:
   struct Request {
@@ -51,7 +63,8 @@ class BaseScreen : public AsyncMono, public IPopupHost {
   };
   vl::Routine Open(Request request);
   vl::GameObject* CreatePanel(bool transparent, bool catchesTouches);
-  void PopTop(bool fadePanel);
+  void RemoveAt(size_t index, bool fadePanel);
+  void DropVanished();  // entries whose popup was destroyed by other means, with their panels
   std::vector<vl::Ref<vl::GameObject>> currentPanelsP_;
 };
 

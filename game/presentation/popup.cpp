@@ -64,7 +64,7 @@ void Popup::Close() {
 void Popup::CloseMute() {
   isClosed_ = true;
   if (!ParentScreen) ParentScreen = GameScreen::Instance;
-  if (ParentScreen) ParentScreen->ClosePopup();
+  if (ParentScreen) ParentScreen->ClosePopup(*this);
   if (hiding_) return;
   hiding_ = true;
   StopAllRoutines();  // an open fade still running gives way to the close fade
@@ -78,7 +78,7 @@ void Popup::CloseMute() {
 void Popup::FastClose() {
   isClosed_ = true;
   if (!ParentScreen) ParentScreen = GameScreen::Instance;
-  if (ParentScreen) ParentScreen->FastClose();
+  if (ParentScreen) ParentScreen->FastClose(*this);
   StopAllRoutines();
   SetAlpha(0.0f);
   if (!hiding_) {

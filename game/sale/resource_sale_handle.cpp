@@ -234,7 +234,7 @@ int ResourceSaleHandle::SaleGroup(std::vector<MeshParticleDummy*>& group, int /*
 }
 
 void ResourceSaleHandle::SaleResource(MeshParticleDummy& unit, int price, int index) {
-  VariableTracker::AddValue(kSoldVariable, 1.0f);
+  VariableTracker::AddValue(kSoldVariable, 1);
   _currencyGain += price;
   ++runUnits_;
   RecordSoldUnit(price);
@@ -333,7 +333,7 @@ void ResourceSaleHandle::InvokedSendAdditSale() {
       pool->Return(*unit);
     else
       unit->gameObject().SetActive(false);
-    VariableTracker::AddValue(kSoldVariable, 1.0f);
+    VariableTracker::AddValue(kSoldVariable, 1);
     RecordSoldUnit(price);
     sum += price;
   }

@@ -4,6 +4,18 @@
 
 namespace game {
 
+void SingleTimeGameAnalyticsEvent::TryInvoke() {
+  if (IsUsed()) return;
+  OnInvoked();
+}
+
+void SingleTimeGameAnalyticsEvent::OnInvoked() {
+  Prefs().SetInt(name_, 1);
+  isUsedInternal_ = true;
+}
+
+bool SingleTimeGameAnalyticsEvent::IsUsed() const { return isUsedInternal_ || Prefs().HasKey(name_); }
+
 bool SingleTimeGameAnalyticsEvent::Mark(std::string_view key) {
   if (Prefs().HasKey(key)) return false;
   Prefs().SetInt(key, 1);

@@ -16,6 +16,7 @@
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/player_stats.h"
 #include "game/ground/sound_player.h"
+#include "game/presentation/game_screen.h"
 #include "game/toolkit/prefs.h"
 #include "game/toolkit/text_number.h"
 
@@ -36,6 +37,12 @@ void Wire(const vl::Ref<vl::UiButton>& button, std::function<void()> action) {
 void PausePopup::OnAwake() {
   Wire(resumeButton, [this] { Resume(); });
   Wire(homeButton, [this] { Home(); });
+  Wire(settingsButton, [this] { OpenSettings(); });
+}
+
+void PausePopup::OpenSettings() {
+  if (isClosed()) return;
+  if (GameScreen::Instance) GameScreen::Instance->Settings();
 }
 
 void PausePopup::OnStart() {
@@ -58,10 +65,6 @@ void PausePopup::Home() {
   SoundPlayer::PlaySoundFx("Click");
   if (GameLogic::Instance) GameLogic::Instance->Restart();
   Close();
-}
-
-void SettingsPopup::OnAwake() {
-  Wire(closeButton, [this] { Close(); });
 }
 
 void TutorialPopup::Update() {
@@ -137,10 +140,8 @@ VL_REGISTER(FlowPopups) {
       .Base<Popup>()
       .Field("CoinsC", &PausePopup::CoinsC)
       .Field("resumeButton", &PausePopup::resumeButton)
-      .Field("homeButton", &PausePopup::homeButton);
-  vl::ComponentClass<SettingsPopup>("SettingsPopup")
-      .Base<Popup>()
-      .Field("closeButton", &SettingsPopup::closeButton);
+      .Field("homeButton", &PausePopup::homeButton)
+      .Field("settingsButton", &PausePopup::settingsButton);
   vl::ComponentClass<TutorialPopup>("TutorialPopup").Base<Popup>();
   vl::ComponentClass<WinPopup>("WinPopup")
       .Base<Popup>()

@@ -1,5 +1,5 @@
 #pragma once
-// The popups of the game's flow: pause, settings, tutorial start, win, lose, and the level-load failure.
+// The popups of the game's flow: pause, tutorial start, win, lose, and the level-load failure.
 #include "engine/core/ref.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_text.h"
@@ -11,17 +11,12 @@ namespace game {
 class PausePopup : public Popup {
  public:
   vl::Ref<vl::UiText> CoinsC;
-  vl::Ref<vl::UiButton> resumeButton, homeButton;
+  vl::Ref<vl::UiButton> resumeButton, homeButton, settingsButton;
   void OnAwake() override;
   void OnStart() override;
   void Resume();
   void Home();
-};
-
-class SettingsPopup : public Popup {
- public:
-  vl::Ref<vl::UiButton> closeButton;
-  void OnAwake() override;
+  void OpenSettings();  // over this popup: the game stays paused under both
 };
 
 // Shown before the tutorial level starts; the first touch or mouse press closes it.

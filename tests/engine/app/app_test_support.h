@@ -84,7 +84,7 @@ class Probe : public Component {
 
 class TinyGame : public GameModule {
  public:
-  AppInfo Info() const override { return {"tiny", "Tiny", "1.2.3"}; }
+  AppInfo Info() const override { return {"tiny", "Tiny", "1.2.3", "game", ""}; }
   void RegisterScenes(Application& app) override {
     SceneDefinition main;
     main.name = "Main";

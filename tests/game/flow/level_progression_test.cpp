@@ -97,7 +97,7 @@ TEST_F(LevelProgression, ReachesStepsByTheClearedFractionAndCountsThemAsLevelSta
     EXPECT_EQ(progression.GetReachedProgressLevels(), c.reached);
     EXPECT_FLOAT_EQ(progression.CurrentProgress, c.current);
     EXPECT_FLOAT_EQ(shown, c.current) << "the bar is told the progress after every measure";
-    EXPECT_FLOAT_EQ(VariableTracker::Get(LevelStepProgression::kStarsVariable).current,
+    EXPECT_FLOAT_EQ(VariableTracker::GetDataAnyWay(LevelStepProgression::kStarsVariable).CurrentValue(),
                     static_cast<float>(c.reached));
     std::vector<int> expected;
     for (int i = 0; i < c.reached; ++i) expected.push_back(i);

@@ -1,7 +1,8 @@
 #pragma once
-// IPopupHost: a screen that opens popups by name for the flow: the pause and settings popups of GameLogic,
-// the consent popup of MainLoader. The screens (BaseScreen, above the flow) implement it; the flow asks the
-// active scene for its one (FindPopupHost), so it needs no screen type.
+// IPopupHost: a screen that opens popups by name for the libraries below the screens: the pause and settings
+// popups of GameLogic, the consent popup of MainLoader, the daily reward popup of the meta game. The screens
+// (BaseScreen, at the top) implement it; the others ask the active scene for its one (FindPopupHost), so
+// they need no screen type.
 #include <functional>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/flow/popup_host.h"
+#include "game/ground/popup_host.h"
 
 #include "engine/core/scene.h"
 

@@ -1,0 +1,33 @@
+# cmake -DVL_MANIFEST=BUILD/install_manifest.txt -P cmake/uninstall.cmake
+# Removes every file the last install wrote, then the folders of the game's own that it leaves empty
+# (share/vellmora and below); shared folders such as bin/ or share/applications/ stay.
+if(NOT VL_MANIFEST)
+  set(VL_MANIFEST "${CMAKE_CURRENT_BINARY_DIR}/install_manifest.txt")
+endif()
+if(NOT EXISTS "${VL_MANIFEST}")
+  message(FATAL_ERROR "uninstall: ${VL_MANIFEST} does not exist: nothing was installed from this build folder")
+endif()
+file(STRINGS "${VL_MANIFEST}" vl_files)
+set(vl_folders "")
+foreach(vl_file IN LISTS vl_files)
+  if(EXISTS "${vl_file}" OR IS_SYMLINK "${vl_file}")
+    file(REMOVE "${vl_file}")
+    message(STATUS "Removed ${vl_file}")
+  endif()
+  if(vl_file MATCHES "^(.*/share/vellmora)/")
+    list(APPEND vl_folders "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES vl_folders)
+foreach(vl_root IN LISTS vl_folders)
+  file(GLOB_RECURSE vl_dirs LIST_DIRECTORIES true "${vl_root}/*")
+  list(SORT vl_dirs ORDER DESCENDING)  # a folder's children sort after it: deepest first
+  foreach(vl_dir IN LISTS vl_dirs ITEMS "${vl_root}")
+    if(IS_DIRECTORY "${vl_dir}")
+      file(GLOB vl_left "${vl_dir}/*")
+      if(NOT vl_left)
+        file(REMOVE_RECURSE "${vl_dir}")  # empty: removes the folder alone
+      endif()
+    endif()
+  endforeach()
+endforeach()
