@@ -588,12 +588,14 @@ void PreferencesStore::Tick(double unscaledSeconds) {
   if (memoryOnly_) return;
   if (pendingChanges() == 0) {
     pendingFor_ = 0.0;
+    commitSoon_ = false;
     return;
   }
   pendingFor_ += std::max(0.0, unscaledSeconds);
   // The tolerance absorbs the rounding of summed frame times (50 x 0.02 s adds up to just under 1 s).
-  if (pendingFor_ + 1e-9 < autoSaveInterval_) return;
+  if (pendingFor_ + 1e-9 < autoSaveInterval_ && !commitSoon_) return;
   pendingFor_ = 0.0;
+  commitSoon_ = false;
   Commit(false);
 }
 

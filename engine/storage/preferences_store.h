@@ -98,6 +98,11 @@ class PreferencesStore {
   // interval later.
   void Tick(double unscaledSeconds);
 
+  // Asks for what is pending to be committed at the next Tick (the end of this frame), whatever the
+  // interval: for the changes a crash must not take back (coins paid, a purchase, a new level). Costs one
+  // commit without fsync, as the auto-save's.
+  void CommitSoon() { commitSoon_ = true; }
+
   void SetAutoSaveInterval(double seconds);  // default kDefaultAutoSaveInterval; 0 commits at every Tick
   double autoSaveInterval() const { return autoSaveInterval_; }
 
@@ -164,6 +169,7 @@ class PreferencesStore {
   bool unsyncedCommits_ = false;  // committed by Tick without fsync since the last durable save
   bool commitFailing_ = false;    // the last commit failed and was logged: log again only after a success
   bool memoryOnly_ = false;       // KeepChangesInMemory: changes are never committed
+  bool commitSoon_ = false;       // CommitSoon: the next Tick commits
 
   double autoSaveInterval_ = kDefaultAutoSaveInterval;
   double pendingFor_ = 0.0;  // unscaled seconds since changes became pending (or since the last failed try)

@@ -278,6 +278,21 @@ TEST_F(PreferencesFile, TickCommitsOnceChangesWaitedTheInterval) {
   store->SetInt("c", 3);
   store->Tick(0.0);
   EXPECT_EQ(OpenReader()->GetInt("c"), 3);
+
+  // A change a crash must not take back is committed by the frame's tick, with what waited beside it, and
+  // the interval starts again for what comes after.
+  store->SetAutoSaveInterval(1.0);
+  store->SetInt("digging", 4);
+  store->Tick(0.3);
+  store->SetInt("coins", 5);
+  store->CommitSoon();
+  EXPECT_FALSE(OpenReader()->HasKey("coins"));
+  store->Tick(0.02);
+  EXPECT_EQ(OpenReader()->GetInt("coins"), 5);
+  EXPECT_EQ(OpenReader()->GetInt("digging"), 4);
+  store->SetInt("after", 6);
+  store->Tick(0.5);
+  EXPECT_FALSE(OpenReader()->HasKey("after")) << "the request was spent";
 }
 
 TEST_F(PreferencesFile, DeleteKeyAndDeleteAllArePersisted) {
