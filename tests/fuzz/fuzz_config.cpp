@@ -1,16 +1,22 @@
-// libFuzzer target for the configuration reader: the bytes are read as the file of every configuration
-// class the game has (Configs/<Class>.json), beside the rest of the shipped configuration. Each read must
-// end in the asset, its values checked, or in a fatal error naming the file; never a crash, a hang or a leak.
+// libFuzzer target for the configuration reader: the bytes are a configuration asset, Configs/<Class>.json,
+// read by the configuration store into a class with a field of every kind an asset uses (numbers, text,
+// flags, enums, nested records, lists of them, an interface chosen by "type"), with a value check that
+// clamps and refuses as the game's do. A read ends in the asset or in a fatal error naming the file; never
+// a crash, a hang or a leak.
 //
 // Built and run by `make fuzz` (VL_FUZZ=ON with clang; tests/fuzz/CMakeLists.txt), seeded from the shipped
-// data/Configs/*.json.
+// data/Configs/*.json. (The game's own configuration classes live in libraries whose coroutines the
+// fuzzer's instrumentation cannot build; these stand in for them.)
 #include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
@@ -18,55 +24,98 @@
 #include "engine/core/data_node.h"
 #include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
-#include "game/ground/object_config.h"
-
-#ifndef VL_SOURCE_DATA
-#error "the target needs the path of the shipped data folder"
-#endif
+#include "engine/core/registry.h"
 
 namespace {
 
-struct Setup {
-  std::filesystem::path root;        // a copy of the shipped configuration, in memory where possible
-  std::vector<std::string> classes;  // every configuration class: the stems of Configs/*.json
+enum class Grade { Soft, Hard };
+struct Price {
+  virtual ~Price() = default;
+};
+struct CoinPrice : Price {
+  std::string Currency;
+  int Count = 0;
+};
+struct Level {
+  float DefaultValue = 0.0f;
+  float Increment = 0.0f;
+};
+struct Item {
+  std::string Name;
+  std::vector<Level> Levels;
+  std::unique_ptr<Price> Price;
+};
+struct FuzzConfig {
+  virtual ~FuzzConfig() = default;
+};
+struct TuningConfig : FuzzConfig {
+  int TargetFrameRate = 60;
+  float Delay = 3.0f;
+  bool Enabled = true;
+  std::string Title;
+  Grade Grade = Grade::Soft;
+  Level Speed;
+  std::vector<Item> Items;
+  std::vector<std::string> Names;
+  std::vector<int> Counts;
 };
 
-const Setup& Prepare() {
-  static const Setup setup = [] {
-    Setup s;
-    char pattern[] = "/dev/shm/vl-fuzz-config-XXXXXX";
-    char fallback[] = "/tmp/vl-fuzz-config-XXXXXX";
-    s.root = mkdtemp(pattern) ? pattern : mkdtemp(fallback) ? fallback : "/tmp";
-    const std::filesystem::path configs = std::filesystem::path(VL_SOURCE_DATA) / "Configs";
-    std::filesystem::copy(configs, s.root / "Configs", std::filesystem::copy_options::recursive);
-    for (const auto& entry : std::filesystem::directory_iterator(configs))
-      if (entry.path().extension() == ".json") s.classes.push_back(entry.path().stem().string());
-    vl::SetLogEchoToStderr(false);
-    vl::AssetDatabase::Global().SetRoot(s.root);
-    game::ObjectConfig::InstallInto(vl::ConfigStore::Global());
-    return s;
-  }();
-  return setup;
+VL_REGISTER(FuzzConfigTypes) {
+  vl::RegisterEnum<Grade>("Grade", {{"Soft", Grade::Soft}, {"Hard", Grade::Hard}});
+  vl::Record<Price>("Price");
+  vl::Record<CoinPrice>("CoinPrice")
+      .Implements<Price>()
+      .Field("Currency", &CoinPrice::Currency)
+      .Field("Count", &CoinPrice::Count);
+  vl::Record<Level>("Level")
+      .Field("DefaultValue", &Level::DefaultValue)
+      .Field("Increment", &Level::Increment);
+  vl::Record<Item>("Item")
+      .Field("Name", &Item::Name)
+      .Field("Levels", &Item::Levels)
+      .Field("Price", &Item::Price);
+  vl::Record<FuzzConfig>("FuzzConfig");
+  vl::Record<TuningConfig>("TuningConfig")
+      .Base<FuzzConfig>()
+      .Field("TargetFrameRate", &TuningConfig::TargetFrameRate)
+      .Field("Delay", &TuningConfig::Delay)
+      .Field("Enabled", &TuningConfig::Enabled)
+      .Field("Title", &TuningConfig::Title)
+      .Field("Grade", &TuningConfig::Grade)
+      .Field("Speed", &TuningConfig::Speed)
+      .Field("Items", &TuningConfig::Items)
+      .Field("Names", &TuningConfig::Names)
+      .Field("Counts", &TuningConfig::Counts);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Setup& setup = Prepare();
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (const std::string& name : setup.classes) {
-    const std::filesystem::path file = setup.root / vl::ConfigStore::AssetPathOf(name);
-    const std::filesystem::path original =
-        std::filesystem::path(VL_SOURCE_DATA) / vl::ConfigStore::AssetPathOf(name);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    vl::ConfigStore::Global().Clear();
-    try {
-      (void)vl::ConfigStore::Global().Load(name);
-    } catch (const vl::FatalError&) {
-    } catch (const vl::DataError&) {
-    }
-    std::filesystem::copy_file(original, file, std::filesystem::copy_options::overwrite_existing);
+  static const bool quiet = (vl::SetLogEchoToStderr(false), true);
+  (void)quiet;
+  static const std::filesystem::path root = [] {
+    char pattern[] = "/dev/shm/vl-fuzz-config-XXXXXX";
+    char fallback[] = "/tmp/vl-fuzz-config-XXXXXX";
+    std::filesystem::path dir = mkdtemp(pattern) ? pattern : mkdtemp(fallback) ? fallback : "/tmp";
+    std::filesystem::create_directories(dir / "Configs");
+    return dir;
+  }();
+  std::ofstream(root / "Configs" / "TuningConfig.json", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  vl::AssetDatabase database(root);
+  vl::ConfigStore store(database);
+  store.SetConfigBase(typeid(FuzzConfig));
+  store.SetWrongKindMessage([](const std::string& name) { return "no configuration " + name; });
+  store.SetCheck([](const vl::RecordInfo&, void* object, const std::string& file) {
+    auto* config = static_cast<TuningConfig*>(object);               // the most derived object
+    if (config->TargetFrameRate < 10) config->TargetFrameRate = 10;  // clamped, as the game's checks do
+    for (const Item& item : config->Items)
+      if (item.Levels.size() > 1000) throw vl::DataError(file, "Items", "too many levels");
+  });
+  try {
+    (void)store.Load("TuningConfig");
+  } catch (const vl::FatalError&) {
+  } catch (const vl::DataError&) {
   }
-  vl::ConfigStore::Global().Clear();
   return 0;
 }
