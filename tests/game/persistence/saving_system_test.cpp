@@ -115,7 +115,7 @@ class SavingSystemTest : public vl::testing::EngineFixture {
   int hideLoader = 0, levelPrepared = 0;
 };
 
-TEST_F(SavingSystemTest, AFreshInstallReportsALoadFailureAndRestoresNothing) {
+TEST_F(SavingSystemTest, AFreshInstallStartsFreshWithoutALoadFailureAndRestoresNothing) {
   ProbeSaver& probe = Entity("a", 1);
   PathRepeater::Repeated = false;
   saving->Load();
@@ -123,7 +123,8 @@ TEST_F(SavingSystemTest, AFreshInstallReportsALoadFailureAndRestoresNothing) {
   EXPECT_EQ(levelPrepared, 1);
   EXPECT_TRUE(PathRepeater::Repeated);
   EXPECT_EQ(probe.restores, 0);
-  EXPECT_EQ(saving->stats().loadFailures, 1);
+  EXPECT_EQ(saving->stats().fresh, 1);
+  EXPECT_EQ(saving->stats().loadFailures, 0) << "a missing snapshot is a fresh level, not a failure";
 }
 
 TEST_F(SavingSystemTest, NothingIsWrittenBeforeTheTutorialIsCompleted) {
@@ -277,6 +278,7 @@ TEST_F(SavingSystemTest, EachDamagedFileIsAFailureOnLoadAndIsKeptAsideUnderItsOw
     vl::LogCapture log;
     saving->Load();
     EXPECT_TRUE(log.Contains("Error on loading"));
+    EXPECT_EQ(saving->stats().fresh, 0) << "a damaged file is no fresh install";
     saving->Save();
     Flush();
     EXPECT_TRUE(log.ContainsSubstring("; kept as " + File().string() + ".damaged-"));
@@ -291,6 +293,7 @@ TEST_F(SavingSystemTest, EachDamagedFileIsAFailureOnLoadAndIsKeptAsideUnderItsOw
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"damaged again", "not a snapshot at all"}));
   EXPECT_EQ(hideLoader, 2);
+  EXPECT_EQ(saving->stats().loadFailures, 2);
 }
 
 TEST_F(SavingSystemTest, ClearDeletesOnlyTheSnapshotAndOurTemporaryFiles) {
