@@ -33,6 +33,7 @@
 #include "game/flow/levels_config.h"
 #include "game/flow/loader_canvas.h"
 #include "game/composition/run_trace.h"
+#include "game/economy/skins_manager.h"
 #include "game/flow/session_progress.h"
 #include "game/ground/config_check.h"
 #include "game/ground/configs.h"
@@ -59,6 +60,7 @@
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/upgrades/magnet_power_up.h"
+#include "game/upgrades/unlock_handler.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/zones/zone_report.h"
 
@@ -289,7 +291,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   const bool underWay = GameStateHandler::Instance && GameStateHandler::Instance->IsStarted;
   // A popup on screen stops the world under it (a daily reward, the settings): its frames are no play either.
   if (!playable_ || !underWay || settleFrames_ > 0 || (generator_ && generator_->building()) ||
-      Popup::LiveCount() > 0 ||
+      Popup::LiveCount() > 0 || BaseScreen::PendingOpens() > 0 ||
       (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeInHierarchy()))
     app.MarkFrameOutOfPlay();
   if (settleFrames_ > 0) --settleFrames_;
@@ -356,6 +358,8 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
   report.Set("tutorialState", TutorialState::Get());
+  report.Set("unlocksOpened", UnlockHandler::Instance().OpenedCount());
+  report.Set("skinSelected", SkinsManager::ShownSkin());
   vl::Report& pacing = report.Object("pacing");
   if (session_) session_->Write(report, pacing);
   // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
