@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -127,8 +128,51 @@ int PrintPreferences(const std::filesystem::path& dataDir) {
 constexpr const char* kSnapshotFile = "Saves/SaveData.sav";
 constexpr std::size_t kMaxSnapshotBytes = std::size_t{64} << 20;
 
+// A primitive another writer boxed: integers and times as numbers (ticks for times), a double as a number or
+// the names of its specials, a char as its code unit, a decimal as its text.
+nlohmann::ordered_json BoxedJson(const vl::nrbf::Boxed& b) {
+  using P = vl::nrbf::PrimitiveType;
+  switch (b.type) {
+    case P::Byte:
+      return static_cast<std::uint8_t>(b.bits);
+    case P::SByte:
+      return static_cast<std::int8_t>(b.bits);
+    case P::Int16:
+      return static_cast<std::int16_t>(b.bits);
+    case P::UInt16:
+    case P::Char:
+      return static_cast<std::uint16_t>(b.bits);
+    case P::UInt32:
+      return static_cast<std::uint32_t>(b.bits);
+    case P::Int64:
+    case P::TimeSpan:
+      return static_cast<std::int64_t>(b.bits);
+    case P::DateTime:
+      return static_cast<std::int64_t>(b.bits & 0x3FFFFFFFFFFFFFFFull);
+    case P::UInt64:
+      return b.bits;
+    case P::Double: {
+      double d = 0;
+      std::memcpy(&d, &b.bits, sizeof d);
+      if (std::isnan(d)) return "NaN";
+      if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+      return d;
+    }
+    case P::Decimal:
+      return b.text;
+    default:
+      return nullptr;
+  }
+}
+
 nlohmann::ordered_json SnapshotJson(const vl::nrbf::Value& v) {
   if (v.IsNull()) return nullptr;
+  if (const auto* boxed = v.As<vl::nrbf::Boxed>()) return BoxedJson(*boxed);
+  if (const auto* array = v.As<vl::nrbf::Array>()) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const vl::nrbf::Value& item : array->items) out.push_back(SnapshotJson(item));
+    return out;
+  }
   if (const bool* b = v.As<bool>()) return *b;
   if (const std::int32_t* i = v.As<std::int32_t>()) return *i;
   if (const float* f = v.As<float>()) return FloatJson(*f);

@@ -13,12 +13,12 @@
 #include "engine/app/fatal_panel.h"
 #include "engine/app/imgui_layer.h"
 #include "engine/app/window_prefs.h"
-#include "engine/assets/fatal_error.h"
 #include "engine/assets/template_cache.h"
 #include "engine/assets/template_loader.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/alloc_counter.h"
 #include "engine/core/data_node.h"
+#include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
 #include "engine/core/random_source.h"
 #include "engine/core/scene.h"
@@ -59,6 +59,19 @@ uint64_t FreshSeed() {
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// Whether the data folder holds anything of a player's besides the preferences store and the lock: a saved
+// snapshot, the service logs. An empty store file there is then a store that lost its content.
+bool HoldsOtherSaves(const std::filesystem::path& folder, const std::string& lockName) {
+  const std::string store(PreferencesStore::kFileName);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name == lockName || name.starts_with(store)) continue;
+    return true;
+  }
+  return false;
+}
 
 bool VideoDriverAskedFor(std::string_view driver) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -115,11 +128,16 @@ bool Application::Start(std::string& error) {
   if (!folder.ok()) return fail(fmt::format("data folder: {}", folder.error));
   dataFolder_ = std::make_unique<DataFolder>(*folder.folder);
   DataFolderLock::Result lock = DataFolderLock::Acquire(dataFolder_->path(), info_.folderName + ".lock");
-  if (lock.status == DataFolderLock::Status::InUse) return fail(lock.error);
+  if (lock.status == DataFolderLock::Status::InUse || lock.status == DataFolderLock::Status::Refused)
+    return fail(lock.error);
   if (lock.status == DataFolderLock::Status::Unlocked) LogWarning(lock.error);
   folderLock_ = std::move(lock.lock);
   const std::filesystem::path prefsFile = dataFolder_->File(PreferencesStore::kFileName);
-  PreferencesOpenResult prefs = PreferencesStore::Open(prefsFile);
+  PreferencesOpenResult prefs =
+      PreferencesStore::Open(prefsFile, PreferencesStore::OpenMode::ReadWrite,
+                             HoldsOtherSaves(dataFolder_->path(), info_.folderName + ".lock")
+                                 ? PreferencesStore::EmptyFile::IsDamaged
+                                 : PreferencesStore::EmptyFile::IsNew);
   if (prefs.ok()) {
     preferences_ = std::move(prefs.store);
   } else {

@@ -1,6 +1,6 @@
 #include "engine/assets/config_store.h"
 
-#include "engine/assets/fatal_error.h"
+#include "engine/core/fatal_error.h"
 #include "engine/core/data_node.h"
 
 namespace vl {

@@ -5,11 +5,13 @@
 // one library record, Dictionary and List internals), so a standard reader reads our files and the bytes of
 // a graph built the same way on both sides are equal.
 //
-// The decoder is strict in the manner of the safe modern readers of this format: it builds only the known
-// library types and the schema's classes, checks every member list against the expected one, bounds counts,
-// lengths and nesting, allocates nothing from a declared size before the bytes are there, and decodes each
-// object once (a second reference to the same object is an error, except for strings, the shared comparer and
-// shared empty arrays). Damaged input is an error value, never a crash.
+// The decoder reads every layout the standard writer makes for such graphs and stays strict in the manner of
+// the safe modern readers of this format: it builds only the known library types, enums (as their values)
+// and the schema's classes (found by name, with or without a namespace, from any library), checks every
+// member list against the expected one, bounds counts, lengths, nesting and the values built in all (an
+// object shared by several referrers is built for each, a cycle is refused), and allocates nothing from a
+// declared size before the bytes are there. Damaged input is an error value, never a crash; a refusal names
+// the byte, the record kind and the type.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,6 +60,7 @@ struct DecodeLimits {
   std::size_t maxStringBytes = 1u << 20;  // one string
   std::size_t maxTotalStringBytes = 64u
                                     << 20;  // strings materialised in all (shared strings count each time)
+  std::size_t maxValues = 1u << 23;         // values built in all (a shared object counts each time)
 };
 
 struct DecodeResult {

@@ -1,8 +1,16 @@
 // Two passes. The first reads the records in file order into flat tables, checking each record's kind, its
 // metadata against the known types and every length against the bytes that remain; member values that name
 // other objects stay as ids, since the formatter writes referenced objects after their referrers. The second
-// builds the value tree from the root, taking each object at most once, so a graph of shared or cyclic
-// references cannot multiply the work or loop.
+// builds the value tree from the root. An object referenced from several places (the standard writer shares
+// one instance wherever the game's graph did) is built at each place; every value built counts against a
+// budget, so a chain of sharings cannot multiply the work, and an object met again while it is still being
+// built (a cycle) is refused instead of followed.
+//
+// What a member slot holds is decided by its declared type alone: a primitive type means raw bytes of that
+// primitive, anything else (string, object, a class named by the writer, an array) a value record. The
+// standard writer declares a member by the class it found in the first object of a type (a map where the
+// game declares object) and later records reuse that metadata whatever they hold, so the kind of a value is
+// checked where it is used, not where it is declared.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -15,41 +23,58 @@ namespace {
 
 using namespace detail;
 
-constexpr std::size_t kMaxNameBytes = 4096;  // type, member and library names
+constexpr std::size_t kMaxNameBytes = 4096;   // type, member and library names
+constexpr std::size_t kMaxDecimalBytes = 64;  // the text of a Decimal ("-79228162514264337593543950335")
 
-enum class Known : std::uint8_t { Dictionary, EmptyDictionary, Comparer, Pair, List, Class };
-
-// How a member value is stored in the stream.
-enum class Slot : std::uint8_t { Bool, Int32, Float, Value, ObjectValue };
+enum class Known : std::uint8_t { Dictionary, EmptyDictionary, Comparer, Pair, List, Class, Enum };
 
 struct Meta {
   Known known;
   const ClassShape* shape = nullptr;  // List: the element class; Class: the class
-  std::vector<Slot> slots;
-  std::string name;  // for messages
+  std::vector<std::uint8_t> slots;    // per member: the primitive type read raw, or 0 for a value record
+  std::string name;                   // for messages
 };
 
 struct Raw {
-  enum Kind : std::uint8_t { Null, NullRun, Bool, Int32, Float, Ref, Rec } kind = Null;
-  union {
-    bool b;
-    std::int32_t i;
-    float f;
-    std::uint32_t n;  // NullRun: count; Rec: record index
-  };
-  Raw() : i(0) {}
+  enum Kind : std::uint8_t { Null, NullRun, Prim, Text, Ref, Rec } kind = Null;
+  std::uint8_t type = 0;   // Prim, Text: the primitive type
+  std::uint32_t n = 0;     // NullRun: count; Rec: record index; Text: size
+  std::uint64_t bits = 0;  // Prim: the value's bits (Char: its UTF-16 code unit); Ref: the id; Text: offset
 };
 
 struct Rec {
   enum Kind : std::uint8_t { Class, Array, String } kind = Class;
-  bool used = false;
+  enum State : std::uint8_t { Unbuilt, Building, Built } state = Unbuilt;
   std::int32_t id = 0;
-  std::uint32_t meta = 0;              // Class: index of its metadata
-  Known element = Known::Class;        // Array: Pair or Class
-  const ClassShape* shape = nullptr;   // Array of a class: the class
+  std::uint32_t meta = 0;                                               // Class: index of its metadata
+  enum Items : std::uint8_t { Pairs, Records, Values } items = Values;  // Array: what it holds
+  Array::Of of = Array::Of::Object;                                     // Array of values: what its items are
+  std::uint8_t primitive = 0;                                           // Array of primitives: their type
+  const ClassShape* shape = nullptr;                                    // Array of a class: the class
   std::uint32_t first = 0, count = 0;  // Class: range in values_; Array: range in items_; String: bytes
   std::int32_t length = 0;             // Array: declared length
 };
+
+const char* RecordName(std::uint8_t b) {
+  switch (b) {
+    case kClassWithId:
+      return "ClassWithId";
+    case kSystemClassWithMembersAndTypes:
+      return "SystemClassWithMembersAndTypes";
+    case kClassWithMembersAndTypes:
+      return "ClassWithMembersAndTypes";
+    case kBinaryArray:
+      return "BinaryArray";
+    case kArraySinglePrimitive:
+      return "ArraySinglePrimitive";
+    case kArraySingleObject:
+      return "ArraySingleObject";
+    case kArraySingleString:
+      return "ArraySingleString";
+    default:
+      return "a record";
+  }
+}
 
 class Reader {
  public:
@@ -96,13 +121,14 @@ class Reader {
     b = bytes_[pos_++];
     return true;
   }
-  bool Int(std::int32_t& v) {
-    if (!Need(4)) return false;
-    std::memcpy(&v, bytes_.data() + pos_, 4);
-    pos_ += 4;
+  bool Bits(std::size_t size, std::uint64_t& v) {
+    if (!Need(size)) return false;
+    v = 0;
+    std::memcpy(&v, bytes_.data() + pos_, size);  // little-endian, as the machines the game runs on
+    pos_ += size;
     return true;
   }
-  bool Float(float& v) {
+  bool Int(std::int32_t& v) {
     if (!Need(4)) return false;
     std::memcpy(&v, bytes_.data() + pos_, 4);
     pos_ += 4;
@@ -129,6 +155,50 @@ class Reader {
     std::size_t offset = 0, size = 0;
     if (!TextRange(maxBytes, offset, size)) return false;
     out = std::string_view(reinterpret_cast<const char*>(bytes_.data()) + offset, size);
+    return true;
+  }
+  // One raw primitive of the given type.
+  bool Primitive(std::uint8_t type, Raw& out) {
+    out.kind = Raw::Prim;
+    out.type = type;
+    switch (type) {
+      case kBoolean: {
+        std::uint8_t b = 0;
+        if (!Byte(b)) return false;
+        if (b > 1) return Fail("a boolean holds " + std::to_string(b));
+        out.bits = b;
+        return true;
+      }
+      case kChar:  // one UTF-16 code unit, written as its UTF-8 bytes
+        return Char(out.bits);
+      case kDecimal: {
+        std::size_t offset = 0, size = 0;
+        if (!TextRange(kMaxDecimalBytes, offset, size)) return false;
+        out.kind = Raw::Text;
+        out.bits = offset;
+        out.n = static_cast<std::uint32_t>(size);
+        return true;
+      }
+      default: {
+        const std::size_t size = PrimitiveSize(type);
+        if (size == 0) return Fail("primitive type " + std::to_string(type) + " is not defined");
+        return Bits(size, out.bits);
+      }
+    }
+  }
+  bool Char(std::uint64_t& code) {
+    std::uint8_t lead = 0;
+    if (!Byte(lead)) return false;
+    const int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : -1;
+    if (more < 0) return Fail("a char is not one UTF-8 character of the basic plane");
+    std::uint32_t c = more == 0 ? lead : more == 1 ? lead & 0x1F : lead & 0x0F;
+    for (int i = 0; i < more; ++i) {
+      std::uint8_t b = 0;
+      if (!Byte(b)) return false;
+      if ((b & 0xC0) != 0x80) return Fail("a char is not one UTF-8 character of the basic plane");
+      c = (c << 6) | (b & 0x3F);
+    }
+    code = c;
     return true;
   }
 
@@ -179,7 +249,10 @@ class Reader {
           break;
         }
         case kBinaryArray:
-          if (!Array()) return false;
+        case kArraySinglePrimitive:
+        case kArraySingleObject:
+        case kArraySingleString:
+          if (!ArrayRecord(b)) return false;
           break;
         case kBinaryObjectString: {
           std::uint32_t rec = 0;
@@ -198,6 +271,11 @@ class Reader {
     s += hex[b >> 4];
     s += hex[b & 15];
     return s;
+  }
+  // "record 0x05 (ClassWithMembersAndTypes) of type 'Gadget'": what a refusal names.
+  static std::string RecordText(std::uint8_t b, std::string_view type) {
+    return KindText(b).replace(0, 11, "record") + " (" + RecordName(b) + ") of type '" + std::string(type) +
+           "'";
   }
 
   bool Library() {
@@ -270,38 +348,15 @@ class Reader {
     values_.resize(values_.size() + r.count);
     for (std::uint32_t i = 0; i < r.count; ++i) {
       Raw value;
-      if (!Member(metas_[meta].slots[i], depth, value)) return false;
+      const std::uint8_t slot = metas_[meta].slots[i];
+      if (!(slot ? Primitive(slot, value) : ValueRecord(depth, false, value))) return false;
       values_[r.first + i] = value;
     }
     return true;
   }
 
-  bool Member(Slot slot, std::size_t depth, Raw& out) {
-    switch (slot) {
-      case Slot::Bool: {
-        std::uint8_t b = 0;
-        if (!Byte(b)) return false;
-        if (b > 1) return Fail("a boolean holds " + std::to_string(b));
-        out.kind = Raw::Bool;
-        out.b = b != 0;
-        return true;
-      }
-      case Slot::Int32:
-        out.kind = Raw::Int32;
-        return Int(out.i);
-      case Slot::Float:
-        out.kind = Raw::Float;
-        return Float(out.f);
-      case Slot::Value:
-        return ValueRecord(depth, false, false, out);
-      case Slot::ObjectValue:
-        return ValueRecord(depth, false, true, out);
-    }
-    return false;
-  }
-
   // A value record at a member or array slot.
-  bool ValueRecord(std::size_t depth, bool inArray, bool boxedPrimitives, Raw& out) {
+  bool ValueRecord(std::size_t depth, bool inArray, Raw& out) {
     for (;;) {
       const std::size_t recordAt = pos_;
       std::uint8_t b = 0;
@@ -313,9 +368,13 @@ class Reader {
         case kBinaryObjectString:
           out.kind = Raw::Rec;
           return String(out.n);
-        case kMemberReference:
+        case kMemberReference: {
+          std::int32_t id = 0;
+          if (!Int(id)) return false;
           out.kind = Raw::Ref;
-          return Int(out.i);
+          out.bits = static_cast<std::uint32_t>(id);
+          return true;
+        }
         case kObjectNull:
           out.kind = Raw::Null;
           return true;
@@ -336,13 +395,9 @@ class Reader {
           return true;
         }
         case kMemberPrimitiveTyped: {
-          if (!boxedPrimitives) break;
           std::uint8_t type = 0;
           if (!Byte(type)) return false;
-          if (type == kBoolean) return Member(Slot::Bool, depth, out);
-          if (type == kInt32) return Member(Slot::Int32, depth, out);
-          if (type == kSingle) return Member(Slot::Float, depth, out);
-          return Fail("boxed primitive type " + std::to_string(type) + " is not supported");
+          return Primitive(type, out);
         }
         case kClassWithId:
         case kSystemClassWithMembersAndTypes:
@@ -379,13 +434,15 @@ class Reader {
     for (MemberType& type : types) {
       switch (type.code) {
         case kTypePrimitive:
-        case 7:  // PrimitiveArray
+        case kTypePrimitiveArray:
           if (!Byte(type.primitive)) return false;
+          if (PrimitiveSize(type.primitive) == 0)
+            return Fail("primitive type " + std::to_string(type.primitive) + " is not defined");
           break;
         case kTypeString:
         case kTypeObject:
-        case 5:  // ObjectArray
-        case 6:  // StringArray
+        case kTypeObjectArray:
+        case kTypeStringArray:
           break;
         case kTypeSystemClass:
           if (!Text(type.className)) return false;
@@ -404,8 +461,13 @@ class Reader {
   static bool IsPrimitive(const MemberType& t, std::uint8_t p) {
     return t.code == kTypePrimitive && t.primitive == p;
   }
-  static bool IsSystem(const MemberType& t, std::string_view name) {
-    return t.code == kTypeSystemClass && t.className == name;
+  static std::uint8_t SlotOf(const MemberType& t) { return t.code == kTypePrimitive ? t.primitive : 0; }
+
+  // A class of the schema by the name the file gives it: as it is, or without its namespace.
+  const ClassShape* FindShape(std::string_view name) const {
+    if (const ClassShape* shape = schema_.Find(name)) return shape;
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? nullptr : schema_.Find(name.substr(dot + 1));
   }
 
   // The element class of "System.Collections.Generic.List`1[[T, assembly]]", or null.
@@ -415,7 +477,7 @@ class Reader {
         name.substr(kListPrefix.size(), name.size() - kListPrefix.size() - kListSuffix.size());
     const std::size_t comma = inner.find(',');
     if (comma == std::string_view::npos) return nullptr;
-    return schema_.Find(inner.substr(0, comma));
+    return FindShape(inner.substr(0, comma));
   }
 
   bool Metadata(std::uint8_t kind, std::uint32_t& index) {
@@ -425,8 +487,13 @@ class Reader {
     std::vector<std::string_view> names;
     std::vector<MemberType> types;
     if (!MemberTypes(count, names, types)) return false;
+    if (kind == kClassWithMembersAndTypes) {
+      std::int32_t library = 0;
+      if (!Int(library) || !KnownLibrary(library)) return false;
+    }
     Meta meta;
     meta.name = std::string(name);
+    for (const MemberType& t : types) meta.slots.push_back(SlotOf(t));
     const auto namesAre = [&](std::initializer_list<std::string_view> expected) {
       if (names.size() != expected.size()) return false;
       std::size_t i = 0;
@@ -435,144 +502,148 @@ class Reader {
       }
       return true;
     };
-    const auto mismatch = [&] { return Fail("type '" + std::string(name) + "' has unexpected members"); };
-    if (kind == kSystemClassWithMembersAndTypes) {
-      if (name == kDictionaryName) {
-        const bool full = namesAre({"Version", "Comparer", "HashSize", "KeyValuePairs"});
-        if (!full && !namesAre({"Version", "Comparer", "HashSize"})) return mismatch();
-        if (!IsPrimitive(types[0], kInt32) || !IsSystem(types[1], kComparerName) ||
-            !IsPrimitive(types[2], kInt32) || (full && !IsSystem(types[3], kPairArrayName))) {
-          return mismatch();
-        }
-        meta.known = full ? Known::Dictionary : Known::EmptyDictionary;
-        meta.slots = {Slot::Int32, Slot::Value, Slot::Int32};
-        if (full) meta.slots.push_back(Slot::Value);
-      } else if (name == kComparerName) {
-        if (count != 0) return mismatch();
-        meta.known = Known::Comparer;
-      } else if (name == kPairName) {
-        if (!namesAre({"key", "value"}) || types[0].code != kTypeString || types[1].code != kTypeObject) {
-          return mismatch();
-        }
-        meta.known = Known::Pair;
-        meta.slots = {Slot::Value, Slot::ObjectValue};
-      } else if (const ClassShape* element = ListElement(name)) {
-        if (!namesAre({"_items", "_size", "_version"}) || types[0].code != kTypeClass ||
-            types[0].className != element->name + "[]" || !IsPrimitive(types[1], kInt32) ||
-            !IsPrimitive(types[2], kInt32)) {
-          return mismatch();
-        }
-        meta.known = Known::List;
-        meta.shape = element;
-        meta.slots = {Slot::Value, Slot::Int32, Slot::Int32};
-      } else {
-        return Fail("type '" + std::string(name) + "' is not one the game reads");
+    const auto mismatch = [&] { return Fail(RecordText(kind, name) + " has unexpected members"); };
+    if (names.size() == 1 && names[0] == "value__" && types[0].code == kTypePrimitive) {
+      meta.known = Known::Enum;  // an enum of any type: its underlying value
+    } else if (name == kDictionaryName) {
+      const bool full = namesAre({"Version", "Comparer", "HashSize", "KeyValuePairs"});
+      if (!full && !namesAre({"Version", "Comparer", "HashSize"})) return mismatch();
+      if (!IsPrimitive(types[0], kInt32) || SlotOf(types[1]) || !IsPrimitive(types[2], kInt32) ||
+          (full && SlotOf(types[3]))) {
+        return mismatch();
       }
-    } else {
-      std::int32_t library = 0;
-      if (!Int(library) || !KnownLibrary(library)) return false;
-      const ClassShape* shape = schema_.Find(name);
-      if (!shape) return Fail("class '" + std::string(name) + "' is not one the game reads");
+      meta.known = full ? Known::Dictionary : Known::EmptyDictionary;
+    } else if (name == kComparerName) {
+      if (count != 0) return mismatch();
+      meta.known = Known::Comparer;
+    } else if (name == kPairName) {
+      if (!namesAre({"key", "value"}) || SlotOf(types[0])) return mismatch();
+      meta.known = Known::Pair;
+    } else if (const ClassShape* element = ListElement(name)) {
+      if (!namesAre({"_items", "_size", "_version"}) || SlotOf(types[0]) || !IsPrimitive(types[1], kInt32) ||
+          !IsPrimitive(types[2], kInt32)) {
+        return mismatch();
+      }
+      meta.known = Known::List;
+      meta.shape = element;
+    } else if (const ClassShape* shape = FindShape(name)) {
       if (names.size() != shape->fields.size()) return mismatch();
       for (std::size_t i = 0; i < names.size(); ++i) {
-        const Field& field = shape->fields[i];
+        const FieldKind field = shape->fields[i].type.kind;
         const MemberType& t = types[i];
-        bool fits = names[i] == field.name;
-        Slot slot = Slot::Value;
-        switch (field.type.kind) {
-          case FieldKind::Bool:
-            fits = fits && IsPrimitive(t, kBoolean);
-            slot = Slot::Bool;
-            break;
-          case FieldKind::Int32:
-            fits = fits && IsPrimitive(t, kInt32);
-            slot = Slot::Int32;
-            break;
-          case FieldKind::Float:
-            fits = fits && IsPrimitive(t, kSingle);
-            slot = Slot::Float;
-            break;
-          case FieldKind::String:
-            fits = fits && t.code == kTypeString;
-            break;
-          case FieldKind::Object:
-            fits = fits && t.code == kTypeObject;
-            slot = Slot::ObjectValue;
-            break;
-          case FieldKind::Class:
-            fits = fits && t.code == kTypeClass && t.className == field.type.shape->name;
-            break;
-          case FieldKind::List:
-            fits = fits && t.code == kTypeSystemClass && ListElement(t.className) == field.type.shape;
-            break;
-          case FieldKind::Dictionary:
-            fits = fits && IsSystem(t, kDictionaryName);
-            break;
-        }
+        bool fits = names[i] == shape->fields[i].name;
+        if (field == FieldKind::Bool)
+          fits = fits && IsPrimitive(t, kBoolean);
+        else if (field == FieldKind::Float)
+          fits = fits && IsPrimitive(t, kSingle);
+        else if (field == FieldKind::Int32)
+          fits = fits && (IsPrimitive(t, kInt32) || !SlotOf(t));  // or an enum of Int32, checked as read
+        else
+          fits = fits && !SlotOf(t);
         if (!fits)
-          return Fail("member '" + std::string(names[i]) + "' of class '" + shape->name +
-                      "' is not the expected one");
-        meta.slots.push_back(slot);
+          return Fail("member '" + std::string(names[i]) + "' of " + RecordText(kind, name) +
+                      " is not the expected one");
       }
       meta.known = Known::Class;
       meta.shape = shape;
+    } else if (name.find("Comparer") != std::string_view::npos) {
+      return Fail(RecordText(kind, name) + ": a comparer other than the default one of strings");
+    } else {
+      return Fail(RecordText(kind, name) + " is not one the game reads");
     }
     index = static_cast<std::uint32_t>(metas_.size());
     metas_.push_back(std::move(meta));
     return true;
   }
 
-  bool Array() {
-    std::int32_t id = 0, rank = 0, length = 0;
-    std::uint8_t arrayType = 0, elementCode = 0;
-    if (!Int(id) || !Byte(arrayType) || !Int(rank)) return false;
-    if (arrayType != 0 || rank != 1) return Fail("only single-dimensional arrays are read");
-    if (!Int(length)) return false;
-    if (length < 0 || static_cast<std::size_t>(length) > limits_.maxArrayLength) {
-      return Fail("an array of length " + std::to_string(length));
-    }
-    if (!Byte(elementCode)) return false;
+  bool ArrayRecord(std::uint8_t kind) {
+    std::int32_t id = 0, length = 0;
+    if (!Int(id)) return false;
     Rec r;
     r.kind = Rec::Array;
     r.id = id;
-    r.length = length;
     std::string_view name;
-    if (elementCode == kTypeSystemClass) {
-      if (!Text(name)) return false;
-      if (name != kPairName) return Fail("an array of '" + std::string(name) + "' is not read");
-      r.element = Known::Pair;
-    } else if (elementCode == kTypeClass) {
-      std::int32_t library = 0;
-      if (!Text(name) || !Int(library) || !KnownLibrary(library)) return false;
-      r.shape = schema_.Find(name);
-      if (!r.shape) return Fail("an array of '" + std::string(name) + "' is not read");
-      r.element = Known::Class;
+    std::uint8_t elementCode = kTypeObject;
+    if (kind == kBinaryArray) {
+      std::int32_t rank = 0;
+      std::uint8_t arrayType = 0;
+      if (!Byte(arrayType) || !Int(rank)) return false;
+      if (arrayType != 0 || rank != 1) return Fail("only single-dimensional arrays are read");
+      if (!Int(length) || !Byte(elementCode)) return false;
     } else {
-      return Fail("an array of element type code " + std::to_string(elementCode) + " is not read");
+      if (!Int(length)) return false;
+      elementCode = kind == kArraySinglePrimitive ? kTypePrimitive
+                    : kind == kArraySingleString  ? kTypeString
+                                                  : kTypeObject;
+    }
+    if (length < 0 || static_cast<std::size_t>(length) > limits_.maxArrayLength) {
+      return Fail("an array of length " + std::to_string(length));
+    }
+    switch (elementCode) {
+      case kTypeSystemClass:
+        if (!Text(name)) return false;
+        if (name != kPairName) return Fail("an array of '" + std::string(name) + "' is not read");
+        r.items = Rec::Pairs;
+        break;
+      case kTypeClass: {
+        std::int32_t library = 0;
+        if (!Text(name) || !Int(library) || !KnownLibrary(library)) return false;
+        r.shape = FindShape(name);
+        if (!r.shape) return Fail(RecordText(kind, std::string(name) + "[]") + " is not one the game reads");
+        r.items = Rec::Records;
+        break;
+      }
+      case kTypePrimitive:
+        if (!Byte(r.primitive)) return false;
+        if (PrimitiveSize(r.primitive) == 0)
+          return Fail("an array of primitive type " + std::to_string(r.primitive) + " is not read");
+        // Every item takes a byte at least: a length beyond the bytes left is a lie, refused before any
+        // room is made for it.
+        if (std::uint64_t(length) * PrimitiveSize(r.primitive) > bytes_.size() - pos_)
+          return Fail("an array of length " + std::to_string(length) + " is longer than the file");
+        r.of = nrbf::Array::Of::Primitive;
+        break;
+      case kTypeString:
+        r.of = nrbf::Array::Of::String;
+        break;
+      case kTypeObject:
+        r.of = nrbf::Array::Of::Object;
+        break;
+      default:
+        return Fail("an array of element type code " + std::to_string(elementCode) + " is not read");
     }
     const std::uint32_t rec = static_cast<std::uint32_t>(recs_.size());
     if (!NewId(id, rec)) return false;
+    r.length = length;
     r.first = static_cast<std::uint32_t>(items_.size());
     recs_.push_back(r);
-    // Elements come one record at a time; runs of nulls stay runs.
-    std::int64_t filled = 0;
-    while (filled < length) {
-      Raw item;
-      if (!ValueRecord(0, true, false, item)) return false;
-      if (item.kind == Raw::NullRun) {
-        if (item.n == 0 || item.n > length - filled) return Fail("a run of nulls overflows its array");
-        filled += item.n;
-      } else {
-        filled += 1;
+    if (r.items == Rec::Values && r.of == nrbf::Array::Of::Primitive) {
+      for (std::int32_t i = 0; i < length; ++i) {
+        Raw item;
+        if (!Primitive(r.primitive, item)) return false;
+        items_.push_back(item);
       }
-      items_.push_back(item);
+    } else {
+      // Elements come one record at a time; runs of nulls stay runs.
+      std::int64_t filled = 0;
+      while (filled < length) {
+        Raw item;
+        if (!ValueRecord(0, true, item)) return false;
+        if (item.kind == Raw::NullRun) {
+          if (item.n == 0 || item.n > length - filled) return Fail("a run of nulls overflows its array");
+          filled += item.n;
+        } else {
+          filled += 1;
+        }
+        items_.push_back(item);
+      }
     }
     recs_[rec].count = static_cast<std::uint32_t>(items_.size()) - recs_[rec].first;
     return true;
   }
 
   // ================================================================ second pass: the value tree
-  enum class ExpectKind : std::uint8_t { Any, String, Dictionary, List, Class };
+  enum class ExpectKind : std::uint8_t { Any, String, Dictionary, List, Class, Int32 };
   struct Expect {
     ExpectKind kind;
     const ClassShape* shape;  // List, Class
@@ -582,51 +653,70 @@ class Reader {
     if (error_.empty()) error_ = "object " + std::to_string(r.id) + ": " + message;
     return false;
   }
+  bool Wrong(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+    return false;
+  }
 
   bool Target(const Raw& raw, std::uint32_t& index) {
     if (raw.kind == Raw::Rec) {
       index = raw.n;
       return true;
     }
-    index = FindId(raw.i);
-    if (index == kNoRecord) {
-      if (error_.empty()) error_ = "a reference to the missing object " + std::to_string(raw.i);
-      return false;
-    }
+    const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.bits));
+    index = FindId(id);
+    if (index == kNoRecord) return Wrong("a reference to the missing object " + std::to_string(id));
     return true;
   }
 
-  bool Take(Rec& r) {
-    if (r.used) return Wrong(r, "referenced more than once");
-    r.used = true;
+  // A primitive as the value model holds it: its own kind where the model has one, else kept boxed.
+  nrbf::Value PrimitiveValue(const Raw& raw) const {
+    if (raw.kind == Raw::Text)
+      return nrbf::Value(Boxed{PrimitiveType::Decimal, 0,
+                               std::string(reinterpret_cast<const char*>(bytes_.data()) + raw.bits, raw.n)});
+    switch (raw.type) {
+      case kBoolean:
+        return nrbf::Value(raw.bits != 0);
+      case kInt32:
+        return nrbf::Value(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.bits)));
+      case kSingle: {
+        float f = 0;
+        const auto bits = static_cast<std::uint32_t>(raw.bits);
+        std::memcpy(&f, &bits, 4);
+        return nrbf::Value(f);
+      }
+      default:
+        return nrbf::Value(Boxed{static_cast<PrimitiveType>(raw.type), raw.bits, {}});
+    }
+  }
+
+  // Counts one more value built: the bound on what shared objects can make a small file grow into.
+  bool Spend(const Rec& r) {
+    if (++built_ > limits_.maxValues) return Wrong(r, "the graph holds more values than allowed");
     return true;
   }
 
   bool Resolve(const Raw& raw, Expect expect, std::size_t depth, nrbf::Value& out) {
     switch (raw.kind) {
       case Raw::Null:
-        if (expect.kind == ExpectKind::Class && expect.shape->valueType) {
-          if (error_.empty()) error_ = "a null where a " + expect.shape->name + " belongs";
-          return false;
+        if (expect.kind == ExpectKind::Int32 ||
+            (expect.kind == ExpectKind::Class && expect.shape->valueType)) {
+          return Wrong(std::string("a null where a ") +
+                       (expect.kind == ExpectKind::Int32 ? "number" : expect.shape->name.c_str()) +
+                       " belongs");
         }
         out = nrbf::Value();
         return true;
       case Raw::NullRun:
-        if (error_.empty()) error_ = "a run of nulls outside an array";
-        return false;
-      case Raw::Bool:
-      case Raw::Int32:
-      case Raw::Float:
-        if (expect.kind != ExpectKind::Any) {
-          if (error_.empty()) error_ = "a boxed primitive where an object belongs";
-          return false;
+        return Wrong("a run of nulls outside an array");
+      case Raw::Prim:
+      case Raw::Text:
+        if (expect.kind == ExpectKind::Int32 && raw.kind == Raw::Prim && raw.type == kInt32) {
+          out = PrimitiveValue(raw);
+          return true;
         }
-        if (raw.kind == Raw::Bool)
-          out = nrbf::Value(raw.b);
-        else if (raw.kind == Raw::Int32)
-          out = nrbf::Value(raw.i);
-        else
-          out = nrbf::Value(raw.f);
+        if (expect.kind != ExpectKind::Any) return Wrong("a boxed primitive where an object belongs");
+        out = PrimitiveValue(raw);
         return true;
       case Raw::Ref:
       case Raw::Rec:
@@ -634,8 +724,10 @@ class Reader {
     }
     std::uint32_t index = 0;
     if (!Target(raw, index)) return false;
-    if (depth > limits_.maxDepth) return Wrong(recs_[index], "objects nest deeper than allowed");
     Rec& r = recs_[index];
+    if (depth > limits_.maxDepth) return Wrong(r, "objects nest deeper than allowed");
+    if (r.state == Rec::Building) return Wrong(r, "a cycle: the object contains itself");
+    if (!Spend(r)) return false;
     if (r.kind == Rec::String) {
       if (expect.kind != ExpectKind::Any && expect.kind != ExpectKind::String)
         return Wrong(r, "a string out of place");
@@ -644,66 +736,45 @@ class Reader {
       out = nrbf::Value(std::string(reinterpret_cast<const char*>(bytes_.data()) + r.first, r.count));
       return true;
     }
-    if (r.kind == Rec::Array) return Wrong(r, "an array out of place");
+    r.state = Rec::Building;
+    const bool built = Build(r, expect, depth, out);
+    r.state = Rec::Built;
+    return built;
+  }
+
+  bool Build(const Rec& r, Expect expect, std::size_t depth, nrbf::Value& out) {
+    if (r.kind == Rec::Array) {
+      if (r.items != Rec::Values || expect.kind != ExpectKind::Any) return Wrong(r, "an array out of place");
+      return ArrayValue(r, depth, out);
+    }
     const Meta& meta = metas_[r.meta];
     const Raw* members = values_.data() + r.first;
     switch (meta.known) {
+      case Known::Enum:
+        if (expect.kind == ExpectKind::Int32 && meta.slots[0] != kInt32)
+          return Wrong(r, "an enum of " + meta.name + " where a 32-bit number belongs");
+        if (expect.kind != ExpectKind::Any && expect.kind != ExpectKind::Int32)
+          return Wrong(r, "an enum of " + meta.name + " out of place");
+        out = PrimitiveValue(members[0]);
+        return true;
       case Known::Dictionary:
       case Known::EmptyDictionary:
         if (expect.kind != ExpectKind::Any && expect.kind != ExpectKind::Dictionary) {
           return Wrong(r, "a dictionary out of place");
         }
-        if (!Take(r)) return false;
         return DictionaryValue(r, meta.known == Known::Dictionary, members, depth, out);
       case Known::List:
         if (expect.kind != ExpectKind::Any &&
             (expect.kind != ExpectKind::List || expect.shape != meta.shape)) {
           return Wrong(r, "a list of " + meta.shape->name + " out of place");
         }
-        if (!Take(r)) return false;
         return ListValue(r, meta.shape, members, depth, out);
-      case Known::Class: {
+      case Known::Class:
         if (expect.kind != ExpectKind::Any &&
             (expect.kind != ExpectKind::Class || expect.shape != meta.shape)) {
           return Wrong(r, "a " + meta.shape->name + " out of place");
         }
-        if (!Take(r)) return false;
-        Object object;
-        object.shape = meta.shape;
-        object.fields.resize(meta.shape->fields.size());
-        for (std::size_t i = 0; i < meta.shape->fields.size(); ++i) {
-          const FieldType& type = meta.shape->fields[i].type;
-          const Raw& m = members[i];
-          switch (type.kind) {
-            case FieldKind::Bool:
-              object.fields[i] = nrbf::Value(m.b);
-              break;
-            case FieldKind::Int32:
-              object.fields[i] = nrbf::Value(m.i);
-              break;
-            case FieldKind::Float:
-              object.fields[i] = nrbf::Value(m.f);
-              break;
-            case FieldKind::String:
-              if (!Resolve(m, {ExpectKind::String, nullptr}, depth + 1, object.fields[i])) return false;
-              break;
-            case FieldKind::Object:
-              if (!Resolve(m, {ExpectKind::Any, nullptr}, depth + 1, object.fields[i])) return false;
-              break;
-            case FieldKind::Class:
-              if (!Resolve(m, {ExpectKind::Class, type.shape}, depth + 1, object.fields[i])) return false;
-              break;
-            case FieldKind::List:
-              if (!Resolve(m, {ExpectKind::List, type.shape}, depth + 1, object.fields[i])) return false;
-              break;
-            case FieldKind::Dictionary:
-              if (!Resolve(m, {ExpectKind::Dictionary, nullptr}, depth + 1, object.fields[i])) return false;
-              break;
-          }
-        }
-        out = nrbf::Value(std::move(object));
-        return true;
-      }
+        return ObjectValue(*meta.shape, members, depth, out);
       case Known::Comparer:
         return Wrong(r, "a comparer out of place");
       case Known::Pair:
@@ -712,18 +783,51 @@ class Reader {
     return false;
   }
 
-  // The array record a member names, of the wanted element kind.
-  bool ArrayOf(const Raw& raw, Known element, const ClassShape* shape, std::uint32_t& index) {
-    if (raw.kind != Raw::Ref && raw.kind != Raw::Rec) {
-      if (error_.empty()) error_ = "a collection without its array";
-      return false;
+  bool ObjectValue(const ClassShape& shape, const Raw* members, std::size_t depth, nrbf::Value& out) {
+    Object object;
+    object.shape = &shape;
+    object.fields.resize(shape.fields.size());
+    for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+      const FieldType& type = shape.fields[i].type;
+      const Raw& m = members[i];
+      Expect expect{ExpectKind::Any, nullptr};
+      switch (type.kind) {
+        case FieldKind::Bool:
+        case FieldKind::Float:
+          object.fields[i] = PrimitiveValue(m);  // declared so: checked with the metadata
+          continue;
+        case FieldKind::Int32:
+          expect = {ExpectKind::Int32, nullptr};
+          break;
+        case FieldKind::String:
+          expect = {ExpectKind::String, nullptr};
+          break;
+        case FieldKind::Object:
+          break;
+        case FieldKind::Class:
+          expect = {ExpectKind::Class, type.shape};
+          break;
+        case FieldKind::List:
+          expect = {ExpectKind::List, type.shape};
+          break;
+        case FieldKind::Dictionary:
+          expect = {ExpectKind::Dictionary, nullptr};
+          break;
+      }
+      if (!Resolve(m, expect, depth + 1, object.fields[i])) return false;
     }
+    out = nrbf::Value(std::move(object));
+    return true;
+  }
+
+  // The array record a member names, of the wanted element kind.
+  bool ArrayOf(const Raw& raw, Rec::Items items, const ClassShape* shape, std::uint32_t& index) {
+    if (raw.kind != Raw::Ref && raw.kind != Raw::Rec) return Wrong("a collection without its array");
     if (!Target(raw, index)) return false;
     Rec& a = recs_[index];
-    if (a.kind != Rec::Array || a.element != element || a.shape != shape)
+    if (a.kind != Rec::Array || a.items != items || a.shape != shape)
       return Wrong(a, "not the expected array");
-    if (a.length == 0) return true;  // empty arrays are shared by every empty list of their type
-    return Take(a);
+    return Spend(a);
   }
 
   bool DictionaryValue(const Rec& r, bool full, const Raw* members, std::size_t depth, nrbf::Value& out) {
@@ -733,11 +837,11 @@ class Reader {
     }
     const Rec& c = recs_[comparer];
     if (c.kind != Rec::Class || metas_[c.meta].known != Known::Comparer) return Wrong(r, "a wrong comparer");
-    if (members[2].i < 0) return Wrong(r, "a negative hash size");
+    if (static_cast<std::int32_t>(members[2].bits) < 0) return Wrong(r, "a negative hash size");
     Dictionary dict;
     if (full) {
       std::uint32_t array = 0;
-      if (!ArrayOf(members[3], Known::Pair, nullptr, array)) return false;
+      if (!ArrayOf(members[3], Rec::Pairs, nullptr, array)) return false;
       const Rec a = recs_[array];
       dict.entries.reserve(a.count);
       for (std::uint32_t i = 0; i < a.count; ++i) {
@@ -746,10 +850,9 @@ class Reader {
         if ((item.kind != Raw::Ref && item.kind != Raw::Rec) || !Target(item, pairIndex)) {
           return Wrong(a, "a null key-value pair");
         }
-        Rec& pair = recs_[pairIndex];
+        const Rec& pair = recs_[pairIndex];
         if (pair.kind != Rec::Class || metas_[pair.meta].known != Known::Pair)
           return Wrong(a, "not a key-value pair");
-        if (!Take(pair)) return false;
         nrbf::Value key;
         if (!Resolve(values_[pair.first], {ExpectKind::String, nullptr}, depth + 1, key)) return false;
         std::string* text = key.As<std::string>();
@@ -769,28 +872,57 @@ class Reader {
     return true;
   }
 
+  // Items of an array record up to `size`, runs of nulls spelt out (within the array's length).
+  template <typename Item>
+  bool EachItem(const Rec& a, std::int32_t size, Item&& item) {
+    std::int32_t position = 0;
+    for (std::uint32_t i = 0; i < a.count && position < size; ++i) {
+      const Raw& raw = items_[a.first + i];
+      if (raw.kind == Raw::NullRun) {
+        for (std::uint32_t n = 0; n < raw.n && position < size; ++n, ++position) {
+          if (!item(Raw{})) return false;
+        }
+        continue;
+      }
+      if (!item(raw)) return false;
+      ++position;
+    }
+    return true;
+  }
+
   bool ListValue(const Rec& r, const ClassShape* element, const Raw* members, std::size_t depth,
                  nrbf::Value& out) {
     std::uint32_t array = 0;
-    if (!ArrayOf(members[0], Known::Class, element, array)) return false;
+    if (!ArrayOf(members[0], Rec::Records, element, array)) return false;
     const Rec a = recs_[array];
-    const std::int32_t size = members[1].i;
+    const auto size = static_cast<std::int32_t>(members[1].bits);
     if (size < 0 || size > a.length)
       return Wrong(r, "a list size of " + std::to_string(size) + " outside its array");
     List list;
     list.element = element;
     list.items.reserve(
         std::min<std::size_t>(static_cast<std::size_t>(size), a.count));  // items that are there
-    std::int32_t position = 0;
-    for (std::uint32_t i = 0; i < a.count && position < size; ++i) {
-      const Raw item = items_[a.first + i];
-      if (item.kind == Raw::Null || item.kind == Raw::NullRun) return Wrong(r, "a null item in a list");
-      nrbf::Value v;
-      if (!Resolve(item, {ExpectKind::Class, element}, depth + 1, v)) return false;
-      list.items.push_back(std::move(v));
-      ++position;
-    }
+    const bool ok = EachItem(a, size, [&](const Raw& item) {
+      list.items.emplace_back();
+      return Resolve(item, {ExpectKind::Class, element}, depth + 1, list.items.back());
+    });
+    if (!ok) return false;
     out = nrbf::Value(std::move(list));
+    return true;
+  }
+
+  bool ArrayValue(const Rec& a, std::size_t depth, nrbf::Value& out) {
+    nrbf::Array array;
+    array.of = a.of;
+    array.primitive = static_cast<PrimitiveType>(a.primitive);
+    array.items.reserve(a.count);
+    const Expect expect{a.of == nrbf::Array::Of::String ? ExpectKind::String : ExpectKind::Any, nullptr};
+    const bool ok = EachItem(a, a.length, [&](const Raw& item) {
+      array.items.emplace_back();
+      return Resolve(item, expect, depth + 1, array.items.back());
+    });
+    if (!ok) return false;
+    out = nrbf::Value(std::move(array));
     return true;
   }
 
@@ -809,6 +941,7 @@ class Reader {
   std::vector<std::uint32_t> negativeIds_;
   std::unordered_map<std::int32_t, std::uint32_t> metaById_;
   std::size_t totalString_ = 0;
+  std::size_t built_ = 0;
 };
 
 }  // namespace

@@ -81,7 +81,7 @@ struct MetaKey {
   std::int32_t id;
 };
 
-enum class Pending : std::uint8_t { Dictionary, PairArray, Comparer, List, Items, EmptyItems, Object };
+enum class Pending : std::uint8_t { Dictionary, PairArray, Comparer, List, Items, EmptyItems, Object, Array };
 
 struct Queued {
   Pending kind;
@@ -236,6 +236,7 @@ class Writer {
     if (const auto* d = v.As<Dictionary>()) return d;
     if (const auto* l = v.As<List>()) return l;
     if (const auto* o = v.As<Object>()) return o;
+    if (const auto* a = v.As<Array>()) return a;
     return &v;
   }
 
@@ -308,6 +309,8 @@ class Writer {
     } else if (const auto* o = v.As<Object>()) {
       if (!CheckShape(o->shape)) return false;
       queue_.push_back({Pending::Object, o, id});
+    } else if (const auto* a = v.As<Array>()) {
+      queue_.push_back({Pending::Array, a, id});
     } else {
       return false;
     }
@@ -360,9 +363,109 @@ class Writer {
       Float(*f);
     } else if (const std::string* s = v.As<std::string>()) {
       StringSlot(*s);
+    } else if (const Boxed* boxed = v.As<Boxed>()) {
+      Byte(kMemberPrimitiveTyped);
+      Byte(static_cast<std::uint8_t>(boxed->type));
+      RawBoxed(*boxed);
     } else {
       ReferenceSlot(v);
     }
+  }
+
+  // A primitive of another kind, raw: as many bytes as its type takes, a Char as its UTF-8 bytes, a Decimal
+  // as its text.
+  void RawBoxed(const Boxed& b) {
+    switch (b.type) {
+      case PrimitiveType::Decimal:
+        Text(b.text);
+        return;
+      case PrimitiveType::Char: {
+        const auto c = static_cast<std::uint32_t>(b.bits & 0xFFFF);
+        if (c < 0x80) {
+          Byte(static_cast<std::uint8_t>(c));
+        } else if (c < 0x800) {
+          Byte(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
+          Byte(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+        } else {
+          Byte(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
+          Byte(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+          Byte(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+        }
+        return;
+      }
+      default: {
+        const std::size_t size = PrimitiveSize(static_cast<std::uint8_t>(b.type));
+        if (size == 0) {
+          Fail("a boxed value of type " + std::to_string(static_cast<int>(b.type)) + " has no layout");
+          return;
+        }
+        std::uint8_t raw[8];
+        std::memcpy(raw, &b.bits, 8);
+        out_.insert(out_.end(), raw, raw + size);
+      }
+    }
+  }
+
+  // An item of a primitive array, raw.
+  void RawItem(PrimitiveType type, const Value& v) {
+    if (const bool* b = v.As<bool>(); b && type == PrimitiveType::Boolean) {
+      Byte(*b ? 1 : 0);
+    } else if (const std::int32_t* i = v.As<std::int32_t>(); i && type == PrimitiveType::Int32) {
+      Int(*i);
+    } else if (const float* f = v.As<float>(); f && type == PrimitiveType::Single) {
+      Float(*f);
+    } else if (const Boxed* boxed = v.As<Boxed>(); boxed && boxed->type == type) {
+      RawBoxed(*boxed);
+    } else {
+      Fail("an item of a primitive array is not of its type");
+    }
+  }
+
+  // A run of n null slots of an array, as the .NET writer codes them.
+  void Nulls(std::int32_t n) {
+    if (n == 1) {
+      Byte(kObjectNull);
+    } else if (n >= 256) {
+      Byte(kObjectNullMultiple);
+      Int(n);
+    } else if (n > 1) {
+      Byte(kObjectNullMultiple256);
+      Byte(static_cast<std::uint8_t>(n));
+    }
+  }
+
+  void WriteArray(const Array& a, std::int32_t id) {
+    const auto length = static_cast<std::int32_t>(a.items.size());
+    Byte(a.of == Array::Of::Primitive ? kArraySinglePrimitive
+         : a.of == Array::Of::String  ? kArraySingleString
+                                      : kArraySingleObject);
+    Int(id);
+    Int(length);
+    if (a.of == Array::Of::Primitive) {
+      Byte(static_cast<std::uint8_t>(a.primitive));
+      for (const Value& item : a.items) RawItem(a.primitive, item);
+      return;
+    }
+    std::int32_t nulls = 0;
+    for (const Value& item : a.items) {
+      if (item.IsNull()) {
+        ++nulls;
+        continue;
+      }
+      Nulls(nulls);
+      nulls = 0;
+      if (a.of == Array::Of::String) {
+        const std::string* s = item.As<std::string>();
+        if (!s) {
+          Fail("an item of a string array is not a string");
+          return;
+        }
+        StringSlot(*s);
+      } else {
+        ObjectSlot(item);
+      }
+    }
+    Nulls(nulls);
   }
 
   bool NeedsLibrary(const Value& v) const {
@@ -395,6 +498,9 @@ class Writer {
         break;
       case Pending::Object:
         WriteObject(*static_cast<const Object*>(item.node), item.id);
+        break;
+      case Pending::Array:
+        WriteArray(*static_cast<const Array*>(item.node), item.id);
         break;
     }
   }
@@ -527,28 +633,26 @@ class Writer {
   void WriteItems(const List& l, std::int32_t id) {
     const std::int32_t capacity = ListCapacity(l.items.size());
     WriteArrayHeader(l.element, id, capacity);
+    std::int32_t nulls = 0;  // null items (of a class: a struct has none), then the room past the size
     for (const Value& item : l.items) {
+      if (item.IsNull() && !l.element->valueType) {
+        ++nulls;
+        continue;
+      }
       const Object* o = item.As<Object>();
       if (!o || o->shape != l.element) {
         Fail("an item of a List<" + l.element->name + "> is not a " + l.element->name);
         return;
       }
+      Nulls(nulls);
+      nulls = 0;
       if (l.element->valueType) {
         WriteObject(*o, InlineId());
       } else {
         ReferenceSlot(item);
       }
     }
-    const std::int32_t nulls = capacity - static_cast<std::int32_t>(l.items.size());
-    if (nulls == 1) {
-      Byte(kObjectNull);
-    } else if (nulls >= 256) {
-      Byte(kObjectNullMultiple);
-      Int(nulls);
-    } else if (nulls > 1) {
-      Byte(kObjectNullMultiple256);
-      Byte(static_cast<std::uint8_t>(nulls));
-    }
+    Nulls(nulls + capacity - static_cast<std::int32_t>(l.items.size()));
   }
 
   void WriteObject(const Object& o, std::int32_t id) {

@@ -44,6 +44,12 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool operator==(const Object& a, const Object& b) { return a.shape == b.shape && a.fields == b.fields; }
 bool operator==(const List& a, const List& b) { return a.element == b.element && a.items == b.items; }
 bool operator==(const Dictionary& a, const Dictionary& b) { return a.entries == b.entries; }
+bool operator==(const Boxed& a, const Boxed& b) {
+  return a.type == b.type && a.bits == b.bits && a.text == b.text;
+}
+bool operator==(const Array& a, const Array& b) {
+  return a.of == b.of && (a.of != Array::Of::Primitive || a.primitive == b.primitive) && a.items == b.items;
+}
 
 bool operator==(const Value& a, const Value& b) {
   if (a.data.index() != b.data.index()) return false;

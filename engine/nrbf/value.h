@@ -1,9 +1,11 @@
 #pragma once
 // The object graph that the binary formatter format (MS-NRBF) carries, as far as the game uses it:
 // string-keyed dictionaries of objects, lists of user classes, user classes and structs of booleans, 32-bit
-// ints, floats and strings. The codec knows the layout of the .NET library types (Dictionary<string, object>,
-// List<T>, KeyValuePair, the string comparer); the user classes are described by a Schema handed in by the
-// caller, and only the classes it lists are read from a file.
+// ints, floats and strings. What another writer may put in an object slot besides (a primitive of another
+// kind, a one-dimensional array) is kept as it was read, so that writing the graph back loses nothing. The
+// codec knows the layout of the .NET library types (Dictionary<string, object>, List<T>, KeyValuePair, the
+// string comparer); the user classes are described by a Schema handed in by the caller, and only the classes
+// it lists are read from a file.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,13 +57,48 @@ struct Schema {
 
 struct Value;
 
+// The format's primitive types, by their codes in a stream.
+enum class PrimitiveType : std::uint8_t {
+  Boolean = 1,
+  Byte = 2,
+  Char = 3,
+  Decimal = 5,
+  Double = 6,
+  Int16 = 7,
+  Int32 = 8,
+  Int64 = 9,
+  SByte = 10,
+  Single = 11,
+  TimeSpan = 12,
+  DateTime = 13,
+  UInt16 = 14,
+  UInt32 = 15,
+  UInt64 = 16,
+};
+
+// A primitive of a kind the game's own records do not use (all but Boolean, Int32 and Single, which are
+// read as bool, std::int32_t and float), as the file holds it.
+struct Boxed {
+  PrimitiveType type = PrimitiveType::Int64;
+  std::uint64_t bits = 0;  // little-endian value bits (Double: IEEE bits; DateTime: ticks and kind; Char: the
+                           // UTF-16 code unit)
+  std::string text;        // Decimal only: its invariant text, e.g. "-0.0001"
+};
+
+// A one-dimensional array of primitives, strings or objects (int[], string[], object[] ...).
+struct Array {
+  enum class Of : std::uint8_t { Primitive, String, Object } of = Of::Object;
+  PrimitiveType primitive = PrimitiveType::Int32;  // Of::Primitive: the items' type
+  std::vector<Value> items;                        // null items of String and Object arrays are null values
+};
+
 // An instance of a user class: one value per field of its shape, in the shape's order.
 struct Object {
   const ClassShape* shape = nullptr;
   std::vector<Value> fields;
 };
 
-// List<T> for a user class T; the items are objects of `element` (never null).
+// List<T> for a user class T; the items are objects of `element`, or null (never for a struct).
 struct List {
   const ClassShape* element = nullptr;
   std::vector<Value> items;
@@ -77,7 +114,8 @@ struct Dictionary {
 };
 
 struct Value {
-  using Data = std::variant<std::monostate, bool, std::int32_t, float, std::string, Object, List, Dictionary>;
+  using Data = std::variant<std::monostate, bool, std::int32_t, float, std::string, Object, List, Dictionary,
+                            Boxed, Array>;
   Data data;
 
   Value() = default;
@@ -88,6 +126,8 @@ struct Value {
   Value(Object o) : data(std::move(o)) {}
   Value(List l) : data(std::move(l)) {}
   Value(Dictionary d) : data(std::move(d)) {}
+  Value(Boxed b) : data(std::move(b)) {}
+  Value(Array a) : data(std::move(a)) {}
 
   bool IsNull() const { return std::holds_alternative<std::monostate>(data); }
   template <typename T>
@@ -104,5 +144,7 @@ bool operator==(const Value& a, const Value& b);
 bool operator==(const Object& a, const Object& b);
 bool operator==(const List& a, const List& b);
 bool operator==(const Dictionary& a, const Dictionary& b);
+bool operator==(const Boxed& a, const Boxed& b);
+bool operator==(const Array& a, const Array& b);
 
 }  // namespace vl::nrbf

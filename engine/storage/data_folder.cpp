@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <system_error>
@@ -50,6 +51,33 @@ std::filesystem::path DataFolder::File(std::string_view relative) const {
   for ([[maybe_unused]] const auto& part : rel)
     assert(part != ".." && "a data folder file must stay inside it");
   return root_ / rel;
+}
+
+std::string UnsafeRelativeName(std::string_view name, bool allowSubfolders) {
+  if (name.empty()) return "is empty";
+  if (name.find('\0') != std::string_view::npos) return "holds a NUL byte";
+  if (name.find('\\') != std::string_view::npos) return "holds a backslash";
+  if (name.front() == '/') return "is an absolute path";
+  if (!allowSubfolders && name.find('/') != std::string_view::npos) return "holds a '/'";
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    if (part.empty()) return "holds an empty folder name";
+    if (part == "." || part == "..") return "climbs with '" + std::string(part) + "'";
+    start = end + 1;
+  }
+  return {};
+}
+
+bool StaysInside(const std::filesystem::path& root, const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(root, ec);
+  if (ec) return false;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  const std::filesystem::path rel = resolved.lexically_relative(base);
+  return !rel.empty() && *rel.begin() != "..";
 }
 
 FileStatus EnsureFolder(const std::filesystem::path& folder) {

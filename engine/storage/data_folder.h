@@ -51,6 +51,15 @@ struct DataFolderResult {
   bool ok() const { return error.empty(); }
 };
 
+// Why a name taken from data (a save folder, a file name, an extension) cannot name a place inside a folder:
+// empty, absolute, "." or ".." parts, a backslash or a NUL. Empty when it is fine. allowSubfolders lets
+// "a/b" through (each part checked).
+std::string UnsafeRelativeName(std::string_view name, bool allowSubfolders);
+
+// Whether path, once every symbolic link of the part of it that exists is resolved, still lies inside
+// root (itself resolved). A path whose parts do not exist yet counts by its existing ancestor.
+bool StaysInside(const std::filesystem::path& root, const std::filesystem::path& path);
+
 // Creates folder and its parents when missing; an error names the folder and the cause.
 [[nodiscard]] FileStatus EnsureFolder(const std::filesystem::path& folder);
 

@@ -7,10 +7,12 @@
 #include <cassert>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/storage/damaged_copy.h"
 
 // File layout (schema version 1, kept in PRAGMA user_version):
 //   CREATE TABLE preferences(key TEXT PRIMARY KEY, kind TEXT, value) WITHOUT ROWID
@@ -103,14 +105,6 @@ std::string FileUri(const std::filesystem::path& file, std::string_view query) {
   return uri;
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                     utc.tm_hour, utc.tm_min, utc.tm_sec);
-}
-
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
@@ -141,7 +135,10 @@ struct PreferencesOpener {
   enum class Outcome { Loaded, Fresh, Damaged, Failed };
 
   // Opens the SQLite handle; the caller closes it whatever the result.
-  static bool Connect(const std::filesystem::path& file, bool readOnly, sqlite3** db, Problem* problem) {
+  // exclusive (read-only only): keep the WAL index in memory instead of the -shm file, for a disk too full
+  // to hold that file; only where no other connection can be writing (the folder is ours or nobody's).
+  static bool Connect(const std::filesystem::path& file, bool readOnly, bool exclusive, sqlite3** db,
+                      Problem* problem) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     std::string name = file.string();
     if (readOnly) {
@@ -160,6 +157,10 @@ struct PreferencesOpener {
       return false;
     }
     sqlite3_extended_result_codes(*db, 1);
+    if (exclusive && !Exec(*db, "PRAGMA locking_mode = EXCLUSIVE")) {
+      *problem = SqlProblem(*db, "cannot read without the shared index");
+      return false;
+    }
     return true;
   }
 
@@ -280,12 +281,8 @@ struct PreferencesOpener {
   // its file under SQLite's own naming so the copy can still be opened whole. A journal left behind would be
   // replayed into the fresh store, so any rename failure stops the recovery.
   static bool MoveAside(const std::filesystem::path& file, std::filesystem::path* copy, std::string* error) {
-    const std::string stamp = UtcStamp();
     std::error_code ec;
-    for (int n = 1;; ++n) {
-      *copy = WithSuffix(file, n == 1 ? ".damaged-" + stamp : fmt::format(".damaged-{}-{}", stamp, n));
-      if (!std::filesystem::exists(*copy, ec)) break;  // on an error too: the rename below reports it
-    }
+    *copy = DamagedCopyName(file);
     std::filesystem::rename(file, *copy, ec);
     if (ec) {
       *error = fmt::format("cannot move it aside to {}: {}", copy->string(), ec.message());
@@ -300,14 +297,16 @@ struct PreferencesOpener {
         return false;
       }
     }
+    PruneDamagedCopies(file);
     return true;
   }
 
   // One attempt to open file as a store: the store on success, else the outcome and the problem.
   static std::unique_ptr<PreferencesStore> TryOpen(const std::filesystem::path& file, bool readOnly,
-                                                   Outcome* outcome, Problem* problem) {
+                                                   Outcome* outcome, Problem* problem,
+                                                   bool exclusive = false) {
     sqlite3* db = nullptr;
-    if (!Connect(file, readOnly, &db, problem)) {
+    if (!Connect(file, readOnly, exclusive, &db, problem)) {
       sqlite3_close(db);
       *outcome = Outcome::Failed;
       return nullptr;
@@ -329,7 +328,8 @@ struct PreferencesOpener {
   }
 };
 
-PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, OpenMode mode) {
+PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, OpenMode mode,
+                                             EmptyFile emptyFile) {
   using Outcome = PreferencesOpener::Outcome;
   const bool readOnly = mode == OpenMode::ReadOnly;
   PreferencesOpenResult result;
@@ -345,7 +345,27 @@ PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, 
 
   Outcome outcome = Outcome::Failed;
   Problem problem;
-  result.store = PreferencesOpener::TryOpen(file, readOnly, &outcome, &problem);
+  const bool emptyIsDamage =
+      existed && emptyFile == EmptyFile::IsDamaged && std::filesystem::file_size(file, ec) == 0 && !ec;
+  if (emptyIsDamage) {
+    outcome = Outcome::Damaged;
+    problem = {true, "the file is empty while the folder holds other saves"};
+  } else {
+    // A failed open for writing (a full disk) may leave a -wal and -shm of its own making, which would send
+    // every later reader through them and fail it too: what was not there before goes again.
+    bool sidecarBefore[std::size(kSidecars)] = {};
+    for (std::size_t i = 0; i < std::size(kSidecars); ++i)
+      sidecarBefore[i] = std::filesystem::exists(WithSuffix(file, kSidecars[i]), ec);
+    result.store = PreferencesOpener::TryOpen(file, readOnly, &outcome, &problem);
+    if (!result.store && !readOnly && outcome == Outcome::Failed) {
+      for (std::size_t i = 0; i < std::size(kSidecars); ++i)
+        if (!sidecarBefore[i]) std::filesystem::remove(WithSuffix(file, kSidecars[i]), ec);
+    }
+    if (!result.store && readOnly && outcome == Outcome::Failed && sidecarBefore[0]) {
+      Problem again;
+      result.store = PreferencesOpener::TryOpen(file, true, &outcome, &again, true);
+    }
+  }
   if (result.store) {
     const bool made = !readOnly && (outcome == Outcome::Fresh || !existed);
     result.status = made ? PreferencesOpenStatus::Created : PreferencesOpenStatus::Opened;
@@ -382,6 +402,7 @@ PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, 
     return result;
   }
   result.status = PreferencesOpenStatus::Recovered;
+  result.store->recoveredFrom_ = result.damagedCopy;
   return result;
 }
 
@@ -567,12 +588,14 @@ void PreferencesStore::Tick(double unscaledSeconds) {
   if (memoryOnly_) return;
   if (pendingChanges() == 0) {
     pendingFor_ = 0.0;
+    commitSoon_ = false;
     return;
   }
   pendingFor_ += std::max(0.0, unscaledSeconds);
   // The tolerance absorbs the rounding of summed frame times (50 x 0.02 s adds up to just under 1 s).
-  if (pendingFor_ + 1e-9 < autoSaveInterval_) return;
+  if (pendingFor_ + 1e-9 < autoSaveInterval_ && !commitSoon_) return;
   pendingFor_ = 0.0;
+  commitSoon_ = false;
   Commit(false);
 }
 

@@ -52,9 +52,14 @@ class PreferencesStore {
     ReadOnly,   // tools: nothing on disk is created, changed or moved; sets and saves are programming errors
   };
 
+  // What a zero-length file is: a store about to be made (SQLite makes one so), or what is left of a store
+  // that lost its content (a full disk, a crash of the file system) when the folder holds other saves.
+  enum class EmptyFile { IsNew, IsDamaged };
+
   // Opens the store kept in file (usually DataFolder::File(kFileName)). See PreferencesOpenResult for the
   // outcomes; in ReadWrite mode every error is also logged, in ReadOnly mode reporting is left to the caller.
-  static PreferencesOpenResult Open(const std::filesystem::path& file, OpenMode mode = OpenMode::ReadWrite);
+  static PreferencesOpenResult Open(const std::filesystem::path& file, OpenMode mode = OpenMode::ReadWrite,
+                                    EmptyFile emptyFile = EmptyFile::IsNew);
 
   // A store with no file behind it, for tests and as the fallback when the file cannot be opened at all. It
   // behaves like a file store in every respect (pending changes, Save, Tick) except that nothing outlives it.
@@ -93,6 +98,11 @@ class PreferencesStore {
   // interval later.
   void Tick(double unscaledSeconds);
 
+  // Asks for what is pending to be committed at the next Tick (the end of this frame), whatever the
+  // interval: for the changes a crash must not take back (coins paid, a purchase, a new level). Costs one
+  // commit without fsync, as the auto-save's.
+  void CommitSoon() { commitSoon_ = true; }
+
   void SetAutoSaveInterval(double seconds);  // default kDefaultAutoSaveInterval; 0 commits at every Tick
   double autoSaveInterval() const { return autoSaveInterval_; }
 
@@ -112,6 +122,8 @@ class PreferencesStore {
   std::size_t size() const { return liveCount_; }  // number of keys
   std::vector<PreferenceEntry> Entries() const;    // every key with its value, sorted by key (bytewise)
   const std::filesystem::path& file() const { return file_; }  // empty for an in-memory store
+  // Where the damaged file this store replaced was kept (Recovered), else empty: the game tells the player.
+  const std::filesystem::path& recoveredFrom() const { return recoveredFrom_; }
   bool readOnly() const { return readOnly_; }
 
  private:
@@ -143,6 +155,7 @@ class PreferencesStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
   std::filesystem::path file_;
+  std::filesystem::path recoveredFrom_;
   bool readOnly_ = false;
 
   Map values_;
@@ -156,6 +169,7 @@ class PreferencesStore {
   bool unsyncedCommits_ = false;  // committed by Tick without fsync since the last durable save
   bool commitFailing_ = false;    // the last commit failed and was logged: log again only after a success
   bool memoryOnly_ = false;       // KeepChangesInMemory: changes are never committed
+  bool commitSoon_ = false;       // CommitSoon: the next Tick commits
 
   double autoSaveInterval_ = kDefaultAutoSaveInterval;
   double pendingFor_ = 0.0;  // unscaled seconds since changes became pending (or since the last failed try)

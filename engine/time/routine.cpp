@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/data_node.h"
+#include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
 #include "engine/time/time.h"
 
@@ -94,8 +96,17 @@ void RoutineScheduler::Resume(RoutineEntry& e) {
   if (e.done) {
     auto& promise = Routine::Handle::from_address(e.root.address()).promise();
     if (promise.exception) {
+      std::exception_ptr failure = promise.exception;
       try {
-        std::rethrow_exception(promise.exception);
+        std::rethrow_exception(failure);
+      } catch (const FatalError&) {
+        // Broken data found by a routine (a configuration read while a level loads) stops the run as it
+        // would anywhere else, instead of leaving a game that never starts.
+        Cancel(e);
+        std::rethrow_exception(failure);
+      } catch (const DataError&) {
+        Cancel(e);
+        std::rethrow_exception(failure);
       } catch (const std::exception& ex) {
         LogError(std::string("routine failed: ") + ex.what());
       } catch (...) {

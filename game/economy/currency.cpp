@@ -1,8 +1,10 @@
 #include "game/economy/currency.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/data_node.h"
+#include "engine/core/log.h"
 #include "game/economy/currency_assets.h"
 #include "game/toolkit/prefs.h"
 
@@ -28,6 +30,15 @@ int Currency::Count() const { return Prefs().GetInt(prefsKey_, StartCount); }
 void Currency::SetCount(int value) {
   const int old = Count();
   Prefs().SetInt(prefsKey_, value);
+  // Coins change where they matter (a sale paid, a purchase, a reward claimed): a crash must not take that
+  // back, so the change is committed at the end of the frame instead of within the auto-save's second.
+  Prefs().CommitSoon();
+  if (vl::LogVerbose()) {
+    char line[128];  // no allocation in a frame of play for a line only a trace shows
+    const int n =
+        std::snprintf(line, sizeof line, "currency %s: %d (%+d)", name_.c_str(), value, value - old);
+    vl::LogDebug(std::string_view(line, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof line) - 1))));
+  }
   InvokeCountChangeEvent(Difference(value, old));
 }
 

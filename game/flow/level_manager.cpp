@@ -64,6 +64,7 @@ int LevelManager::LevelIndex() {
 void LevelManager::SetLevelIndex(int value) {
   levelIndex_ = value;
   Prefs().SetInt("LevelIndex", value);
+  Prefs().CommitSoon();  // a new level is progress a crash must not take back
 }
 
 int LevelManager::LastOpenedLevelIndex() {
@@ -73,7 +74,10 @@ int LevelManager::LastOpenedLevelIndex() {
   Prefs().SetInt("RealLevelIndex", 0);
   return 0;
 }
-void LevelManager::SetLastOpenedLevelIndex(int value) { Prefs().SetInt("RealLevelIndex", value); }
+void LevelManager::SetLastOpenedLevelIndex(int value) {
+  Prefs().SetInt("RealLevelIndex", value);
+  Prefs().CommitSoon();
+}
 
 LevelDataBase* LevelManager::DataAt(int index) {
   const LevelsConfig& c = Config();

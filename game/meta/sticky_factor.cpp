@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/assets/config_store.h"
-#include "engine/assets/fatal_error.h"
 #include "engine/core/engine.h"
+#include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
 #include "game/ground/save_system.h"
 #include "game/meta/daily_reward_schedule.h"
@@ -30,8 +30,9 @@ StickyFactorConfig* Config() {
     StickyFactorConfig& config = store.Load<StickyFactorConfig>();
     if (config.Rewards.Name.empty()) config.Rewards.Name = StickyFactorConfig::kAssetName;
     if (config.Rewards.Products.empty())
-      vl::LogError("Configs/StickyFactorConfig.json: the row of day rewards (Rewards.Products) is empty; "
-                   "there is no daily reward to give");
+      vl::LogError(
+          "Configs/StickyFactorConfig.json: the row of day rewards (Rewards.Products) is empty; "
+          "there is no daily reward to give");
     return &config;
   } catch (const vl::FatalError& e) {
     vl::LogError(std::string("daily rewards are off: ") + e.what());
@@ -40,7 +41,9 @@ StickyFactorConfig* Config() {
   }
 }
 
-void StoreDate(vl::DateTicks ticks) { Prefs().SetString(StickyFactor::rewardDateSaveKey, FormatDateTicks(ticks)); }
+void StoreDate(vl::DateTicks ticks) {
+  Prefs().SetString(StickyFactor::rewardDateSaveKey, FormatDateTicks(ticks));
+}
 
 }  // namespace
 
@@ -52,7 +55,8 @@ vl::DateTicks StickyFactor::Now() {
 vl::DateTicks StickyFactor::NextDate(vl::DateTicks now) {
   const DailyRewardsManager* manager = DailyRewardsManager::Instance;
   if (manager && manager->GetIsCustomRewardTimeEnabled())
-    return now + static_cast<vl::DateTicks>(std::max(0.0f, manager->customRewardTimeValue) * vl::kTicksPerSecond);
+    return now +
+           static_cast<vl::DateTicks>(std::max(0.0f, manager->customRewardTimeValue) * vl::kTicksPerSecond);
   return NextDailyUnlock(now);
 }
 
@@ -77,8 +81,9 @@ void StickyFactor::RequestToResetBlocker() {
       vl::LogError("daily rewards: the stored next reward date \"" + std::string(stored) +
                    "\" is not a date; the next reward comes at the next 03:00 UTC");
     } else if (*target - now > kLongestDailyWait) {
-      vl::LogWarning("daily rewards: the stored next reward date lies further ahead than any claim puts it "
-                     "(the clock was set back?); the next reward comes at the next 03:00 UTC");
+      vl::LogWarning(
+          "daily rewards: the stored next reward date lies further ahead than any claim puts it "
+          "(the clock was set back?); the next reward comes at the next 03:00 UTC");
       target.reset();
     }
     if (!target) {
@@ -93,8 +98,7 @@ void StickyFactor::RequestToResetBlocker() {
   if (CanEarn() || !target || now < *target) return;
 
   SetCanEarn(true);
-  SaveSystem::Save<std::string>(PREFS_TIMER_KEY,
-                                "{\"DataForSerializable\":" + FormatDateTicks(now) + "}");
+  SaveSystem::Save<std::string>(PREFS_TIMER_KEY, "{\"DataForSerializable\":" + FormatDateTicks(now) + "}");
   if (LastEarnCount() >= DayCount()) {
     // The row starts again at day 1, and its rewards are granted again.
     SaveSystem::Save<int>(PREFS_LAST_EARN_COUNT_KEY, 0);

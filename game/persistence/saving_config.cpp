@@ -4,8 +4,17 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/storage/data_folder.h"
+#include "game/ground/config_check.h"
 
 namespace game {
+
+void SavingConfig::CheckValues(ConfigCheck& check) {
+  if (const std::string why = vl::UnsafeRelativeName(FolderName, true); !why.empty())
+    check.Refuse("FolderName",
+                 "\"" + FolderName + "\" " + why + ": the save folder must lie inside the data folder");
+  if (const std::string why = vl::UnsafeRelativeName(Format, false); !why.empty())
+    check.Refuse("Format", "\"" + Format + "\" " + why + ": the extension must be a plain name");
+}
 
 std::filesystem::path SavingConfig::Root() const {
   if (Path == ApplicationPathProvider::ApplicationDataPath) return vl::AssetDatabase::Global().root();

@@ -17,6 +17,9 @@ struct SavingConfig : ObjectConfig {
   std::string FolderName = "Saves";
   std::string Format = "sav";
 
+  // FolderName and Format come from data: a name that would leave the provider's folder is refused.
+  void CheckValues(ConfigCheck& check) override;
+
   std::filesystem::path Root() const;       // the provider's folder; empty when none is known
   std::filesystem::path Directory() const;  // Root / FolderName; empty when no root is known
   std::filesystem::path GetFullPath(const std::string& fileName) const;  // Directory / fileName.Format

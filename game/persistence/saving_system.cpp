@@ -11,7 +11,10 @@
 #include "engine/nrbf/codec.h"
 #include "engine/storage/atomic_file.h"
 #include "engine/storage/background_file_writer.h"
+#include "engine/storage/damaged_copy.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/preferences_store.h"
+#include "game/ground/config_check.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/events/game_flow_events.h"
 #include "game/ground/tutorial_state.h"
@@ -34,6 +37,13 @@ std::string FileName() {
 }
 
 bool TutorialCompleted() { return TutorialState::Completed(); }
+
+// False while the preferences store keeps its changes in memory: the snapshot must not move on without them.
+bool ProgressReachesDisk() {
+  vl::Engine* engine = vl::Engine::Instance();
+  const vl::PreferencesStore* prefs = engine ? engine->Get<vl::PreferencesStore>() : nullptr;
+  return !prefs || !prefs->keepsChangesInMemory();
+}
 
 // Appends the entry for key to map, taken out of prepared when it has one (else made), and returns its value.
 vl::nrbf::Value& AppendEntry(vl::nrbf::Dictionary& map, vl::nrbf::Dictionary& prepared,
@@ -80,7 +90,15 @@ bool SavingSystem::TryRemoveSave() {
 void SavingSystem::Clear() {
   if (Instance && Instance->writer_) Instance->writer_->Flush();  // no write may land after the delete
   const auto path = SavePath();
-  if (path.empty()) return;
+  // A run that keeps its progress in memory leaves the files as it found them: they go with the progress
+  // that is still in the store.
+  if (path.empty() || !ProgressReachesDisk()) {
+    if (Instance) {
+      Instance->baseline_.reset();
+      Instance->clearedUntilBuilt_ = true;
+    }
+    return;
+  }
   std::error_code ec;
   std::filesystem::remove(path, ec);
   if (ec) vl::LogError("cannot delete " + path.string() + ": " + ec.message());
@@ -219,8 +237,24 @@ void SavingSystem::PrepareCapture() {
 }
 
 const std::filesystem::path& SavingSystem::Path() {
-  if (savePath_.empty()) savePath_ = SavePath();
+  if (!savePath_.empty() || refusedPath_) return savePath_;
+  std::filesystem::path path = SavePath();
+  // The names are checked as the data is read; a symbolic link on the way can still lead elsewhere.
+  const std::filesystem::path root = Config().Root();
+  if (!path.empty() && !vl::StaysInside(root, path)) {
+    vl::LogError("snapshot: " + path.string() + " leads outside " + root.string() +
+                 " (a symbolic link?); no snapshot is written this run");
+    refusedPath_ = true;
+    return savePath_;
+  }
+  savePath_ = std::move(path);
   return savePath_;
+}
+
+void SavingSystem::CheckValues(ConfigCheck& check) {
+  if (const std::string why = vl::UnsafeRelativeName(_fileName, false); !why.empty())
+    check.Refuse("_fileName",
+                 "\"" + _fileName + "\" " + why + ": the snapshot's name must be a plain file name");
 }
 
 void SavingSystem::Capture(SaveableEntity& entity) {
@@ -257,6 +291,7 @@ bool SavingSystem::EnsureWriter(bool logFailure) {
     return false;
   }
   writer_ = std::make_unique<vl::BackgroundFileWriter>(path);
+  writesSeen_ = 0;
   return true;
 }
 
@@ -270,11 +305,11 @@ void SavingSystem::EnsureBaseline() {
   }
   baseline_ = vl::nrbf::Value(vl::nrbf::Dictionary{});
   if (read.missing) return;
-  // Damaged: keep it for a person to look at instead of overwriting it.
-  std::filesystem::path aside = path;
-  aside += ".damaged";
+  // Damaged: keep it for a person to look at instead of overwriting it, each under its own name.
+  const std::filesystem::path aside = vl::DamagedCopyName(path);
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
+  if (!ec) vl::PruneDamagedCopies(path);
   vl::LogWarning("snapshot: " + read.error + "; kept as " + aside.string() +
                  (ec ? " failed: " + ec.message() : ""));
 }
@@ -285,6 +320,11 @@ bool SavingSystem::Write(bool logTutorial) {
     return false;
   }
   if (clearedUntilBuilt_ || Path().empty()) return false;
+  // A run that could not load the player's progress (the store kept in memory: a full disk, a read-only
+  // folder) must not replace the snapshot that goes with that progress.
+  if (const vl::PreferencesStore* prefs = engine().Get<vl::PreferencesStore>();
+      prefs && prefs->keepsChangesInMemory())
+    return false;
   const auto started = std::chrono::steady_clock::now();
   EnsureBaseline();
   entities_.clear();
@@ -320,11 +360,21 @@ void SavingSystem::SaveAndFlush() {
 
 void SavingSystem::Update() {
   if (writer_) {
-    for (const std::string& error : writer_->TakeErrors()) {
+    // A disk that stays full fails every save the same way: said once, then again only when the cause
+    // changes or a save gets through.
+    const std::vector<std::string> errors = writer_->TakeErrors();
+    for (const std::string& error : errors) {
       ++stats_.writeFailures;
       lastWritten_.clear();  // the next save tries again
-      vl::LogError("snapshot: the save failed, play goes on: " + error);
+      if (error != writeError_) vl::LogError("snapshot: the save failed, play goes on: " + error);
+      writeError_ = error;
     }
+    const int done = writer_->writesDone();
+    if (errors.empty() && done != writesSeen_ && !writeError_.empty()) {
+      vl::Log("snapshot: " + Path().string() + " saved again");
+      writeError_.clear();
+    }
+    writesSeen_ = done;
   }
   if (autoSaveInterval <= 0.0f || !GetIsReadyToUpdate()) return;
   sinceCheck_ += engine().time().unscaledDeltaTime;

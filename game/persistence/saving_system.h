@@ -13,8 +13,8 @@
 // save of a run. A few frames after the late stage (once the level's lists are found and the restores ran)
 // every saver builds the storage its captures need, so that a save in play allocates nothing: the snapshot's
 // entries are refilled in place and the encoder and the byte buffers keep their room. A file that cannot be
-// decoded is kept aside as "SaveData.sav.damaged" rather than replaced by a map that lost every entity not
-// present now.
+// decoded is kept aside as "SaveData.sav.damaged-<UTC time>" (the newest few are kept) rather than replaced
+// by a map that lost every entity not present now.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,6 +26,7 @@
 #include "engine/nrbf/value.h"
 #include "engine/time/routine.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/config_check.h"
 
 namespace vl {
 class BackgroundFileWriter;
@@ -35,7 +36,7 @@ namespace game {
 
 class SaveableEntity;
 
-class SavingSystem : public AsyncMono {
+class SavingSystem : public AsyncMono, public CheckedValues {
  public:
   static SavingSystem* Instance;
   static constexpr int kPrepareDelayEndsOfFrame = 5;  // after the level's finds (3) and restores (3, 4)
@@ -88,6 +89,7 @@ class SavingSystem : public AsyncMono {
   void Update() override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationPause(bool paused) override;
+  void CheckValues(ConfigCheck& check) override;  // _fileName must be a plain file name
 
  private:
   vl::nrbf::Dictionary LoadFile();  // with the failure reaction
@@ -109,11 +111,14 @@ class SavingSystem : public AsyncMono {
   vl::nrbf::Dictionary prepared_;
   std::vector<SaveableEntity*> entities_;
   std::filesystem::path savePath_;
+  bool refusedPath_ = false;  // the path leads out of the data folder: never written
   vl::nrbf::Encoder encoder_;
   std::vector<std::uint8_t> encoded_;
   std::vector<std::uint8_t> lastWritten_;
   std::unique_ptr<vl::BackgroundFileWriter> writer_;
   double sinceCheck_ = 0.0;
+  std::string writeError_;  // the failure last logged; empty while saves get through
+  int writesSeen_ = 0;      // the writer's count of writes done at the last check
   // Between Clear (next level) and the next level's late stage the scene still holds the old level: a save
   // then would carry its state into the new level's snapshot.
   bool clearedUntilBuilt_ = false;

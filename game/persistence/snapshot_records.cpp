@@ -233,6 +233,7 @@ bool FromList(const Value& v, std::vector<T>& records) {
   records.clear();
   records.reserve(list->items.size());
   for (const Value& item : list->items) {
+    if (item.IsNull()) continue;  // another writer's empty slot: nothing to restore
     T record;
     if (!From(item, record)) return false;
     records.push_back(record);

@@ -99,7 +99,7 @@ class RecordList {
   std::vector<vl::nrbf::Value> room_;  // an empty item vector with capacity, for the next list made
   std::size_t reserved_ = 0;
 };
-// Reads a List<T>; false when v is not a list of T or one item is damaged.
+// Reads a List<T>, skipping null items; false when v is not a list of T or one item is damaged.
 template <typename T>
 bool FromList(const vl::nrbf::Value& v, std::vector<T>& records);
 

@@ -115,10 +115,10 @@ bool PlayerUpgradesManager::OffersAd() const {
 }
 
 void PlayerUpgradesManager::Update() {
-  if (vl::GameObject* marker = buyForAdsTransform.Get()) {
-    const bool offer = OffersAd();
+  const bool offer = OffersAd();
+  if (vl::GameObject* marker = buyForAdsTransform.Get())
     if (marker->activeSelf() != offer) marker->SetActive(offer);
-  }
+  if (vl::UiButton* button = _button.Get()) button->normalColor = offer ? unaffordableColor : buyColor_;
 }
 
 void PlayerUpgradesManager::Upgrade() {
@@ -145,8 +145,10 @@ void PlayerUpgradesManager::Upgrade() {
 }
 
 void PlayerUpgradesManager::Awake() {
-  if (vl::UiButton* button = _button.Get())
+  if (vl::UiButton* button = _button.Get()) {
+    buyColor_ = button->normalColor;
     clickListener_ = button->onClick.AddListener([this] { Upgrade(); });
+  }
 }
 
 void PlayerUpgradesManager::OnDestroy() {
@@ -170,7 +172,8 @@ VL_REGISTER(ShopItemDisplay) {
   vl::ComponentClass<PlayerUpgradesManager>("PlayerUpgradesManager")
       .Field("buyForAdsTransform", &PlayerUpgradesManager::buyForAdsTransform)
       .Field("upgradeableShopItemDisplay", &PlayerUpgradesManager::upgradeableShopItemDisplay)
-      .Field("_button", &PlayerUpgradesManager::_button);
+      .Field("_button", &PlayerUpgradesManager::_button)
+      .Field("unaffordableColor", &PlayerUpgradesManager::unaffordableColor);
 }
 
 }  // namespace game

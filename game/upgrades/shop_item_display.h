@@ -7,6 +7,7 @@
 // PlayerUpgradesManager sits beside the display as its buy button: with too few coins for the product on
 // offer its ad marker (buyForAdsTransform) shows, and pressing buy offers a rewarded advertisement instead;
 // a watched advertisement grants the product free, a failed one changes nothing.
+#include <glm/vec4.hpp>
 #include <string>
 
 #include "engine/core/component.h"
@@ -86,6 +87,9 @@ class PlayerUpgradesManager final : public vl::Component {
   vl::Ref<vl::GameObject> buyForAdsTransform;  // the "watch an ad" marker on the button
   vl::Ref<UpgradeableShopItemDisplay> upgradeableShopItemDisplay;
   vl::Ref<vl::UiButton> _button;  // runs Upgrade
+  // The button's colour while the coins fall short (the offer is then the way to pay): unlike the buy
+  // colour, so a player sees at once which steps the coins pay.
+  glm::vec4 unaffordableColor{0.56f, 0.6f, 0.66f, 1.0f};
 
   void Upgrade();  // buy with coins, or with an advertisement when the ad marker shows
   bool OffersAd() const;
@@ -97,6 +101,7 @@ class PlayerUpgradesManager final : public vl::Component {
 
  private:
   unsigned clickListener_ = 0;
+  glm::vec4 buyColor_{1.0f};  // the button's authored colour, taken at Awake
   int adsRequested_ = 0;
   bool adPending_ = false;
 };

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,12 +76,16 @@ class Robustness : public ::testing::Test {
     if (in) run.report = nlohmann::json::parse(in, nullptr, false);
     return run;
   }
-  // A copy of the shipped data with one file changed by `edit`.
-  fs::path DataWith(const std::string& file, const std::function<std::string(std::string)>& edit) {
+  // A copy of the shipped data with one file changed by `edit` (removed where it gives nothing).
+  using Edit = std::function<std::optional<std::string>(std::string)>;
+  fs::path DataWith(const std::string& file, const Edit& edit) {
     const fs::path copy = dir / "gamedata";
     fs::remove_all(copy);
     fs::copy(VL_SOURCE_DATA, copy, fs::copy_options::recursive);
-    WriteFile(copy / file, edit(ReadFile(copy / file)));
+    if (const std::optional<std::string> edited = edit(ReadFile(copy / file)))
+      WriteFile(copy / file, *edited);
+    else
+      fs::remove(copy / file);
     return copy;
   }
 
@@ -117,7 +125,7 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
   struct Case {
     const char* what;
     const char* file;
-    std::function<std::string(std::string)> edit;
+    Edit edit;
     const char* named;  // on stderr and in the report's error
   } const cases[] = {
       {"a broken currency asset", "Configs/Currencies/Coins.json",
@@ -150,6 +158,41 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
       {"a layer table naming an unknown layer", "Configs/PhysicsLayersConfig.json",
        [](std::string s) { return Replace(s, "\"second\": \"UI\"", "\"second\": \"NoSuch\""); },
        "PhysicsLayersConfig.json: Layers: ignoredPairs[4]: unknown layer \"NoSuch\""},
+      {"a syntax error in the vehicle's tuning", "Configs/PlayerConfig.json",
+       [](std::string s) { return Replace(s, "\"DefaultPower\": 1,", "\"DefaultPower\": 1,,"); },
+       "PlayerConfig.json: (root): syntax error at line"},
+      {"a lifting capacity written as a real number", "Configs/PlayerConfig.json",
+       [](std::string s) { return Replace(s, "\"DefaultValue\": 100,", "\"DefaultValue\": 1e9,"); },
+       "PlayerConfig.json: Lifting.Capacity.DefaultValue: expected an integer"},
+      {"a negative price", "Configs/ShopConfig.json",
+       [](std::string s) { return Replace(s, "\"Count\": 150}", "\"Count\": -150}"); },
+       "ShopConfig.json: Categories[0].Upgrades[0].Products[0].Price.Count: an amount cannot be negative"},
+      {"a price beyond any counter", "Configs/ShopConfig.json",
+       [](std::string s) { return Replace(s, "\"Count\": 150}", "\"Count\": 3e9}"); },
+       "ShopConfig.json: Categories[0].Upgrades[0].Products[0].Price.Count"},
+      {"an unknown currency", "Configs/ShopConfig.json",
+       [](std::string s) { return Replace(s, "\"Currency\": \"Coins\"", "\"Currency\": \"Doubloons\""); },
+       "ShopConfig.json: Categories[0].Upgrades[0].Products[0].Price.Currency: currency 'Doubloons'"},
+      {"an unknown field", "Configs/ShopConfig.json",
+       [](std::string s) {
+         return Replace(s, "\"Name\": \"Vehicle\",", "\"Name\": \"Vehicle\", \"Colour\": 3,");
+       },
+       "ShopConfig.json: Categories[0].Colour: unknown field 'Colour'"},
+      {"a deleted shop", "Configs/ShopConfig.json", [](std::string) { return std::nullopt; },
+       "Configs/ShopConfig.json: no such file"},
+      {"a save folder that climbs out of the data folder", "Configs/SavingConfig.json",
+       [](std::string s) {
+         return Replace(s, "\"FolderName\": \"Saves\"", "\"FolderName\": \"../../vl-outside-saves\"");
+       },
+       "SavingConfig.json: FolderName: \"../../vl-outside-saves\" climbs with '..'"},
+      {"an absolute save folder", "Configs/SavingConfig.json",
+       [](std::string s) {
+         return Replace(s, "\"FolderName\": \"Saves\"", "\"FolderName\": \"/tmp/vl-outside-saves\"");
+       },
+       "SavingConfig.json: FolderName: \"/tmp/vl-outside-saves\" is an absolute path"},
+      {"an extension with a folder in it", "Configs/SavingConfig.json",
+       [](std::string s) { return Replace(s, "\"Format\": \"sav\"", "\"Format\": \"sav/../../y\""); },
+       "SavingConfig.json: Format: \"sav/../../y\" holds a '/'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,6 +203,9 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
     ASSERT_TRUE(run.report.is_object()) << run.err;
     ASSERT_TRUE(run.report.contains("error")) << run.report.dump();
     EXPECT_NE(run.report["error"].get<std::string>().find(c.named), std::string::npos) << run.report["error"];
+    for (const std::string_view line : {"routine failed", "\nwarning"})
+      EXPECT_EQ(run.err.find(line), std::string::npos) << "said once, as an error: " << run.err;
+    EXPECT_FALSE(fs::exists("/tmp/vl-outside-saves")) << "nothing is written outside the data folder";
   }
 }
 
@@ -176,6 +222,8 @@ TEST_F(Robustness, ConfigValuesThatCannotWorkAreClampedWithOneWarning) {
        "GameConfig.json: Delays.AfterWin: -1 cannot work"},
       {"Configs/PlayerConfig.json", "\"DefaultValue\": 6.5", "\"DefaultValue\": -6.5",
        "PlayerConfig.json: Speed.Levels.DefaultValue: -6.5 cannot work"},
+      {"Configs/PlayerConfig.json", "\"DefaultValue\": 100,", "\"DefaultValue\": 1000000000,",
+       "PlayerConfig.json: Lifting.Capacity.DefaultValue: 1000000000 cannot work"},
       {"Templates/Vehicle/Player.json", "\"movementSpeed\": 6.5", "\"movementSpeed\": -6.5",
        "Templates/Vehicle/Player.json: components[8].movementSpeed: -6.5 cannot work"},
   };
@@ -221,7 +269,7 @@ TEST_F(Robustness, ASecondGameOnOneDataFolderIsRefusedWhileTheFirstRuns) {
   const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
   EXPECT_EQ(report["exitReason"], "SIGTERM");
   EXPECT_EQ(report["licenseAccepted"], true);
-  EXPECT_FALSE(fs::exists(lock)) << "the lock goes with its owner";
+  EXPECT_EQ(ReadFile(lock), "") << "the lock stays, naming no owner once its owner is gone";
 
   // The first game's progress reached the store: the next run starts past the terms.
   const GameRun next = Start("--seconds 3", "shared");
@@ -293,6 +341,44 @@ TEST_F(Robustness, AReadOnlyDataFolderLoadsTheProgressAndWritesNothing) {
       << run.err;
   EXPECT_EQ(run.report["sceneBuildIndex"], 1) << "the consent was read: no terms again";
   EXPECT_TRUE(ReadFile(store) == before) << "nothing was written";
+}
+
+// A full disk under a player's progress: the store cannot be opened for writing, so it is read, the game
+// shows the progress, writes nothing (neither store nor snapshot) and leaves no journal of the failed open
+// behind to trip the next reader.
+TEST_F(Robustness, AFullDiskShowsTheProgressWritesNothingAndLeavesNoTrace) {
+  const fs::path disk = dir / "full";
+  fs::create_directories(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (it needs root): " << std::strerror(errno);
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const GameRun first = Start("--autoplay --seconds 200", "full");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const fs::path store = disk / "preferences.db", snapshot = disk / "Saves" / "SaveData.sav";
+  ASSERT_TRUE(fs::exists(snapshot)) << "the first session got past the tutorial";
+  const std::string storeBefore = ReadFile(store), snapshotBefore = ReadFile(snapshot);
+  {
+    std::ofstream fill(disk / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fill.write(block.data(), block.size())) {
+    }
+  }
+  // Looked at: the terms are not asked again and the level is the player's (a fresh game asks the terms).
+  const GameRun look = Start("--seconds 8", "full");
+  EXPECT_NE(look.err.find("progress is read from it, but nothing this run does is saved"), std::string::npos)
+      << look.err;
+  EXPECT_EQ(look.report["sceneBuildIndex"], 1) << "the consent was read: no terms again";
+  EXPECT_EQ(look.report["realLevelIndex"], first.report["realLevelIndex"]) << "the progress is shown";
+  // Played on, levels won included: nothing of it reaches the disk, nothing there is deleted.
+  const GameRun run = Start("--autoplay --seconds 30", "full");
+  EXPECT_EQ(run.status, 1) << "this session's progress is lost, and says so: " << run.err;
+  EXPECT_TRUE(ReadFile(store) == storeBefore);
+  EXPECT_TRUE(ReadFile(snapshot) == snapshotBefore) << "the snapshot outlives a session that could not save";
+  for (const char* sidecar : {"preferences.db-wal", "preferences.db-shm"})
+    EXPECT_FALSE(fs::exists(disk / sidecar)) << sidecar << " left by the failed open";
 }
 
 TEST_F(Robustness, AFreshInstallLogsNoErrorAndOnlyWarningsWithoutVerbose) {

@@ -21,6 +21,9 @@ enum Record : std::uint8_t {
   kBinaryLibrary = 0x0C,
   kObjectNullMultiple256 = 0x0D,
   kObjectNullMultiple = 0x0E,
+  kArraySinglePrimitive = 0x0F,
+  kArraySingleObject = 0x10,
+  kArraySingleString = 0x11,
 };
 
 enum BinaryType : std::uint8_t {
@@ -29,12 +32,27 @@ enum BinaryType : std::uint8_t {
   kTypeObject = 2,
   kTypeSystemClass = 3,
   kTypeClass = 4,
+  kTypeObjectArray = 5,
+  kTypeStringArray = 6,
+  kTypePrimitiveArray = 7,
 };
 
 enum Primitive : std::uint8_t {
   kBoolean = 1,
+  kByte = 2,
+  kChar = 3,
+  kDecimal = 5,
+  kDouble = 6,
+  kInt16 = 7,
   kInt32 = 8,
+  kInt64 = 9,
+  kSByte = 10,
   kSingle = 11,
+  kTimeSpan = 12,
+  kDateTime = 13,
+  kUInt16 = 14,
+  kUInt32 = 15,
+  kUInt64 = 16,
 };
 
 inline constexpr std::string_view kMscorlib =
@@ -57,6 +75,34 @@ inline constexpr std::string_view kPairArrayName =
     "PublicKeyToken=b77a5c561934e089]][]";
 inline constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 inline constexpr std::string_view kListSuffix = "]]";
+
+// Bytes a primitive takes raw, at least: Char is one to three bytes of UTF-8 and Decimal a string, both at
+// least one byte. 0 for a code that is no primitive a stream holds raw.
+inline std::size_t PrimitiveSize(std::uint8_t type) {
+  switch (type) {
+    case kBoolean:
+    case kByte:
+    case kSByte:
+    case kChar:
+    case kDecimal:
+      return 1;
+    case kInt16:
+    case kUInt16:
+      return 2;
+    case kInt32:
+    case kUInt32:
+    case kSingle:
+      return 4;
+    case kInt64:
+    case kUInt64:
+    case kDouble:
+    case kTimeSpan:
+    case kDateTime:
+      return 8;
+    default:
+      return 0;
+  }
+}
 
 std::int32_t DictionaryHashSize(std::size_t count);  // buckets after count Adds: 0, 3, 7, 17, 37, 89 ...
 std::int32_t ListCapacity(std::size_t count);        // capacity after count Adds: 0, 4, 8, 16 ...

@@ -72,14 +72,18 @@ using Journal = std::vector<std::string>;
 class Probe : public Component {
  public:
   Journal* journal = nullptr;
-  int updates = 0;
+  int* updates = nullptr;  // the game's count: it outlives the scene (a fatal error replaces it)
+  Probe** self = nullptr;  // the game's pointer to this probe, cleared when it goes
   void Update() override {
-    ++updates;
-    engine().Get<PreferencesStore>()->SetInt("Updates", updates);
+    ++*updates;
+    engine().Get<PreferencesStore>()->SetInt("Updates", *updates);
   }
   void OnApplicationFocus(bool hasFocus) override { journal->push_back(hasFocus ? "focus" : "blur"); }
   void OnApplicationPause(bool paused) override { journal->push_back(paused ? "pause" : "resume"); }
-  void OnDestroy() override { engine().Get<PreferencesStore>()->SetString("LastWords", "goodbye"); }
+  void OnDestroy() override {
+    engine().Get<PreferencesStore>()->SetString("LastWords", "goodbye");
+    if (self && *self == this) *self = nullptr;
+  }
 };
 
 class TinyGame : public GameModule {
@@ -90,7 +94,10 @@ class TinyGame : public GameModule {
     main.name = "Main";
     main.build = [this](Scene& scene) {
       probe = &scene.CreateGameObject("Probe").AddComponent<Probe>();
+      ++probesMade;
       probe->journal = &journal;
+      probe->updates = &probeUpdates;
+      probe->self = &probe;
       if (buildScene) buildScene(scene);
     };
     app.RegisterScene(0, std::move(main));
@@ -104,7 +111,7 @@ class TinyGame : public GameModule {
   void StartAutoplay(Application&) override { autoplayStarted = true; }
   void WriteReport(Report& report) override {
     report.Set("levelIndex", 2);
-    report.Set("probeUpdates", probe ? probe->updates : -1);
+    report.Set("probeUpdates", probeUpdates);
     Report& nested = report.Object("tiny");
     nested.Set("flag", true);
     nested.Array("list").Add("a");
@@ -114,7 +121,9 @@ class TinyGame : public GameModule {
   int64_t quitAt = -1;
   bool autoplayStarted = false;
   Journal journal;
-  Probe* probe = nullptr;
+  Probe* probe = nullptr;  // while the game's scene lives
+  int probeUpdates = 0;
+  int probesMade = 0;  // scenes of the game built
   std::function<void(Scene&)> buildScene;
   std::function<void(Application&)> onFrame;
 };

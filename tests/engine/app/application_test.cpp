@@ -3,7 +3,7 @@
 #include <stb/stb_image.h>
 
 #include "app_test_support.h"
-#include "engine/assets/fatal_error.h"
+#include "engine/core/fatal_error.h"
 #include "engine/assets/template_loader.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/alloc_counter.h"
@@ -149,7 +149,7 @@ TEST(Application, HelpVersionAndUsageErrors) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("tiny: --frames needs a whole number of at least 1, not 'x'"), std::string::npos) << err;
   EXPECT_NE(err.find("Usage: tiny"), std::string::npos);
-  EXPECT_EQ(game.probe, nullptr) << "nothing ran";
+  EXPECT_EQ(game.probesMade, 0) << "nothing ran";
 }
 
 TEST(Application, AFatalErrorEndsTheRunWithoutLosingData) {
@@ -498,7 +498,7 @@ TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {
   EXPECT_EQ(RunWith(game, {"--frames", "2", "--data-dir", dir / "d"}), 1);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("--headless --autoplay"), std::string::npos) << err;
-  EXPECT_EQ(game.probe, nullptr) << "no invisible game was started";
+  EXPECT_EQ(game.probesMade, 0) << "no invisible game was started";
 }
 
 }  // namespace

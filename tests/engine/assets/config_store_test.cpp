@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "engine/assets/fatal_error.h"
+#include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
 #include "tests/engine/assets/test_types.h"
 

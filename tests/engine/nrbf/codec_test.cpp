@@ -378,11 +378,32 @@ TEST(NrbfDecode, HostileStreamsAreRefusedWithAReason) {
       {"metadata pointed at before it exists", Stream().U8(kClassWithId).I32(1).I32(77).bytes, "not known"},
       {"an id used twice", Stream().Comparer(2).Comparer(2).End().bytes, "used twice"},
       {"a reference to nothing", OnePair().Ref(99).End().bytes, "missing object 99"},
-      {"a dictionary that contains itself", OnePair().Ref(1).End().bytes, "more than once"},
+      {"a dictionary that contains itself", OnePair().Ref(1).End().bytes, "object 1: a cycle"},
       {"a missing root", Stream().Comparer(2).End().bytes, "root object 1 is missing"},
       {"bytes after the end", OnePair().U8(kObjectNull).End().U8(0).bytes, "follow the end"},
-      {"a boxed double", OnePair().U8(kMemberPrimitiveTyped).U8(6).I32(0).I32(0).End().bytes,
-       "not supported"},
+      {"a boxed primitive of no defined type", OnePair().U8(kMemberPrimitiveTyped).U8(4).I32(0).End().bytes,
+       "primitive type 4 is not defined"},
+      {"a char that is no character", OnePair().U8(kMemberPrimitiveTyped).U8(kChar).U8(0xF0).End().bytes,
+       "a char is not one UTF-8 character"},
+      {"a primitive array longer than the file",
+       Stream().U8(kArraySinglePrimitive).I32(1).I32(1000).U8(kInt64).I32(0).End().bytes,
+       "longer than the file"},
+      {"an unknown class record names its kind and type",
+       Stream()
+           .U8(kBinaryLibrary)
+           .I32(9)
+           .Text("T")
+           .U8(kClassWithMembersAndTypes)
+           .I32(1)
+           .Text("Gadget")
+           .I32(0)
+           .I32(9)
+           .End()
+           .bytes,
+       "byte 24: record 0x05 (ClassWithMembersAndTypes) of type 'Gadget' is not one the game reads"},
+      {"a comparer other than the default",
+       Stream().U8(kSystemClassWithMembersAndTypes).I32(2).Text("System.OrdinalComparer").I32(0).End().bytes,
+       "a comparer other than the default"},
       {"a duplicate key",
        Stream()
            .Dict(1, 2, 3, 2)
@@ -420,31 +441,34 @@ TEST(NrbfDecode, NestingIsBoundedBothInlineAndByReference) {
   EXPECT_NE(r.error.find("deeper"), std::string::npos) << r.error;
 }
 
-TEST(NrbfDecode, TheSameObjectTwiceIsRefusedSoNothingMultiplies) {
-  // Two pairs whose values name the same inner dictionary (id 8): a .NET writer would do that for a shared
-  // object, and a reader that copied it would grow exponentially with a chain of such sharings.
+// Maps that each hold the next one twice, `levels` deep: a standard writer shares the instance, so the file
+// grows by one map a level while the graph doubles.
+std::vector<std::uint8_t> DoublingMaps(int levels) {
+  const auto map = [](int k) { return k == 0 ? 1 : 100 + 10 * k; };
   Stream s;
-  s.Dict(1, 2, 3, 2).Comparer(2).Pairs(3, 2).Pair(-4, 0, 5, "a").Ref(8).Pair(-6, -4, 7, "b").Ref(8);
-  s.U8(kSystemClassWithMembersAndTypes)
-      .I32(8)
-      .Text(kDictionaryName)
-      .I32(3)
-      .Text("Version")
-      .Text("Comparer")
-      .Text("HashSize")
-      .U8(0)
-      .U8(3)
-      .U8(0)
-      .U8(kInt32)
-      .Text(kComparerName)
-      .U8(kInt32)
-      .I32(0)
-      .Ref(2)
-      .I32(0)
-      .End();
-  const DecodeResult r = Decode(s.bytes, T().schema);
-  ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.error.find("more than once"), std::string::npos) << r.error;
+  s.Comparer(90);
+  for (int k = 0; k < levels; ++k) {
+    const int id = map(k), next = map(k + 1);
+    s.Dict(id, 90, id + 1, 2).Pairs(id + 1, 2);
+    s.Pair(-(id + 2), 0, id + 3, "a").Ref(next).Pair(-(id + 4), -(id + 2), id + 5, "b").Ref(next);
+  }
+  s.Dict(map(levels), 90, map(levels) + 1, 0).Pairs(map(levels) + 1, 0);
+  return s.End().bytes;
+}
+
+TEST(NrbfDecode, ASharedObjectIsReadAtEachPlaceWithinABudget) {
+  const DecodeResult small = Decode(DoublingMaps(3), T().schema);
+  ASSERT_TRUE(small.ok()) << small.error;
+  Value leaf = Root({});
+  for (int k = 0; k < 3; ++k) leaf = Root({{"a", leaf}, {"b", leaf}});
+  EXPECT_TRUE(small.value == leaf);
+
+  // 2^24 maps from a file of a few kilobytes: refused once the values built pass the budget.
+  DecodeLimits limits;
+  limits.maxValues = 1 << 16;
+  const DecodeResult huge = Decode(DoublingMaps(24), T().schema, limits);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_NE(huge.error.find("more values than allowed"), std::string::npos) << huge.error;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/storage/damaged_copy.h"
 #include "tests/engine/storage/temp_dir.h"
 
 namespace vl {
@@ -277,6 +278,21 @@ TEST_F(PreferencesFile, TickCommitsOnceChangesWaitedTheInterval) {
   store->SetInt("c", 3);
   store->Tick(0.0);
   EXPECT_EQ(OpenReader()->GetInt("c"), 3);
+
+  // A change a crash must not take back is committed by the frame's tick, with what waited beside it, and
+  // the interval starts again for what comes after.
+  store->SetAutoSaveInterval(1.0);
+  store->SetInt("digging", 4);
+  store->Tick(0.3);
+  store->SetInt("coins", 5);
+  store->CommitSoon();
+  EXPECT_FALSE(OpenReader()->HasKey("coins"));
+  store->Tick(0.02);
+  EXPECT_EQ(OpenReader()->GetInt("coins"), 5);
+  EXPECT_EQ(OpenReader()->GetInt("digging"), 4);
+  store->SetInt("after", 6);
+  store->Tick(0.5);
+  EXPECT_FALSE(OpenReader()->HasKey("after")) << "the request was spent";
 }
 
 TEST_F(PreferencesFile, DeleteKeyAndDeleteAllArePersisted) {
@@ -419,6 +435,7 @@ TEST_F(PreferencesFile, OpenCreatesAFreshStoreForAMissingOrEmptyFile) {
 struct DamageCase {
   const char* name;
   std::function<void(PreferencesFile&)> damage;
+  PreferencesStore::EmptyFile emptyFile = PreferencesStore::EmptyFile::IsNew;
 };
 
 class DamagedPreferences : public PreferencesFile, public ::testing::WithParamInterface<DamageCase> {};
@@ -430,7 +447,8 @@ TEST_P(DamagedPreferences, IsKeptAsideAndTheStoreStartsEmpty) {
 
   // A tool reports the damage and leaves every file as it was.
   {
-    PreferencesOpenResult r = PreferencesStore::Open(file(), PreferencesStore::OpenMode::ReadOnly);
+    PreferencesOpenResult r =
+        PreferencesStore::Open(file(), PreferencesStore::OpenMode::ReadOnly, GetParam().emptyFile);
     EXPECT_EQ(r.status, PreferencesOpenStatus::Damaged);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(file().string()), std::string::npos) << r.error;
@@ -440,8 +458,10 @@ TEST_P(DamagedPreferences, IsKeptAsideAndTheStoreStartsEmpty) {
 
   // The game keeps the damaged file aside, says so, and goes on with an empty store.
   LogCapture log;
-  PreferencesOpenResult r = PreferencesStore::Open(file());
+  PreferencesOpenResult r =
+      PreferencesStore::Open(file(), PreferencesStore::OpenMode::ReadWrite, GetParam().emptyFile);
   ASSERT_EQ(r.status, PreferencesOpenStatus::Recovered) << r.error;
+  EXPECT_EQ(r.store->recoveredFrom(), r.damagedCopy) << "the game can tell the player";
   EXPECT_EQ(r.store->size(), 0u);
   EXPECT_TRUE(log.ContainsSubstring("damaged preferences store " + file().string())) << r.error;
   ASSERT_FALSE(r.damagedCopy.empty());
@@ -467,6 +487,8 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteAll(t.file(), bytes);
                    }},
         DamageCase{"ShortText", [](PreferencesFile& t) { WriteAll(t.file(), "not a database\n"); }},
+        DamageCase{"EmptyWhereOtherSavesAre", [](PreferencesFile& t) { WriteAll(t.file(), ""); },
+                   PreferencesStore::EmptyFile::IsDamaged},
         DamageCase{"AnotherProgramsDatabase",
                    [](PreferencesFile& t) { t.RawSql("CREATE TABLE scores(name TEXT, points INTEGER)"); }},
         DamageCase{
@@ -492,6 +514,29 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteAll(t.file(), bytes.substr(0, bytes.size() / 2 + 100));
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// A store that keeps breaking does not fill the disk: only the newest few copies stay, journals with them.
+TEST_F(PreferencesFile, OnlyTheNewestDamagedCopiesAreKept) {
+  std::vector<std::filesystem::path> copies;
+  for (int i = 0; i < 5; ++i) {
+    WriteAll(file(), "not a database " + std::to_string(i));
+    PreferencesOpenResult r = PreferencesStore::Open(file());
+    ASSERT_EQ(r.status, PreferencesOpenStatus::Recovered) << r.error;
+    WriteAll(std::filesystem::path(r.damagedCopy.string() + "-wal"), "journal");
+    copies.push_back(r.damagedCopy);
+  }
+  std::set<std::string> damaged;
+  for (const std::string& name : dir_.Names())
+    if (name.find(".damaged-") != std::string::npos) damaged.insert(name);
+  std::set<std::string> expected;
+  for (std::size_t i = copies.size() - kDamagedCopiesKept; i < copies.size(); ++i) {
+    expected.insert(copies[i].filename().string());
+    expected.insert(copies[i].filename().string() + "-wal");
+  }
+  EXPECT_EQ(damaged, expected);
+  for (std::size_t i = copies.size() - kDamagedCopiesKept; i < copies.size(); ++i)
+    EXPECT_EQ(ReadAll(copies[i]), "not a database " + std::to_string(i));
+}
 
 TEST_F(PreferencesFile, BadRowsAreSkippedAndKeptInTheFile) {
   OpenStore()->SetInt("good", 5);

@@ -145,6 +145,30 @@ TEST_F(CurrencyTest, CountsSurviveAReopenedStoreExceptTheRuntimeOnes) {
   std::filesystem::remove_all(dir);
 }
 
+// A change of a currency (a sale paid, a purchase, a reward claimed) reaches the file at the end of its
+// frame, not within the auto-save's second: a crash right after takes nothing back.
+TEST_F(CurrencyTest, AChangeIsCommittedAtTheEndOfItsFrame) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vl_econ_commit_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "preferences.db";
+  {
+    auto opened = vl::PreferencesStore::Open(file);
+    ASSERT_TRUE(opened.ok()) << opened.error;
+    engine.Provide<vl::PreferencesStore>(opened.store.get());
+    opened.store->SetInt("digging", 1);
+    opened.store->Tick(0.5);
+    coins().Add(240);
+    opened.store->Tick(0.02);  // the frame ends
+    auto reader = vl::PreferencesStore::Open(file, vl::PreferencesStore::OpenMode::ReadOnly);
+    ASSERT_TRUE(reader.ok()) << reader.error;
+    EXPECT_EQ(reader.store->GetInt(coins().PrefsKey(), -1), coins().Count());
+    EXPECT_EQ(reader.store->GetInt("digging"), 1) << "what waited beside it goes too";
+    engine.Provide<vl::PreferencesStore>(store.get());
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(CurrencyTest, TheLegacyCountersLiveUnderTheirMixedCaseKeysAsText) {
   struct Counter {
     double (*get)();

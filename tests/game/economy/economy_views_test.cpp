@@ -154,6 +154,53 @@ TEST_F(EconomyViews, TheShopPresenterStartsAtOnceWithTheIconAndAnnouncesUpdates)
   EXPECT_EQ(TextOf(counter), "380");
 }
 
+// The HUD's counter and the shop panel's show one balance: through sales and purchases, and a panel closed
+// in the middle of a count and opened after more changes, each ends its count on the balance.
+TEST_F(EconomyViews, EveryCoinCounterEndsItsCountOnTheBalance) {
+  coins().SetCount(100);
+  vl::GameObject& hudObject = Object("HudCoins");
+  CounterView& hud = Counter(hudObject);
+  auto& hudPresenter = hudObject.AddComponent<hud::CurrencyCounterPresenter>();
+  hudPresenter.ObservableCurrency = &coins();
+  hudPresenter._counter = &hud;
+  vl::GameObject& shopObject = Object("ShopCoins");
+  CounterView& shop = Counter(shopObject);
+  auto& shopPresenter = shopObject.AddComponent<shop::SimpleCurrencyPresenter>();
+  shopPresenter.ObservableCurrency = &coins();
+  shopPresenter._counter = &shop;
+  hudObject.SetActive(true);
+  shopObject.SetActive(true);
+  Step(40);
+
+  struct Change {
+    const char* what;
+    int coins;        // added (a sale) or taken (a purchase)
+    bool shopOpen;    // the panel's state after the change
+    int stepsBefore;  // frames counted before the panel's state is set
+  } const changes[] = {
+      {"a sale", 60, true, 0},
+      {"a purchase", -150, true, 0},
+      {"a purchase, the panel closed mid-count", -5, false, 3},
+      {"a sale while the panel is closed", 400, false, 3},
+      {"the panel opened again", 0, true, 0},
+      {"two purchases in a row", -120, true, 2},
+      {"and the second", -90, true, 0},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    if (c.coins != 0) coins().Add(c.coins);
+    Step(c.stepsBefore);
+    shopObject.SetActive(c.shopOpen);
+    Step(40);  // every count is over (0.6 s)
+    EXPECT_EQ(hud.Shown(), coins().Count());
+    EXPECT_EQ(TextOf(hud), std::to_string(coins().Count()));
+    if (c.shopOpen) {
+      EXPECT_EQ(shop.Shown(), coins().Count());
+      EXPECT_EQ(TextOf(shop), std::to_string(coins().Count()));
+    }
+  }
+}
+
 // A shop or popup counter wakes when its panel first opens, in the middle of play: listening must not
 // allocate, and a destroyed counter must leave the currency, whichever kind it is.
 TEST_F(EconomyViews, ACounterWokenInPlayListensWithoutAllocatingAndLeavesWhenDestroyed) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -264,26 +265,35 @@ TEST_F(SavingSystemTest, RestoreSkipsEntriesThatAreNoMap) {
   EXPECT_EQ(saving->stats().restored, 1);
 }
 
-TEST_F(SavingSystemTest, ADamagedFileIsAFailureOnLoadAndIsKeptAsideBySave) {
+TEST_F(SavingSystemTest, EachDamagedFileIsAFailureOnLoadAndIsKeptAsideUnderItsOwnName) {
   CompleteTutorial();
   Entity("a", 2);
   std::filesystem::create_directories(File().parent_path());
-  std::ofstream(File(), std::ios::binary) << "not a snapshot at all";
-  vl::LogCapture log;
-  saving->Load();
-  EXPECT_TRUE(log.Contains("Error on loading"));
-  EXPECT_EQ(hideLoader, 1);
-  EXPECT_EQ(saving->stats().loadFailures, 1);
-  EXPECT_EQ(saving->stats().fresh, 0);
-  saving->Save();
-  Flush();
-  std::filesystem::path aside = File();
-  aside += ".damaged";
-  ASSERT_TRUE(std::filesystem::exists(aside));
-  std::ifstream in(aside);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, "not a snapshot at all");
-  EXPECT_EQ(SavedValue(OnDisk(), "a"), 2);
+  std::vector<std::string> kept;
+  for (const char* damage : {"not a snapshot at all", "damaged again"}) {
+    SCOPED_TRACE(damage);
+    SavingSystem::Clear();  // a new level: the file is read again before its first save
+    saving->LateStartAsync();
+    std::ofstream(File(), std::ios::binary) << damage;
+    vl::LogCapture log;
+    saving->Load();
+    EXPECT_TRUE(log.Contains("Error on loading"));
+    EXPECT_EQ(saving->stats().fresh, 0) << "a damaged file is no fresh install";
+    saving->Save();
+    Flush();
+    EXPECT_TRUE(log.ContainsSubstring("; kept as " + File().string() + ".damaged-"));
+    EXPECT_EQ(SavedValue(OnDisk(), "a"), 2);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(File().parent_path())) {
+    if (entry.path().filename().string().starts_with("SaveData.sav.damaged-")) {
+      std::ifstream in(entry.path());
+      kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"damaged again", "not a snapshot at all"}));
+  EXPECT_EQ(hideLoader, 2);
+  EXPECT_EQ(saving->stats().loadFailures, 2);
 }
 
 TEST_F(SavingSystemTest, ClearDeletesOnlyTheSnapshotAndOurTemporaryFiles) {
@@ -315,11 +325,32 @@ TEST_F(SavingSystemTest, AFailedWriteIsLoggedAndPlayGoesOn) {
   Flush();
   EXPECT_TRUE(log.ContainsSubstring("the save failed, play goes on"));
   EXPECT_EQ(saving->stats().writeFailures, 1);
-  // Once the way is clear the same state is written: a failure does not count as saved.
+  // Failing again the same way is not said again: a full disk would say it at every save.
+  for (int value : {3, 4}) {
+    a.value = value;
+    saving->Save();
+    Flush();
+  }
+  EXPECT_EQ(saving->stats().writeFailures, 3);
+  const auto failures = [&] {
+    return std::count_if(log.Entries().begin(), log.Entries().end(), [](const vl::LogEntry& e) {
+      return e.text.find("the save failed, play goes on") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(failures(), 1);
+  // Once the way is clear the same state is written (a failure does not count as saved), and said.
   std::filesystem::remove_all(File());
   saving->Save();
   Flush();
-  EXPECT_EQ(SavedValue(OnDisk(), "a"), 2);
+  EXPECT_EQ(SavedValue(OnDisk(), "a"), 4);
+  EXPECT_TRUE(log.Contains("snapshot: " + File().string() + " saved again"));
+  // A new failure after that is news again.
+  std::filesystem::remove(File());
+  std::filesystem::create_directories(File() / "in the way");
+  a.value = 5;
+  saving->Save();
+  Flush();
+  EXPECT_EQ(failures(), 2);
 }
 
 TEST_F(SavingSystemTest, AWriteThatFailsBecauseTheFolderIsAFileIsLogged) {

@@ -12,6 +12,7 @@
 #include "engine/nrbf/codec.h"
 #include "game/persistence/snapshot_records.h"
 #include "support/mono_peer.h"
+#include "tests/game/persistence/canonical_dump.h"
 
 namespace game {
 namespace {
@@ -75,48 +76,6 @@ Value EveryKindGraph() {
   for (int i = 0; i < 9; ++i) path.push_back(Pose(float(i), 0, i * 0.5f, 0));
   root.Set("path", Entity("PathSaver", ToList(path)));
   return Value(std::move(root));
-}
-
-// The peer's canonical text of a graph (see Dump in GameData.cs).
-void Dump(const Value& v, std::string& out) {
-  char bits[16];
-  if (v.IsNull()) {
-    out += "null";
-  } else if (const bool* b = v.As<bool>()) {
-    out += *b ? "true" : "false";
-  } else if (const std::int32_t* i = v.As<std::int32_t>()) {
-    out += std::to_string(*i);
-  } else if (const float* f = v.As<float>()) {
-    std::uint32_t u = 0;
-    std::memcpy(&u, f, 4);
-    std::snprintf(bits, sizeof bits, "f:%08x", u);
-    out += bits;
-  } else if (const std::string* s = v.As<std::string>()) {
-    out += '"' + *s + '"';
-  } else if (const auto* d = v.As<Dictionary>()) {
-    out += '{';
-    for (const auto& [k, e] : d->entries) {
-      out += '"' + k + "\"=";
-      Dump(e, out);
-      out += ';';
-    }
-    out += '}';
-  } else if (const auto* l = v.As<vl::nrbf::List>()) {
-    out += "List<" + l->element->name + ">[";
-    for (const Value& e : l->items) {
-      Dump(e, out);
-      out += ',';
-    }
-    out += ']';
-  } else if (const auto* o = v.As<vl::nrbf::Object>()) {
-    out += o->shape->name + '(';
-    for (std::size_t i = 0; i < o->fields.size(); ++i) {
-      out += o->shape->fields[i].name + '=';
-      Dump(o->fields[i], out);
-      out += ',';
-    }
-    out += ')';
-  }
 }
 
 struct FixtureCase {

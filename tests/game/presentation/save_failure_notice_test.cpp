@@ -54,5 +54,28 @@ TEST_F(SaveNotice, StaysUpOverAStoreKeptInMemory) {
   EXPECT_TRUE(panel->activeSelf());
 }
 
+// A store found damaged at the start (here: empty while other saves lie beside it) is said for a while, over
+// a store that saves well.
+TEST_F(SaveNotice, SaysForAWhileThatTheSavedProgressWasFoundDamaged) {
+  vl::test::TempDir dir;
+  vl::test::WriteAll(dir / "preferences.db", "");
+  vl::PreferencesOpenResult opened =
+      vl::PreferencesStore::Open(dir / "preferences.db", vl::PreferencesStore::OpenMode::ReadWrite,
+                                 vl::PreferencesStore::EmptyFile::IsDamaged);
+  ASSERT_EQ(opened.status, vl::PreferencesOpenStatus::Recovered) << opened.error;
+  engine.Provide<vl::PreferencesStore>(opened.store.get());
+  panel = &scene().CreateGameObject("Panel");
+  vl::GameObject& damaged = scene().CreateGameObject("Damaged");
+  SaveFailureNotice& notice = scene().CreateGameObject("Notice").AddComponent<SaveFailureNotice>();
+  notice._root = panel;
+  notice._damagedRoot = &damaged;
+  notice._damagedSeconds = 1.0f;
+  Step();
+  EXPECT_TRUE(damaged.activeSelf());
+  EXPECT_FALSE(panel->activeSelf()) << "the fresh store saves";
+  Step(75);  // 1.5 s
+  EXPECT_FALSE(damaged.activeSelf());
+}
+
 }  // namespace
 }  // namespace game

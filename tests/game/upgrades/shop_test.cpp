@@ -313,6 +313,7 @@ TEST_P(ShopAdPurchase, ShortOfCoinsTheButtonOffersAnAdWhoseRewardIsTheStep) {
   auto* button = speed->gameObject().GetComponent<PlayerUpgradesManager>();
   Step();
   EXPECT_TRUE(button->buyForAdsTransform->activeSelf()) << "30 coins do not pay 50";
+  EXPECT_EQ(button->_button->normalColor, button->unaffordableColor) << "the button looks unaffordable";
 
   button->_button->Click();
   button->_button->Click();
@@ -322,6 +323,10 @@ TEST_P(ShopAdPurchase, ShortOfCoinsTheButtonOffersAnAdWhoseRewardIsTheStep) {
 
   EXPECT_EQ(coins().Count(), 30) << "an advertisement never costs coins";
   EXPECT_EQ(Item("Speed").LastProductIndex(), GetParam().watched ? 1 : 0);
+  coins().SetCount(10000);
+  Step();
+  EXPECT_FALSE(button->buyForAdsTransform->activeSelf()) << "the coins pay: no offer";
+  EXPECT_NE(button->_button->normalColor, button->unaffordableColor) << "the buy colour is back";
   PublisherServices::SetInstance(previous);
 }
 

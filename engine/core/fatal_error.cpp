@@ -1,4 +1,4 @@
-#include "engine/assets/fatal_error.h"
+#include "engine/core/fatal_error.h"
 
 #include "engine/core/log.h"
 
