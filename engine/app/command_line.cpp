@@ -24,7 +24,7 @@ constexpr OptionSpec kOptions[] = {
     {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},           {"--data-dir", Kind::Text},
     {"--report", Kind::Text},     {"--screenshot", Kind::Text},     {"--level", Kind::Text},
     {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset}, {"--audio-out", Kind::Text},
-    {"--draw-every-frame", Kind::Flag},
+    {"--draw-every-frame", Kind::Flag}, {"--trace", Kind::Text},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -59,6 +59,7 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
       if (name == "--report") o.reportFile = value;
       if (name == "--screenshot") o.screenshotFile = value;
       if (name == "--audio-out") o.audioOutFile = value;
+      if (name == "--trace") o.traceFile = value;
       if (name == "--level") o.level = value;
       return "";
     case Kind::Frames: {
@@ -135,7 +136,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   // a mistyped folder would otherwise leave files where nobody looks for them.
   for (const auto& [option, file] : {std::pair{"--report", &result.options.reportFile},
                                      std::pair{"--screenshot", &result.options.screenshotFile},
-                                     std::pair{"--audio-out", &result.options.audioOutFile}}) {
+                                     std::pair{"--audio-out", &result.options.audioOutFile},
+                                     std::pair{"--trace", &result.options.traceFile}}) {
     if (file->empty()) continue;
     const std::filesystem::path parent = std::filesystem::path(*file).parent_path();
     std::error_code ec;
@@ -166,6 +168,8 @@ std::string UsageText(std::string_view program, std::string_view dataFolderName)
       "                     runs render that one frame offscreen)\n"
       "  --audio-out FILE   write everything the game plays to FILE, a 16-bit stereo WAV, also headless (its\n"
       "                     folder must exist)\n"
+      "  --trace FILE       write one JSON line per simulated second to FILE, what the game measures for\n"
+      "                     balancing (its folder must exist)\n"
       "  --autoplay         let the built-in player play\n"
       "  --seed N           seed for the game's random choices (default: chosen at start, see the report)\n"
       "  --level NAME       development: open the level NAME directly\n"

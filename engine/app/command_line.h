@@ -16,6 +16,7 @@ struct AppOptions {
   std::string reportFile;             // JSON summary written at exit; empty: none
   std::string screenshotFile;         // PNG of the last frame written at exit; empty: none
   std::string audioOutFile;           // WAV of everything the mixer plays; empty: none
+  std::string traceFile;              // one JSON line per simulated second, written by the game; empty: none
   bool autoplay = false;              // the game's built-in player plays
   std::optional<uint64_t> seed;       // the game's random seed; empty: chosen at start and reported
   std::string level;                  // development: the level to open directly (the game interprets it)

@@ -198,6 +198,10 @@ void Input::AddDefaultBindings() {
   AddBinding("Submit", InputBinding::Pad(SDL_CONTROLLER_BUTTON_A));
   AddBinding("Cancel", InputBinding::Key(SDL_SCANCODE_BACKSPACE));
   AddBinding("Cancel", InputBinding::Pad(SDL_CONTROLLER_BUTTON_B));
+  AddBinding("Fire 1", InputBinding::Key(SDL_SCANCODE_LCTRL));
+  AddBinding("Fire 1", InputBinding::Pad(SDL_CONTROLLER_BUTTON_X));
+  AddBinding("Shift", InputBinding::Key(SDL_SCANCODE_LSHIFT));
+  AddBinding("Shift", InputBinding::Key(SDL_SCANCODE_RSHIFT));
 }
 
 bool Input::Down(std::string_view button) const {

@@ -74,7 +74,8 @@ class Input {
 
   // ---- Named buttons ------------------------------------------------------------------------------------
   void AddBinding(std::string_view button, InputBinding binding);  // a button may have several bindings
-  // "Pause" = Escape / Start, "Submit" = Enter, keypad Enter, Space / A, "Cancel" = Backspace / B.
+  // "Pause" = Escape / Start, "Submit" = Enter, keypad Enter, Space / A, "Cancel" = Backspace / B,
+  // "Fire 1" = left Ctrl / X, "Shift" = either Shift key.
   void AddDefaultBindings();
   bool Down(std::string_view button) const;  // went down this frame
   bool Up(std::string_view button) const;    // went up this frame

@@ -29,6 +29,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/levels_config.h"
 #include "game/flow/loader_canvas.h"
+#include "game/composition/run_trace.h"
 #include "game/flow/session_progress.h"
 #include "game/ground/config_check.h"
 #include "game/ground/configs.h"
@@ -220,6 +221,14 @@ void VellmoraModule::OpenLevelDirectly(const std::string& level) {
 }
 
 void VellmoraModule::OnStart(vl::Application& app) {
+  if (!app.options().traceFile.empty()) {
+    trace_ = std::make_unique<RunTrace>();
+    if (!trace_->Open(app.options().traceFile)) {
+      app.Fail("the trace file could not be written");
+      app.RequestQuit("no trace file");
+      return;
+    }
+  }
   if (!app.options().level.empty()) {
     if (!vl::AssetDatabase::Global().Exists("Levels/" + app.options().level + ".json")) {
       const std::string reason = "no level " + app.options().level + " in " +
@@ -247,6 +256,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
   session_->Tick(app.engine().time().time, CollectSaleStats().coins);
+  if (trace_) trace_->Tick(app.engine().time().time);
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;

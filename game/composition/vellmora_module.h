@@ -19,6 +19,7 @@ class DesktopPublisherServices;
 class LevelsConfig;
 class SimpleLevelGenerator;
 class NotificationsManager;
+class RunTrace;
 class SessionProgress;
 class SoundSystem;
 class ZoneAutoplay;
@@ -51,6 +52,7 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<DesktopNotificationScheduler> notificationScheduler_;
   std::unique_ptr<NotificationsManager> notifications_;
   std::unique_ptr<SessionProgress> session_;
+  std::unique_ptr<RunTrace> trace_;  // --trace
   std::unique_ptr<LevelsConfig> directLevels_;  // --level: the one level played instead of the asset's
   vl::Application* app_ = nullptr;
   bool playable_ = false;

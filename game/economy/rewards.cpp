@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "game/economy/scriptable_events.h"
+#include "game/ground/scriptable_events.h"
 #include "game/economy/skins_manager.h"
 #include "game/ground/events/event_manager.h"
 #include "game/toolkit/prefs.h"

@@ -1,18 +1,24 @@
 #include "game/meta/tutorial.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween_system.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
+#include "game/ground/events/event_manager.h"
 #include "game/meta/daily_rewards_manager.h"
 #include "game/meta/level_contents.h"
 #include "game/meta/level_handler.h"
 #include "game/toolkit/prefs.h"
+#include "game/zones/move_by_path.h"
+#include "game/zones/plot_effects.h"
 
 namespace game {
 namespace {
@@ -38,19 +44,52 @@ void Tutorial::LateStartAsync() {
   const LevelHandler* level = gameObject().GetComponentInParent<LevelHandler>();
   if (const ILevelContents* contents = engine().Get<ILevelContents>(); !level && contents)
     level = contents->CurrentLevelHandler();
-  if (level && level->isTutorial && State() != 1)
+  if (level && level->isTutorial && State() != 1) {
     Begin();
-  else
+  } else {
     Complete(true);
+    showAfterQuietStart_ = true;
+    stepAt_ = engine().time().time + 0.7;
+  }
   ExtendedMono::LateStartAsync();
 }
 
 void Tutorial::Begin() {
   SetState(0);
   begun_ = true;
-  if (ArenaLocker* locker = _locker.Get()) locker->Lock();
+  InitCheckpoints();
+  HideBuildings();
   SendAll(_events.started);
   vl::Log("Tutorial begins with " + std::to_string(_checkpoints.size()) + " checkpoints");
+}
+
+void Tutorial::InitCheckpoints() {
+  // A checkpoint finds its tutorial by the hierarchy; one placed elsewhere in the level is told here.
+  for (const vl::Ref<TutorialCheckpoint>& checkpoint : _checkpoints)
+    if (TutorialCheckpoint* c = checkpoint.Get()) c->tutorial_ = this;
+  if (_checkpoints.empty())
+    vl::LogError(gameObject().name() +
+                 ": Tutorial has no _checkpoints; it is completed as soon as it begins");
+}
+
+void Tutorial::HideBuildings() {
+  for (const vl::Ref<ProcPosChanger>& ref : hideWhenTutorialChangers) {
+    ProcPosChanger* changer = ref.Get();
+    if (!changer) continue;
+    const glm::vec3 at = changer->transform().position();
+    changer->ReplaceSmoothlyTo(glm::vec3(at.x, replaceYValue, at.z), {}, 0.1f, true);
+  }
+  if (ArenaLocker* locker = _locker.Get()) locker->Lock();
+}
+
+void Tutorial::ShowHiddenBuildings(const std::vector<ProcPosChanger*>& exclude) {
+  for (const vl::Ref<ProcPosChanger>& ref : hideWhenTutorialChangers) {
+    ProcPosChanger* changer = ref.Get();
+    if (!changer || std::find(exclude.begin(), exclude.end(), changer) != exclude.end()) continue;
+    changer->gameObject().SetActive(true);
+    const glm::vec3 back = changer->GetPrevPosition();
+    if (back != glm::vec3(0.0f)) changer->ReplaceSmoothlyTo(back);
+  }
 }
 
 void Tutorial::OnCheckpointReached() {
@@ -70,18 +109,62 @@ void Tutorial::Complete(bool withoutPopup) {
   }
   vl::Log("Tutorial completed");
   if (PlayerController* vehicle = Vehicle()) vehicle->DisableMovement();
-  ending_ = true;
-  endAt_ = engine().time().time + static_cast<double>(delayBeforeShowBuildings) + delayBeforeShowPopup;
+  EventManager::Invoke(EventKey("Tutorial_Win_Effect"));  // the HUD's win effect
+  if (ProcPosChanger* island = islandProcPosChanger.Get()) {
+    island->gameObject().SetActive(true);
+    const glm::vec3 back = island->GetPrevPosition();
+    if (back != glm::vec3(0.0f)) island->ReplaceSmoothlyTo(back, {}, 0.0f, true);
+  }
+  endStep_ = EndStep::IslandRises;
+  stepAt_ = engine().time().time + static_cast<double>(delayBeforeShowBuildings);
+}
+
+void Tutorial::StartReturn() {
+  endStep_ = EndStep::Returning;
+  returned_ = true;
+  vl::GameObject* path = playerReturnPathTrans.Get();
+  PlayerController* vehicle = Vehicle();
+  if (!path || !vehicle || path->transform().childCount() < 2) return;
+  MoveByPath* mover = vehicle->gameObject().GetComponent<MoveByPath>();
+  if (!mover) mover = &vehicle->gameObject().AddComponent<MoveByPath>();  // the vehicle's cut-scene actor
+  mover->SetPath(path);
+  returned_ = false;
+  mover->StartMove([this, vehicle] {
+    returned_ = true;
+    turn_ = vl::TweenSystem::Of(scene()).Rotate(vehicle->transform(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 0.45f);
+    turn_.SetLink(*this);
+  });
 }
 
 void Tutorial::Update() {
-  if (!ending_ || engine().time().time < endAt_) return;
-  ending_ = false;
-  FinishEndRoutine();
+  const double now = engine().time().time;
+  if (showAfterQuietStart_ && now >= stepAt_) {
+    showAfterQuietStart_ = false;
+    ShowHiddenBuildings({});
+  }
+  switch (endStep_) {
+    case EndStep::None:
+      return;
+    case EndStep::IslandRises:
+      if (now >= stepAt_) StartReturn();
+      return;
+    case EndStep::Returning:
+      if (!returned_) return;
+      ShowHiddenBuildings({islandProcPosChanger.Get()});
+      endStep_ = EndStep::ShowingBuildings;
+      stepAt_ = now + static_cast<double>(delayBeforeShowPopup);
+      return;
+    case EndStep::ShowingBuildings:
+      if (now < stepAt_) return;
+      endStep_ = EndStep::None;
+      FinishEndRoutine();
+      return;
+  }
 }
 
 void Tutorial::OnDisable() {
-  ending_ = false;
+  endStep_ = EndStep::None;
+  showAfterQuietStart_ = false;
   ExtendedMono::OnDisable();
 }
 
@@ -102,7 +185,7 @@ void TutorialCheckpoint::TryGet() {
 void TutorialCheckpoint::Get() {
   IsReached = true;
   SendAll(onReached);
-  Tutorial* tutorial = gameObject().GetComponentInParent<Tutorial>();
+  Tutorial* tutorial = tutorial_.Get() ? tutorial_.Get() : gameObject().GetComponentInParent<Tutorial>();
   if (!tutorial) {
     vl::GameObject* root = &gameObject();
     while (root->transform().parent()) root = &root->transform().parent()->gameObject();
@@ -139,7 +222,12 @@ VL_REGISTER(Tutorial) {
       .Field("_locker", &Tutorial::_locker)
       .Field("_events", &Tutorial::_events)
       .Field("delayBeforeShowBuildings", &Tutorial::delayBeforeShowBuildings)
-      .Field("delayBeforeShowPopup", &Tutorial::delayBeforeShowPopup);
+      .Field("delayBeforeShowPopup", &Tutorial::delayBeforeShowPopup)
+      .Field("playerReturnPathTrans", &Tutorial::playerReturnPathTrans)
+      .Field("islandProcPosChanger", &Tutorial::islandProcPosChanger)
+      .Field("hideWhenTutorialChangers", &Tutorial::hideWhenTutorialChangers)
+      .Field("replaceYValue", &Tutorial::replaceYValue)
+      .Field("_islandVisited", &Tutorial::_islandVisited);
   vl::ComponentClass<TutorialCheckpoint>("TutorialCheckpoint")
       .Field("IsReached", &TutorialCheckpoint::IsReached)
       .Field("onReached", &TutorialCheckpoint::onReached);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/game_run.h"
 
@@ -152,9 +153,12 @@ TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesAStarOnTheFirstMainLevel) {
 // Twenty minutes of the built-in player from a first launch: the tutorial and every main level are played
 // at the pace the islands are tuned for (first coins within a minute, the first upgrade within three full
 // loads, each level's first star within three minutes of its start, all of them within ten), and every
-// island is left only once at least half of its sand is dug.
+// island is left only once at least half of its sand is dug. The balancing trace has a line for every
+// second, and its curves end where the report does.
 TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
-  const GameRun run = RunGame("--autoplay --seed 3 --seconds 1200", dir / "long");
+  fs::create_directories(dir / "long");
+  const fs::path trace = dir / "long" / "trace.jsonl";
+  const GameRun run = RunGame("--autoplay --seed 3 --seconds 1200 --trace '" + trace.string() + "'", dir / "long");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_TRUE(run.report.is_object()) << run.output;
   const nlohmann::json& visited = run.report["levelsVisited"];
@@ -179,6 +183,21 @@ TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
     if (level["firstStarSeconds"].is_null()) continue;  // the level the run ended on
     EXPECT_LE(level["firstStarSeconds"].get<double>(), 180.0) << level.dump();
   }
+
+  std::ifstream in(trace);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  ASSERT_GE(lines.size(), 1199u) << "a line for each whole second passed";
+  int64_t earned = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(lines[i].is_object()) << "line " << i;
+    EXPECT_EQ(lines[i]["t"], i);
+    EXPECT_GE(lines[i]["coinsEarned"].get<int64_t>(), earned) << "line " << i;
+    earned = lines[i]["coinsEarned"].get<int64_t>();
+  }
+  EXPECT_EQ(lines[60]["level"], "Tutorial Island") << "a minute in (before, the loader may still show)";
+  EXPECT_LE(earned, run.report["coins"].get<int64_t>());
+  EXPECT_GT(lines.back()["upgradesBought"].get<int>(), 0);
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {

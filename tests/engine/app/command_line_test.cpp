@@ -46,6 +46,7 @@ TEST(CommandLine, ValidOptionsAreRead) {
          EXPECT_TRUE(o.verbose);
          EXPECT_TRUE(o.drawEveryFrame);
        }},
+      {{"--trace", "/tmp/trace.jsonl"}, [](const AppOptions& o) { EXPECT_EQ(o.traceFile, "/tmp/trace.jsonl"); }},
       {{"--clock-offset", "-3600"},
        [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},
       {{"--clock-offset=5400.5"}, [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, 5400.5); }},
@@ -102,6 +103,8 @@ TEST(CommandLine, MistakesAreNamed) {
        "--report /no/such/folder/r.json: the folder /no/such/folder does not exist"},
       {{"--screenshot=/no/such/folder/s.png", "--headless"},
        "--screenshot /no/such/folder/s.png: the folder /no/such/folder does not exist"},
+      {{"--trace", "/no/such/folder/t.jsonl"},
+       "--trace /no/such/folder/t.jsonl: the folder /no/such/folder does not exist"},
       {{"--report", "/dev/null/r.json"}, "--report /dev/null/r.json: /dev/null is not a folder"},
       {{"--report", "/tmp/r.json", "--report", "/tmp/no-such-folder-vl/r.json"},
        "--report /tmp/no-such-folder-vl/r.json: the folder /tmp/no-such-folder-vl does not exist"},
@@ -118,7 +121,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   const std::string usage = UsageText("vellmora", "vellmora");
   for (const char* option :
        {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot", "--autoplay",
-        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset"})
+        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset", "--trace"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
   EXPECT_NE(usage.find("600 simulated"), std::string::npos);

@@ -15,7 +15,7 @@
 #include "game/economy/currency_reward.h"
 #include "game/economy/price.h"
 #include "game/economy/rewards.h"
-#include "game/economy/scriptable_events.h"
+#include "game/ground/scriptable_events.h"
 #include "game/economy/skins_manager.h"
 #include "game/ground/events/event_manager.h"
 #include "game/ground/player_stats.h"

@@ -20,7 +20,10 @@
 #include "game/ground/trigger_actions.h"
 #include "game/meta/cleaning_tutorial.h"
 #include "game/meta/level_handler.h"
+#include "game/meta/level_contents.h"
 #include "game/meta/tutorial.h"
+#include "game/meta/tutorial_marker.h"
+#include "game/zones/plot_effects.h"
 #include "game/sale/next_level_handle.h"
 
 namespace game::testing {
@@ -282,6 +285,107 @@ class TutorialFlow : public FlowFixture {
   CountingSender* unlocked = nullptr;
   CountingSender* completed = nullptr;
 };
+
+TEST_F(TutorialFlow, HidesItsBuildingsWhileItRunsAndBringsThemBackAfterTheEndSceneStoringCompletionOnce) {
+  Tutorial::SetState(0);
+  scene().BeginConstruction();
+  vl::GameObject& gate = scene().CreateGameObject("Gate");
+  gate.transform().SetPosition(glm::vec3(10.0f, 0.0f, -5.0f));
+  ProcPosChanger& gateChanger = gate.AddComponent<ProcPosChanger>();
+  gateChanger.replaceDuration = 0.1f;
+  vl::GameObject& level = scene().CreateGameObject("Level");
+  level.AddComponent<LevelHandler>().isTutorial = true;
+  tutorial = &level.AddComponent<Tutorial>();
+  tutorial->delayBeforeShowBuildings = 0.1f;
+  tutorial->delayBeforeShowPopup = 0.1f;
+  tutorial->replaceYValue = -5.0f;
+  tutorial->hideWhenTutorialChangers.push_back(&gateChanger);
+  vl::GameObject& point = scene().CreateGameObject("Checkpoint", &level.transform());
+  checkpoints.push_back(&point.AddComponent<TutorialCheckpoint>());
+  tutorial->_checkpoints.push_back(checkpoints.back());
+  scene().EndConstruction();
+  tutorial->AwakeAsync();
+  tutorial->StartAsync();
+  tutorial->LateStartAsync();
+  Step(10);
+  EXPECT_FLOAT_EQ(gate.transform().position().y, -5.0f) << "lowered while the tutorial runs";
+  EXPECT_FLOAT_EQ(gate.transform().position().x, 10.0f);
+
+  checkpoints[0]->TryGet();
+  EXPECT_EQ(Tutorial::State(), 1);
+  Step(5);
+  EXPECT_FLOAT_EQ(gate.transform().position().y, -5.0f) << "still down during the first part of the end scene";
+  Step(30);
+  EXPECT_TRUE(tutorial->endRoutineDone());
+  EXPECT_NEAR(gate.transform().position().y, 0.0f, 1e-4f) << "back where it stood";
+
+  // Completion is stored once: a later build of the tutorial island begins nothing and hides nothing.
+  Tutorial* first = tutorial;
+  MakeTutorialLevel(true);
+  EXPECT_NE(tutorial, first);
+  EXPECT_FALSE(tutorial->begun());
+  EXPECT_EQ(Tutorial::State(), 1);
+}
+
+// A level registry that says which level is current, for the tutorial's condition.
+struct OneLevel final : ILevelContents {
+  LevelHandler* level = nullptr;
+  LevelHandler* CurrentLevelHandler() const override { return level; }
+  Player* CurrentPlayer() const override { return nullptr; }
+};
+
+TEST_F(TutorialFlow, TheArrowLeadsToTheSaleZoneWhenFullThenToTheUpgradePodiumAndStopsAtTheShop) {
+  Tutorial::SetState(0);
+  scene().BeginConstruction();
+  vl::GameObject& level = scene().CreateGameObject("Level");
+  OneLevel contents;
+  contents.level = &level.AddComponent<LevelHandler>();
+  contents.level->isTutorial = true;
+  engine.Provide<ILevelContents>(&contents);
+  vl::GameObject& sale = scene().CreateGameObject("SaleZone");
+  vl::GameObject& podium = scene().CreateGameObject("UpgradeBuilding");
+  vl::GameObject& guide = scene().CreateGameObject("Guide");
+  vl::GameObject& root = scene().CreateGameObject("Root", &guide.transform());
+  root.SetActive(false);
+  auto& marker = guide.AddComponent<UiMarker>();
+  marker._root = &root;
+  auto& leader = guide.AddComponent<TutorialMarker>();
+  leader._dropZone = &sale;
+  leader._upgradeZone = &podium;
+  scene().EndConstruction();
+
+  struct Beat {
+    const char* event;
+    vl::GameObject* target;
+  };
+  for (const Beat beat : {Beat{"SellingEnded", nullptr}, Beat{"Storage_Fulled", &sale},
+                          Beat{"SellingStarted", nullptr}, Beat{"SellingEnded", &podium},
+                          Beat{"OpenShop", nullptr}, Beat{"Storage_Fulled", nullptr}}) {
+    SCOPED_TRACE(beat.event);
+    EventManager::Invoke(std::string_view(beat.event));
+    EXPECT_EQ(marker.target(), beat.target);
+    EXPECT_EQ(root.activeSelf(), beat.target != nullptr);
+  }
+  EXPECT_TRUE(leader._completed) << "after the shop opens the arrow has done its work";
+
+  Tutorial::SetState(1);
+  leader._completed = false;
+  EventManager::Invoke(std::string_view("Storage_Fulled"));
+  EXPECT_EQ(marker.target(), nullptr) << "a completed tutorial leads nowhere";
+  engine.Provide<ILevelContents>(nullptr);
+}
+
+TEST(UiMarkerAngle, PointsUpForATargetAboveTheCameraAxisAndRightForOneToItsRight) {
+  struct Case {
+    glm::vec3 local;
+    float degrees;
+  };
+  for (const Case c : {Case{{0, 5, 10}, 0.0f}, Case{{5, 0, 10}, -90.0f}, Case{{-5, 0, 10}, 90.0f},
+                       Case{{3, 3, 10}, -45.0f}}) {
+    SCOPED_TRACE(c.degrees);
+    EXPECT_NEAR(MarkerAngleDegrees(c.local), c.degrees, 1e-3f);
+  }
+}
 
 TEST_F(TutorialFlow, CompletesWhenTheLastCheckpointIsReachedAndThenUnlocksTheArena) {
   Tutorial::SetState(0);
