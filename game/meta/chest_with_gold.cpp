@@ -1,5 +1,7 @@
 #include "game/meta/chest_with_gold.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -35,18 +37,30 @@ void ChestWithGold::PlayerReachChest() {
 }
 
 void ChestWithGold::ReplaceChestForDestroy() {
-  const glm::vec3 sunk = transform().position() - glm::vec3(0.0f, kSinkDepth, 0.0f);
-  if (ProcPosChanger* mover = procPosChanger.Get()) {
-    mover->ReplaceSmoothlyTo(sunk, [this] { DestroyLater(); }, 0.0f, true);
-  } else {
-    transform().SetPosition(sunk);
-    DestroyLater();
-  }
+  // Moved here, frame by frame, over the mover's duration: a tween with a completion would allocate in play.
+  sinkFrom_ = transform().position();
+  sinkTo_ = sinkFrom_ - glm::vec3(0.0f, kSinkDepth, 0.0f);
+  const ProcPosChanger* mover = procPosChanger.Get();
+  sinkDuration_ = mover ? mover->replaceDuration : 0.0f;
+  sinkTime_ = 0.0f;
+  sinking_ = true;
+  destroyIn_ = -1.0f;
 }
 
 void ChestWithGold::Update() {
+  const float dt = static_cast<float>(engine().time().deltaTime);
+  if (sinking_) {
+    sinkTime_ += dt;
+    const float p = sinkDuration_ > 0.0f ? std::min(sinkTime_ / sinkDuration_, 1.0f) : 1.0f;
+    transform().SetPosition(sinkFrom_ + (sinkTo_ - sinkFrom_) * p);
+    if (p >= 1.0f) {
+      sinking_ = false;
+      destroyIn_ = kDestroyDelay;
+    }
+    return;
+  }
   if (destroyIn_ < 0.0f) return;
-  destroyIn_ -= static_cast<float>(engine().time().deltaTime);
+  destroyIn_ -= dt;
   if (destroyIn_ > 0.0f) return;
   destroyIn_ = -1.0f;
   DestroyChest();
@@ -61,6 +75,7 @@ void ChestWithGold::DestroyChest() {
 
 void ChestWithGold::ResetReward() {
   destroyIn_ = -1.0f;
+  sinking_ = false;
   for (const vl::Ref<ItemSpawner>& spawner : itemSpawners)
     if (spawner) spawner->ResetItems();
   transform().SetPosition(standPosition_);

@@ -25,7 +25,7 @@ class ChestWithGold : public vl::Component, public IVehicleContact {
 
   vl::Ref<Animator> animator;                     // "Chest_Open", "Chest_Close"
   std::vector<vl::Ref<ItemSpawner>> itemSpawners;  // in throwing order
-  vl::Ref<ProcPosChanger> procPosChanger;         // the sinking; none: the chest jumps down
+  vl::Ref<ProcPosChanger> procPosChanger;         // its replaceDuration times the sinking; none: at once
   bool isHiddenOnStart = false;
   bool isDoesntCountWhenPick = false;  // opening it leaves the level's chest count as it is
   bool IsCollected = false;            // opened (the chest saver keeps it)
@@ -33,18 +33,20 @@ class ChestWithGold : public vl::Component, public IVehicleContact {
 
   void PlayerReachChest();  // opens it; nothing when opened already
   void OnVehicleEnter() override { PlayerReachChest(); }
-  void ReplaceChestForDestroy();  // sinks it, then DestroyChest a second after
+  void ReplaceChestForDestroy();  // sinks it (interrupting a move), then DestroyChest a second after
   void DestroyChest();            // destroyed; hidden when kept for reuse
   void ResetReward();             // closed, unopened, back where it stood and shown, its items ready again
   void KeepForReuse() { keepForReuse_ = true; }
   int reachCount() const { return reachCount_; }  // touches, opened or not
 
   void Awake() override;  // registers for the shovel's lookup, remembers where it stands
-  void Update() override;  // the second between sunk and gone
+  void Update() override;  // the sinking, then the second between sunk and gone
   void OnDestroy() override;
 
  private:
-  void DestroyLater() { destroyIn_ = kDestroyDelay; }
+  bool sinking_ = false;
+  float sinkTime_ = 0.0f, sinkDuration_ = 0.0f;  // seconds
+  glm::vec3 sinkFrom_{0.0f}, sinkTo_{0.0f};
   float destroyIn_ = -1.0f;  // seconds to DestroyChest; below 0: none due
   SingleTimeGameAnalyticsEvent collectedGaEvent_{"Upgrades:LightHouse:ChestCollected"};
   glm::vec3 standPosition_{0.0f};

@@ -38,6 +38,8 @@ void CollectionItem::Awake() {
                              collectionItemData));
   else
     key_ = piecesPrefsKeyPrefix + data_->item_id;
+  // -1 reads as "never stored": made now, the key costs nothing when the first piece is stored in play.
+  if (data_ && !Prefs().HasKey(key_)) Prefs().SetInt(key_, -1);
   if (isOnPodium) {
     if (MoveToTransform* mover = moveToTransform.Get()) mover->SetEnabled(false);
     if (vl::Collider* trigger = triggerCollider.Get()) trigger->SetEnabled(false);
