@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_cast.h"
 
 namespace vl {
 
@@ -48,13 +49,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyNotified_) return t;
+      if (auto* t = TypeCast<T>(c.get()); t && !c->destroyNotified_) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyNotified_) out.push_back(t);
+      if (auto* t = TypeCast<T>(c.get()); t && !c->destroyNotified_) out.push_back(t);
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {

@@ -39,6 +39,7 @@ void Scene::KeepScratchRoom() {
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   KeepScratchRoom();
+  ++hierarchyVersion_;
   GameObject& go = *objects_.back();
   if (parent) {
     go.transform_.parent_ = parent;
@@ -67,6 +68,7 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::OnComponentAdded(Component& c) {
+  ++hierarchyVersion_;
   hooksSeen_ |= c.hooks_;
   ++componentsAdded_;
   KeepScratchRoom();
@@ -148,6 +150,7 @@ void Scene::Reparent(GameObject& go, Transform* parent, bool worldPositionStays)
 
 void Scene::DetachFromParent(GameObject& go) {
   Transform& t = go.transform_;
+  ++hierarchyVersion_;  // reparented or destroyed
   auto& list = t.parent_ ? t.parent_->children_ : roots_;
   auto it = std::find(list.begin(), list.end(), &t);
   if (it != list.end()) list.erase(it);
@@ -339,6 +342,7 @@ void Scene::DestroyComponentNow(Component& c) {
   listsDirty_ = true;
   CompactLists();  // the lists must not hold the pointer we are about to free
   if (it != list.end()) list.erase(it);
+  ++hierarchyVersion_;
 }
 
 void Scene::DestroyNow(GameObject& go) {

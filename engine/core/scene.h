@@ -49,6 +49,10 @@ class Scene {
   void EndConstruction();
   bool isConstructing() const { return constructionDepth_ > 0; }
 
+  // Counts changes of the tree's shape: objects made, reparented, reordered among their siblings or
+  // destroyed, components added. What is cached from the find order stays valid while it stands still.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
   const std::vector<Transform*>& rootTransforms() const { return roots_; }
   std::vector<Transform*>& rootTransformsMutable() { return roots_; }
   GameObject* Find(std::string_view path) const;  // "Root/Child/Grandchild"; active or not
@@ -71,7 +75,7 @@ class Scene {
   template <class T>
   T* GetSystem() const {
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = TypeCast<T>(s.get())) return t;
     return nullptr;
   }
   template <class T, class... Args>
@@ -138,6 +142,7 @@ class Scene {
   };
   int walkDepth_ = 0;
   uint32_t hooksSeen_ = 0;
+  uint64_t hierarchyVersion_ = 0;
 
   Engine& engine_;
   std::string name_;

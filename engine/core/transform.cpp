@@ -159,6 +159,7 @@ void Transform::SetSiblingIndex(int index) {
   list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  ++owner_.scene().hierarchyVersion_;
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -141,7 +141,7 @@ int PhysicsSystem::ReserveForSwitchedOff(GameObject& root) {
   const auto walk = [&](auto& self, GameObject& go) -> void {
     for (size_t i = 0; i < go.components().size(); ++i) {
       Component* component = go.components()[i].get();
-      if (auto* c = dynamic_cast<Collider*>(component); c && !c->handle_) {
+      if (auto* c = TypeCast<Collider>(component); c && !c->handle_) {
         // Each may need a body of its own (a static collider); a rigidbody's colliders need fewer.
         ++bodies;
         switch (c->WorldShape().type) {
@@ -403,7 +403,7 @@ void PhysicsSystem::Reattach(GameObject& go) {
   // Recursive index walk rather than a gathered list: no allocation, and handlers that change the
   // hierarchy on the way cannot make it read past the end.
   for (size_t i = 0; i < go.components().size(); ++i) {
-    auto* c = dynamic_cast<Collider*>(go.components()[i].get());
+    auto* c = TypeCast<Collider>(go.components()[i].get());
     if (c && c->handle_ && FindRigidbody(go) != c->attached_) {
       RemoveCollider(*c);
       AddCollider(*c);

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/type_cast.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/detail/ui_draw.h"
 #include "engine/ui/ui_button.h"
@@ -74,16 +75,29 @@ bool HasCanvasAbove(const UiCanvas& canvas) {
 }  // namespace
 
 void UiSystem::AddCanvas(UiCanvas& canvas) {
-  if (std::find(enabledCanvases_.begin(), enabledCanvases_.end(), &canvas) == enabledCanvases_.end())
+  if (std::find(enabledCanvases_.begin(), enabledCanvases_.end(), &canvas) == enabledCanvases_.end()) {
     enabledCanvases_.push_back(&canvas);
+    canvasesSorted_ = false;
+  }
 }
 
 void UiSystem::RemoveCanvas(UiCanvas& canvas) {
   std::erase(enabledCanvases_, &canvas);
   std::erase(canvases_, &canvas);
+  canvasesSorted_ = false;
+}
+
+bool UiSystem::CanvasOrderStands() const {
+  if (!canvasesSorted_ || sortedAtVersion_ != scene_.hierarchyVersion()) return false;
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (canvases_[i]->sortingOrder != sortedOrders_[i]) return false;
+  return true;
 }
 
 void UiSystem::SortCanvases() {
+  // The order holds until a canvas comes or goes, the tree changes shape or a sortingOrder changes: a
+  // sort walks each canvas's path to the root.
+  if (CanvasOrderStands()) return;
   canvases_.clear();
   for (UiCanvas* c : enabledCanvases_)
     if (!HasCanvasAbove(*c)) canvases_.push_back(c);  // a nested canvas is drawn with the one above it
@@ -95,6 +109,10 @@ void UiSystem::SortCanvases() {
   for (size_t i = 1; i < canvases_.size(); ++i)
     for (size_t j = i; j > 0 && before(canvases_[j], canvases_[j - 1]); --j)
       std::swap(canvases_[j - 1], canvases_[j]);
+  sortedOrders_.clear();
+  for (const UiCanvas* c : canvases_) sortedOrders_.push_back(c->sortingOrder);
+  sortedAtVersion_ = scene_.hierarchyVersion();
+  canvasesSorted_ = true;
 }
 
 void UiSystem::Layout() {
@@ -126,7 +144,7 @@ void UiSystem::Visit(GameObject& go, const Walk& parent, bool isCanvasRoot) {
   const CanvasGroup* group = nullptr;
   // One pass over the components; the first of each kind counts, as GetComponent would find it.
   for (const auto& c : go.components()) {
-    auto* u = dynamic_cast<UiComponent*>(c.get());
+    auto* u = TypeCast<UiComponent>(c.get());
     if (!u || u->isBeingDestroyed()) continue;
     const bool on = u->enabled();
     switch (u->uiKind()) {
@@ -184,6 +202,7 @@ void UiSystem::OnComponentDestroyed(Component&) {
     if (e.rect) e.rect->laidOut_ = false;
   elements_.clear();
   canvases_.clear();
+  canvasesSorted_ = false;
 }
 
 // ---- Pointer ---------------------------------------------------------------------------------------------

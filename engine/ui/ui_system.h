@@ -15,6 +15,7 @@
 //
 // Headless (no UiContext, or one that is not drawing): the same layout, hit-testing and clicks, no drawing.
 // A nested UiCanvas counts as an ordinary object of the canvas above it.
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,10 @@ class UiSystem final : public SceneSystem {
   static constexpr int kOrder = 1000;  // after the scene's other render systems
 
   // Room for a few times the game's screens and popups laid out at once: opening one in play adds no growth.
-  explicit UiSystem(Scene& scene) : scene_(scene) { elements_.reserve(512); }
+  explicit UiSystem(Scene& scene) : scene_(scene) {
+    elements_.reserve(512);
+    sortedOrders_.reserve(64);
+  }
   // The scene's UI system, added on first use.
   static UiSystem& Of(Scene& scene);
 
@@ -99,6 +103,7 @@ class UiSystem final : public SceneSystem {
   };
   const UiContext& context() const;
   void SortCanvases();
+  bool CanvasOrderStands() const;  // canvases_ is still the order SortCanvases would make
   void Visit(GameObject& go, const Walk& parent, bool isCanvasRoot);
   int HitElement(glm::vec2 point) const;
   UiButton* ResolveButton(int element) const;
@@ -107,6 +112,9 @@ class UiSystem final : public SceneSystem {
   std::vector<UiElement> elements_;
   std::vector<UiCanvas*> enabledCanvases_;  // in the order enabled
   std::vector<UiCanvas*> canvases_;         // the roots of the last layout, in drawing order
+  std::vector<int> sortedOrders_;           // their sortingOrder when sorted
+  uint64_t sortedAtVersion_ = 0;            // the scene's hierarchyVersion then
+  bool canvasesSorted_ = false;
   Ref<UiButton> hovered_;
   Ref<UiButton> pressed_;
 };

@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/persistence/saveable_entity.h"
 
 #include <string_view>
@@ -16,7 +17,7 @@ template <typename F>
 void ForEachSaver(const vl::GameObject& object, F&& f) {
   std::size_t i = 0;
   for (const auto& component : object.components()) {
-    if (auto* saver = dynamic_cast<ISaveable*>(component.get())) f(*saver, i++);
+    if (auto* saver = vl::TypeCast<ISaveable>(component.get())) f(*saver, i++);
   }
 }
 
@@ -74,7 +75,7 @@ bool SaveableEntity::RestoreState(const vl::nrbf::Value& state) const {
   const auto* map = state.As<vl::nrbf::Dictionary>();
   if (!map) return false;
   for (const auto& component : gameObject().components()) {
-    auto* saver = dynamic_cast<ISaveable*>(component.get());
+    auto* saver = vl::TypeCast<ISaveable>(component.get());
     if (!saver) continue;
     if (const vl::nrbf::Value* entry = map->Find(saver->SaverName())) saver->RestoreState(*entry);
   }

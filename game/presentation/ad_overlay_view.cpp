@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/presentation/ad_overlay_view.h"
 
 #include "engine/core/game_object.h"
@@ -7,7 +8,7 @@
 namespace game {
 namespace {
 DesktopPublisherServices* Desktop() {
-  return dynamic_cast<DesktopPublisherServices*>(PublisherServices::Instance());
+  return vl::TypeCast<DesktopPublisherServices>(PublisherServices::Instance());
 }
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/presentation/game_screen.h"
 
 #include "engine/core/engine.h"
@@ -58,7 +59,7 @@ void GameScreen::OpenLosePopup() {
 
 void GameScreen::OpenWinPopup(CurrencyReward reward) {
   OpenPopup("WinPopup", true, [reward](Popup& p) {
-    if (auto* win = dynamic_cast<WinPopup*>(&p)) win->Init(reward);
+    if (auto* win = vl::TypeCast<WinPopup>(&p)) win->Init(reward);
   });
 }
 

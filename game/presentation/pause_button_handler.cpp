@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/presentation/pause_button_handler.h"
 
 #include "engine/core/engine.h"
@@ -20,7 +21,7 @@ void PauseButtonHandler::Press() {
   GameScreen* screen = GameScreen::Instance;
   if (!logic || !logic->Events || !screen) return;
   if (Popup* top = screen->TopPopup()) {
-    if (auto* pause = dynamic_cast<PausePopup*>(top); pause && !pause->isClosed()) pause->Resume();
+    if (auto* pause = vl::TypeCast<PausePopup>(top); pause && !pause->isClosed()) pause->Resume();
     return;
   }
   // Paused with no popup yet: the pause popup opens next frame, or is fading out; a second press in that

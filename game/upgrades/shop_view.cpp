@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/upgrades/shop_view.h"
 
 #include <fmt/format.h>
@@ -154,7 +155,7 @@ void ShopView::AwakeAsync() {
   ShopConfig& config = Items();
   config.CheckOnce();
   for (size_t i = 0; i < _categories.size() && i < config.Categories.size(); ++i) {
-    auto* presenter = dynamic_cast<UpgradeCategoryPresenter*>(_categories[i].Get());
+    auto* presenter = vl::TypeCast<UpgradeCategoryPresenter>(_categories[i].Get());
     if (!presenter) continue;
     presenter->Clear();
     presenter->Init(config.Categories[i].Upgrades);

@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/ref.h"
+#include "engine/core/type_cast.h"
 #include "engine/tween/animation_curve.h"
 #include "engine/tween/tween.h"
 #include "game/digging/resources_options.h"
@@ -115,7 +116,7 @@ class PlayerController : public AsyncMono, public CheckedValues {
   }
   template <class Zone = ZoneLocker>
   Zone* GetCurrentZoneLocker() const {
-    return dynamic_cast<Zone*>(currentZoneLocker_.Get());
+    return vl::TypeCast<Zone>(currentZoneLocker_.Get());
   }
   void SetIsLevelProgressionEnabled(bool enabled) { isLevelProgressionEnabled = enabled; }
   bool GetIsLevelProgressionEnabled() const { return isLevelProgressionEnabled; }

@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/economy/ui/price_views.h"
 
 #include "engine/core/game_object.h"
@@ -35,7 +36,7 @@ void CurrencyPriceVisualizer::Show(const CurrencyPrice& price, bool canBuy) {
 }
 
 bool FreePriceVisualizer::CanShowPrice(const IPrice* price) const {
-  return !price || dynamic_cast<const Free*>(price) != nullptr;
+  return !price || vl::TypeCast<const Free>(price) != nullptr;
 }
 
 void PricePresentor::UpdateView(const IPrice* price) { UpdateView(price, price && price->IsCanBuy()); }
@@ -47,7 +48,7 @@ void PricePresentor::UpdateView(const IPrice* price, bool canBuy) {
 void PriceUI::SetPrice(const IPrice* price, bool canBuy) { ShowWithFirstFitting(_prices, price, canBuy); }
 
 void RewardPresentor::UpdateView(const IReward* reward) {
-  const auto* currencyReward = dynamic_cast<const CurrencyReward*>(reward);
+  const auto* currencyReward = vl::TypeCast<const CurrencyReward>(reward);
   if (!currencyReward) return;
   if (vl::UiText* text = _countText.Get()) {
     FormatAmount(scratch_, _countTextFormat, currencyReward->Count);

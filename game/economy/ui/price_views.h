@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/type_cast.h"
 #include "game/economy/price.h"
 
 namespace vl {
@@ -32,11 +33,11 @@ template <class T>
 class PriceVisualizer : public PriceVisualizerBase {
  public:
   bool CanShowPrice(const IPrice* price) const final {
-    const T* kind = dynamic_cast<const T*>(price);
+    const T* kind = vl::TypeCast<const T>(price);
     return kind && CanShowPrice(*kind);
   }
   void Show(const IPrice* price, bool canBuy) final {
-    if (const T* kind = dynamic_cast<const T*>(price)) Show(*kind, canBuy);
+    if (const T* kind = vl::TypeCast<const T>(price)) Show(*kind, canBuy);
   }
 
  protected:

@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 
 #include "engine/core/engine.h"
@@ -42,7 +43,7 @@ void AutoplayPlayer::Tick() {
   vl::Scene* scene = engine_.activeScene();
   if (!scene) return;
   // An offered bonus is a choice a player makes after reading it; this one takes it.
-  auto* ads = dynamic_cast<DesktopPublisherServices*>(PublisherServices::Instance());
+  auto* ads = vl::TypeCast<DesktopPublisherServices>(PublisherServices::Instance());
   if (ads && ads->overlay().visible) {
     if (framesSinceAction_ < kReadingFrames) return;
     ads->Take();
@@ -53,28 +54,28 @@ void AutoplayPlayer::Tick() {
   Popup* top = screen ? screen->TopPopup() : nullptr;
   if (top && (!top->isOpened() || top->isClosed() || framesSinceAction_ < kReadingFrames)) return;
 
-  if (auto* license = dynamic_cast<LicensePopup*>(top)) {
+  if (auto* license = vl::TypeCast<LicensePopup>(top)) {
     license->Accept();
     acceptedTerms_ = true;
     Note("accepted the terms");
     return;
   }
-  if (dynamic_cast<TutorialPopup*>(top)) {
+  if (vl::TypeCast<TutorialPopup>(top)) {
     script_.ClickMouse({640, 360});
     Note("tapped through the tutorial popup");
     return;
   }
-  if (auto* win = dynamic_cast<WinPopup*>(top)) {
+  if (auto* win = vl::TypeCast<WinPopup>(top)) {
     win->NextLevel();
     Note("went on to the next level");
     return;
   }
-  if (auto* lose = dynamic_cast<LosePopup*>(top)) {
+  if (auto* lose = vl::TypeCast<LosePopup>(top)) {
     lose->RestartLevel();
     Note("restarted after a fail");
     return;
   }
-  if (auto* failed = dynamic_cast<LevelLoadFailedPopup*>(top)) {
+  if (auto* failed = vl::TypeCast<LevelLoadFailedPopup>(top)) {
     if (loadRetries_++ < 1) {
       failed->Retry();
       Note("retried a failed level load");

@@ -1,3 +1,4 @@
+#include "engine/core/type_cast.h"
 #include "game/presentation/autoplay/shop_autoplay.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ PlayerUpgradesManager* ShopAutoplay::CheapestAffordable(const ShopView& shop) {
   PlayerUpgradesManager* best = nullptr;
   int bestPrice = std::numeric_limits<int>::max();
   for (const vl::Ref<BaseShopCategoryPresenter>& ref : shop._categories) {
-    const auto* presenter = dynamic_cast<const UpgradeCategoryPresenter*>(ref.Get());
+    const auto* presenter = vl::TypeCast<const UpgradeCategoryPresenter>(ref.Get());
     if (!presenter) continue;
     for (const vl::Ref<UpgradeableShopItemDisplay>& displayRef : presenter->_displays) {
       UpgradeableShopItemDisplay* display = displayRef.Get();

@@ -189,6 +189,16 @@ TEST_F(UiSceneLayout, CanvasesDrawBySortingOrderThenHierarchyOrder) {
   overlay.GetComponent<UiCanvas>()->sortingOrder = -1;
   second.SetActive(false);
   EXPECT_EQ(order(), (std::vector<std::string>{"Overlay", "Canvas", "Early"}));
+
+  // The same canvases in a changed tree or order: the kept order gives way each time.
+  second.SetActive(true);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Overlay", "Canvas", "Early", "Second"}));
+  second.transform().SetSiblingIndex(0);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Overlay", "Second", "Canvas", "Early"}));
+  early.transform().SetParent(&second.transform());  // now nested: drawn with Second
+  EXPECT_EQ(order(), (std::vector<std::string>{"Overlay", "Second", "Early", "Canvas"}));
+  canvas->GetComponent<UiCanvas>()->sortingOrder = -2;
+  EXPECT_EQ(order(), (std::vector<std::string>{"Canvas", "Overlay", "Second", "Early"}));
 }
 
 }  // namespace
