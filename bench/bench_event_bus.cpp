@@ -6,7 +6,7 @@
 //   allocs_per_dispatch heap allocations per dispatch, counted by the engine's counting allocator;
 //                       must be 0 for the event bus
 //
-// Rows, each bus row beside its signals2 reference (the target: the bus at least 5x faster in every pair):
+// Rows, each bus row beside its signals2 reference (the target: the bus at least 8x faster in every pair):
 //   EventBus_NoArg/N, EventBus_Int/N  EventManager::Invoke by an event key constant, as game code raises
 //   Signals2_NoArg/N, Signals2_Int/N  a boost::signals2 signal called directly, no lookup at all
 //   EventBusByName/N    the bus raised by the name as text (tools, tests): hashes the text per call
@@ -200,7 +200,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nsignals2 time / event bus time (target: at least 5)\n");
+    std::printf("\nsignals2 time / event bus time (target: at least 8)\n");
     for (const char* shape : {"NoArg", "Int"}) {
       for (const char* listeners : {"1", "8", "64"}) {
         const std::string bus = std::string("BM_EventBus_") + shape + "/" + listeners;

@@ -125,6 +125,15 @@ class Callback<R(Args...)> {
 
   explicit operator bool() const { return thunk_ != nullptr; }
 
+  // From now on calling does nothing; the target (a callable object's copy too) stays held and the
+  // callback still equals what it equalled. The event lists mute a registration removed during a dispatch,
+  // so their walk calls every entry without asking which ones are gone.
+  void Mute()
+    requires std::is_void_v<R>
+  {
+    if (thunk_) thunk_ = &CallNothing;
+  }
+
   friend bool operator==(const Callback& a, const Callback& b) {
     return a.kind_ == b.kind_ && a.receiver_ == b.receiver_ &&
            std::memcmp(a.target_, b.target_, sizeof a.target_) == 0;
@@ -134,6 +143,8 @@ class Callback<R(Args...)> {
   // A thunk reads everything it needs from `self` before it calls the target: the callback object may move
   // while the target runs (a listener that registers another one can grow the list that holds it).
   using Thunk = R (*)(const Callback& self, Args... args);
+
+  static R CallNothing(const Callback&, Args...) {}
 
   static R CallFunction(const Callback& self, Args... args) {
     FunctionPointer function;

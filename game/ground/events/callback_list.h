@@ -5,11 +5,14 @@
 //   - The walk goes over the live list by position and reads the length before every step, so a callback
 //     registered during a dispatch is appended and runs in that same dispatch, after the earlier ones.
 //   - Nothing is copied and nothing is allocated by a dispatch.
-//   - A removal during a dispatch does not shift the list: it leaves an empty entry that every running walk
-//     passes over, so no other listener is skipped and the removed one does not run again. Empty entries are
-//     compacted when the outermost dispatch of this list ends (nested dispatches of the same list share the
-//     positions). The entry keeps its callback until then, so a lambda that removes itself stays alive
-//     while it runs.
+//   - A removal during a dispatch does not shift the list: it leaves a muted entry that every running walk
+//     calls for nothing, so no other listener is skipped and the removed one does not run again. Muted
+//     entries are compacted when the outermost dispatch of this list ends (nested dispatches of the same
+//     list share the positions). The entry keeps its callback until then, so a lambda that removes itself
+//     stays alive while it runs.
+//   - Outside a dispatch a removal erases at once. Taking the first registration off only moves the list's
+//     start (the space is given back when half the storage is before it), so a bag disposed in registration
+//     order costs the same per listener however many there are.
 //   - A callback that throws ends the dispatch; the exception propagates and the list is left consistent
 //     (dispatch depth restored, empty entries compacted by the outermost dispatch).
 #include <algorithm>
@@ -42,11 +45,22 @@ class CallbackList {
 
   // Removes the first registration equal to `callback`; false when there is none.
   bool Remove(const Function& callback) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    for (auto it = entries_.begin() + static_cast<std::ptrdiff_t>(first_); it != entries_.end(); ++it) {
       if (it->removed || !(it->callback == callback)) continue;
       if (depth_ > 0) {
         it->removed = true;
+        it->callback.Mute();
         hasRemovedEntries_ = true;
+      } else if (it == entries_.begin() + static_cast<std::ptrdiff_t>(first_)) {
+        *it = Entry{Function{}, true};  // the callback goes now, as an erased one would
+        ++first_;
+        if (first_ == entries_.size()) {
+          entries_.clear();
+          first_ = 0;
+        } else if (first_ * 2 > entries_.size()) {
+          entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(first_));
+          first_ = 0;
+        }
       } else {
         entries_.erase(it);
       }
@@ -58,19 +72,20 @@ class CallbackList {
   // Calls every registration in order; each receives its own copy of a by-value argument.
   void Invoke(Args&... args) {
     DispatchScope scope(*this);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Entry& entry = entries_[i];
-      if (entry.removed) continue;
-      // `entry` may move while the callback runs (a registration can grow the vector); it is not read after.
-      entry.callback(args...);
+    // A removed entry is muted: calling it does nothing, so the walk needs no test per entry. The start
+    // does not move during a dispatch (removals then only mute).
+    for (std::size_t i = first_; i < entries_.size(); ++i) {
+      // The entry may move while the callback runs (a registration can grow the vector); it is not read after.
+      entries_[i].callback(args...);
     }
   }
 
   std::size_t Count() const {  // registrations, without the entries removed during a running dispatch
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin() + static_cast<std::ptrdiff_t>(first_),
+                                                  entries_.end(), [](const Entry& e) { return !e.removed; }));
   }
-  std::size_t SlotCount() const { return entries_.size(); }  // with them: equals Count() outside a dispatch
+  // With them: equals Count() outside a dispatch.
+  std::size_t SlotCount() const { return entries_.size() - first_; }
   bool IsDispatching() const { return depth_ > 0; }
 
  private:
@@ -86,7 +101,8 @@ class CallbackList {
     ~DispatchScope() {
       assert(list_.depth_ > 0);
       if (--list_.depth_ == 0 && list_.hasRemovedEntries_) {
-        std::erase_if(list_.entries_, [](const Entry& e) { return e.removed; });
+        std::erase_if(list_.entries_, [](const Entry& e) { return e.removed; });  // the start's too
+        list_.first_ = 0;
         list_.hasRemovedEntries_ = false;
       }
     }
@@ -98,7 +114,8 @@ class CallbackList {
   };
 
   std::vector<Entry> entries_;
-  int depth_ = 0;  // dispatches of this list on the stack
+  std::size_t first_ = 0;  // entries before it were taken off the front and are empty
+  int depth_ = 0;          // dispatches of this list on the stack
   bool hasRemovedEntries_ = false;
 };
 

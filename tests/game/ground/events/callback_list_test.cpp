@@ -45,6 +45,37 @@ TEST(CallbackList, ARemovalDuringADispatchIsCompactedWhenTheOutermostEnds) {
   EXPECT_EQ(list.SlotCount(), 1u) << "outside a dispatch a removal erases at once";
 }
 
+// Disposal in registration order takes entries off the front without shifting the rest; what stays keeps
+// its order through later additions, removals in the middle and dispatches.
+TEST(CallbackList, TakingRegistrationsOffTheFrontKeepsTheRestInOrder) {
+  CallbackList<> list;
+  std::string log;
+  RecordingListener l[8] = {{'A', &log}, {'B', &log}, {'C', &log}, {'D', &log},
+                            {'E', &log}, {'F', &log}, {'G', &log}, {'H', &log}};
+  for (int i = 0; i < 6; ++i) list.Add(l[i].AsCallback());
+  const auto run = [&] {
+    log.clear();
+    list.Invoke();
+    return log;
+  };
+  EXPECT_TRUE(list.Remove(l[0].AsCallback()));
+  EXPECT_TRUE(list.Remove(l[1].AsCallback()));
+  EXPECT_FALSE(list.Remove(l[0].AsCallback())) << "removed already";
+  EXPECT_TRUE(list.Remove(l[3].AsCallback()));  // the middle
+  list.Add(l[6].AsCallback());
+  EXPECT_EQ(run(), "CEFG");
+  EXPECT_EQ(list.Count(), 4u);
+  EXPECT_EQ(list.SlotCount(), 4u);
+  for (int i : {2, 4, 5}) EXPECT_TRUE(list.Remove(l[i].AsCallback()));
+  EXPECT_EQ(run(), "G");
+  EXPECT_EQ(list.SlotCount(), 1u);
+  EXPECT_TRUE(list.Remove(l[6].AsCallback()));
+  EXPECT_EQ(run(), "");
+  list.Add(l[7].AsCallback());
+  list.Add(l[0].AsCallback());
+  EXPECT_EQ(run(), "HA");
+}
+
 TEST(CallbackList, ReferenceArgumentIsSharedByTheListenersInOrder) {
   CallbackList<int&> list;
   list.Add([](int& v) { v = v * 10 + 1; });
