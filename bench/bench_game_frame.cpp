@@ -8,9 +8,11 @@
 // max) from engine_core's counter (-1: this build does not count), and what the autoplay sold, so a run that
 // stopped playing shows at once.
 //
-// The stress cases play Level1 the same way, but after the warm-up the load box grid is rebuilt larger (its
-// densities and floors raised, the lifting capacity raised to match), kStressFilledCells of its cells are
-// filled at once, and kStressPieces sand pieces are spawned: in Level1Stress dropped onto the vehicle, so
+// The stress cases play Level1 the same way, but after the warm-up the level's ResourcePoolsReserve is raised
+// to the stress load and applied again (pools filled, physics room made), as a level authored for such a
+// pile would have it at its load, the load box grid is rebuilt larger (its densities and floors raised, the
+// lifting capacity raised to match), kStressFilledCells of its cells are filled at once, kStressPieces sand
+// pieces are spawned, and the snapshot's storage is prepared for them: in Level1Stress dropped onto the vehicle, so
 // that every one freezes onto it and rides along (the worst case: about twelve times the pile a shovel
 // holds in play), in Level1StressSpill spread over the ground around it, as pieces spilled off the shovel.
 // The pieces and cells live right after that are reported (stressPiecesAtStart, stressFilledAtStart), beside
@@ -27,7 +29,9 @@
 
 #include "engine/app/application.h"
 #include "engine/core/alloc_counter.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "game/composition/vellmora_module.h"
 #include "game/digging/mesh_particles.h"
 #include "game/digging/mesh_particles_rb_affector.h"
@@ -36,6 +40,7 @@
 #include "game/digging/player_shovel_resources_storage.h"
 #include "game/digging/resource_manager.h"
 #include "game/digging/resource_pools.h"
+#include "game/digging/resource_pools_reserve.h"
 #include "game/digging/resource_transporter.h"
 #include "game/digging/vehicle/digging_stats.h"
 #include "game/digging/vehicle/player.h"
@@ -43,6 +48,7 @@
 #include "game/digging/vehicle/player_logic.h"
 #include "game/ground/object_config.h"
 #include "game/ground/player_config.h"
+#include "game/persistence/saving_system.h"
 #include "game/sale/sale_stats.h"
 
 namespace {
@@ -95,6 +101,15 @@ bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error
   storage->_config = &stressLifting;
   grid->UnlockCellsInCount(grid->GetAllCellsCount(true) - grid->GetUnlockedCellsCount());
 
+  // The level's reservation raised to the stress load, as a level authored for such a pile would have it:
+  // the pools filled and every piece out at once while nothing is measured, the physics room made for them.
+  if (auto* reserve = app.engine().activeScene()->FindObjectOfType<game::ResourcePoolsReserve>(true)) {
+    reserve->pieces = std::max(reserve->pieces, kStressPieces + kStressHeadroom);
+    reserve->units = std::max(reserve->units, kStressFilledCells + kStressHeadroom);
+    reserve->hubPartners = std::max(reserve->hubPartners, kStressPieces + kStressHeadroom);
+    reserve->Apply();
+  }
+
   const glm::vec3 origin = player->transform().position();
   for (int i = 0; i < kStressFilledCells; ++i) {
     game::MeshParticles* piece = game::ResourceManager::Spawn(game::ResourceType::YELLOW, origin);
@@ -141,6 +156,8 @@ bool MakeStressLoad(vl::Application& app, StressPieces where, std::string& error
   }
   for (game::MeshParticles* piece : spare) game::MeshParticlesPool::Instance->Return(*piece);
   for (game::MeshParticleDummy* unit : spareUnits) game::MeshParticleDummyPool::Instance->Return(*unit);
+  // The snapshot's storage for this many pieces and units, as a level load prepares it for its own pools.
+  if (game::SavingSystem::Instance) game::SavingSystem::Instance->PrepareCapture();
   return true;
 }
 

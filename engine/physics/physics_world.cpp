@@ -4,6 +4,7 @@
 // Sections: conversions | Impl (slots, rebuild) | world and step | bodies | colliders
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereSphereCollisionAlgorithm.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ using physics_detail::ColliderSlot;
 
 // ======================================== Conversions ========================================
 namespace {
+
+// Manifolds and pair algorithms in Bullet's own pools; a pool miss is a block from bullet_memory.
+constexpr int kContactPool = 16384;
 
 btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -123,8 +127,8 @@ PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
   // Bullet's pools hold 4096 manifolds; a pile of a few thousand pieces needs more, and a pool miss is a heap
   // allocation in the step.
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 16384;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+  info.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
   config = std::make_unique<btDefaultCollisionConfiguration>(info);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   physics_detail::RegisterSphereBoxAlgorithm(*dispatcher, sphereBox);
@@ -619,9 +623,23 @@ void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
   Impl& w = *impl_;
   w.pairCache.Reserve(objects, hubs, hubPartners);
   // Bullet's own blocks for objects entering the broadphase (proxies, tree nodes) and their pairs.
+  // An object in the broadphase holds a proxy and about two tree nodes (all three in the 128-byte class
+  // once aligned), and a body rebuilt (a piece freezing onto a holder) holds a second set until its first
+  // goes: room for twice that.
   const int blocks = std::max(objects, 0);
-  for (size_t bytes : {size_t{32}, size_t{64}, size_t{128}, size_t{256}})
-    physics_detail::PrefillBulletBlocks(bytes, blocks * 2);
+  for (size_t bytes : {size_t{32}, size_t{64}, size_t{256}}) physics_detail::PrefillBulletBlocks(bytes, blocks * 2);
+  physics_detail::PrefillBulletBlocks(128, blocks * 6);
+  // Past Bullet's pools of kContactPool manifolds and pair algorithms, a pair takes one of each from the
+  // blocks. A heap of pieces has about nine pairs a piece (each overlaps its 18 nearest neighbours), and
+  // `objects` counts two per piece: blocks for what a heap of them has beyond the pools.
+  const int heapPairs = blocks / 2 * 9;
+  if (heapPairs > kContactPool) {
+    // Bullet asks for 16-byte alignment on top of the size: the block it takes is that much larger.
+    constexpr size_t kAlignmentSlack = 16 + sizeof(void*) - 1;
+    physics_detail::PrefillBulletBlocks(sizeof(btPersistentManifold) + kAlignmentSlack, heapPairs - kContactPool);
+    physics_detail::PrefillBulletBlocks(sizeof(btSphereSphereCollisionAlgorithm) + kAlignmentSlack,
+                                        heapPairs - kContactPool);
+  }
   // Trigger objects and bodies, made when a collider first turns trigger or a body is made.
   physics_detail::PrefillBulletBlocks(sizeof(btCollisionObject), blocks);
   physics_detail::PrefillBulletBlocks(sizeof(btRigidBody), blocks / 2);
@@ -968,6 +986,14 @@ void PhysicsWorld::ReserveWelds(BodyHandle holderHandle, int count) {
   if (h->welded.capacity() < n) h->welded.reserve(n);
   if (h->childCollider.capacity() < n + h->colliders.size())
     h->childCollider.reserve(n + h->colliders.size());
+  // Every pair of the holder's compound with another object keeps one child algorithm pointer per child,
+  // in an array sized again as the load grows: blocks for a few dozen such pairs at every size up to the
+  // full load (a heap of loose pieces around the vehicle pairs with it at once).
+  constexpr int kHolderPairs = 64;
+  constexpr size_t kAlignmentSlack = 16 + sizeof(void*) - 1;
+  const size_t largest = (n + h->colliders.size()) * sizeof(void*) + kAlignmentSlack;
+  for (size_t bytes = 64; bytes / 2 < largest && bytes <= physics_detail::kLargestPooled; bytes *= 2)
+    physics_detail::PrefillBulletBlocks(bytes, kHolderPairs);
   if (!h->carries) {
     h->carries = true;
     w.MarkDirty(holderHandle.index);

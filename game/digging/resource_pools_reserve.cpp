@@ -21,6 +21,10 @@ void ResourcePoolsReserve::AwakeAsync() {
     pairHubs = std::max(pairHubs, 0);
     hubPartners = std::max(hubPartners, 0);
   }
+  Apply();
+}
+
+void ResourcePoolsReserve::Apply() {
   // Pieces that settle in the shovel ride under the vehicle's holder, welded into its body: room for all
   // of them there.
   if (auto* controller = gameObject().GetComponentInChildren<PlayerController>(true))

@@ -19,6 +19,9 @@ class ResourcePoolsReserve : public AsyncMono, public CheckedValues {
   int hubPartners = 1024;  // pieces touching one hub at once, at most
 
   void AwakeAsync() override;
+  // Fills the pools and makes the physics room for the counts above; AwakeAsync does it as the level loads,
+  // and a level whose counts are raised later (a larger pile set up by hand) calls it again.
+  void Apply();
 };
 
 }  // namespace game
