@@ -49,6 +49,7 @@
 #include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/magnet_power_up.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/zones/zone_report.h"
 
@@ -256,7 +257,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
   session_->Tick(app.engine().time().time, CollectSaleStats().coins);
-  if (trace_) trace_->Tick(app.engine().time().time);
+  if (trace_) trace_->Tick(app.engine().time().unscaledTime);  // simulated seconds, as --seconds counts them
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
     auto* generator = scene ? scene->FindObjectOfType<SimpleLevelGenerator>() : nullptr;
@@ -307,6 +308,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   SoundPlayer::ForEachPlayed([&](std::string_view name, int count) { played.Set(name, count); });
   report.Set("loopsStarted", SoundPlayer::loopsStarted());
   report.Set("hapticsRequested", VibrationManager::hapticsRequested());
+  report.Set("magnetActivations", MagnetPowerUp::activations());
   if (autoplay_) report.Set("autoplayGamesStarted", autoplay_->gamesStarted());
   if (publisher_) report.Set("interstitialsRequested", publisher_->interstitialsRequested());
 

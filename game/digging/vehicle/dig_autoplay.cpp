@@ -147,6 +147,38 @@ bool DigAutoplay::PlanLanes(const glm::vec3& from) {
   return true;
 }
 
+namespace {
+std::vector<const AutoplayAttraction*>& Attractions() {
+  static std::vector<const AutoplayAttraction*> live;  // a handful at most: pickups of the level
+  return live;
+}
+}  // namespace
+
+void AutoplayAttraction::OnEnable() { Attractions().push_back(this); }
+void AutoplayAttraction::OnDisable() { std::erase(Attractions(), this); }
+
+const AutoplayAttraction* AutoplayAttraction::Nearest(const glm::vec3& from) {
+  const AutoplayAttraction* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const AutoplayAttraction* a : Attractions()) {
+    const float d = HorizontalDistance(from, a->transform().position());
+    if (d <= a->range && d < bestDistance) {
+      best = a;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool DigAutoplay::DriveToAttraction(const glm::vec3& position) {
+  const AutoplayAttraction* near = AutoplayAttraction::Nearest(position);
+  if (near != attraction_ && near) ++attractions_;
+  attraction_ = near;
+  if (!near) return false;
+  Steer(SteerAxes(position, near->transform().position()));
+  return true;
+}
+
 void DigAutoplay::Update() {
   if (!Script()) return;
   PlayerController* vehicle = Vehicle();
@@ -158,6 +190,7 @@ void DigAutoplay::Update() {
   }
   if (phase_ == Phase::Done && stopWhenFull) phase_ = Phase::Driving;  // the load was emptied: dig on
   const glm::vec3 position = vehicle->transform().position();
+  if (DriveToAttraction(position)) return;  // the lanes wait; the same waypoint is taken up after
   const float dt = static_cast<float>(engine().time().deltaTime);
 
   if (next_ >= waypoints_.size()) {
@@ -210,6 +243,7 @@ VL_REGISTER(DigAutoplay) {
       .Field("leaveShare", &DigAutoplay::leaveShare)
       .Field("attachWhenNoScript", &DigAutoplay::attachWhenNoScript)
       .Field("stopWhenFull", &DigAutoplay::stopWhenFull);
+  vl::ComponentClass<AutoplayAttraction>("AutoplayAttraction").Field("range", &AutoplayAttraction::range);
 }
 
 }  // namespace game

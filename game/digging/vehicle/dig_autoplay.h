@@ -28,6 +28,17 @@ namespace game {
 class PlaneTransformsGridGenerator;
 class PlayerController;
 
+// A spot the built-in player drives to, when one is near, before it digs on: the magnet's pickup. A person
+// sees it shine; the built-in player reads it from here.
+class AutoplayAttraction : public vl::Component {
+ public:
+  float range = 45.0f;  // metres from the vehicle within which it draws the built-in player
+  void OnEnable() override;
+  void OnDisable() override;
+  // The nearest enabled attraction whose range reaches `from`, or null.
+  static const AutoplayAttraction* Nearest(const glm::vec3& from);
+};
+
 class DigAutoplay : public vl::Component {
  public:
   enum class Phase { Waiting, Driving, Done };
@@ -47,6 +58,7 @@ class DigAutoplay : public vl::Component {
   int planesVisited() const { return planesVisited_; }
   int waypointsReached() const { return reached_; }
   int waypointsSkipped() const { return skipped_; }
+  int attractionsVisited() const { return attractions_; }
   glm::vec2 lastAxes() const { return axes_; }
 
   // The axes that steer from `from` towards `to` at full tilt: the unit direction on X and Z.
@@ -58,6 +70,9 @@ class DigAutoplay : public vl::Component {
 
  private:
   vl::ScriptedInput* Script();
+  bool DriveToAttraction(const glm::vec3& position);
+  const AutoplayAttraction* attraction_ = nullptr;
+  int attractions_ = 0;
   PlayerController* Vehicle() const;
   bool LoadIsFull() const;
   bool PlanLanes(const glm::vec3& from);

@@ -1,0 +1,126 @@
+// The frame with the magnet pulling 300 sand pieces: the headless game with --autoplay on Level1; after a
+// warm-up, the load box is rebuilt with room for every piece, 300 pieces are spread on the ground within the
+// magnet's reach around the vehicle, and the magnet is turned on (its offer taken). Each iteration is one
+// Application::Frame() while the magnet pulls. Reported beside the mean: frame-time p50, p99 and max (ms),
+// the pieces the magnet sent into the box during the measured frames (caught), and heap allocations per
+// frame (p50, max; -1 when the build does not count).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/core/alloc_counter.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "game/composition/vellmora_module.h"
+#include "game/digging/mesh_particles.h"
+#include "game/digging/mesh_particles_rb_affector.h"
+#include "game/digging/plane_transforms_grid_generator.h"
+#include "game/digging/player_shovel.h"
+#include "game/digging/player_shovel_resources_storage.h"
+#include "game/digging/resource_manager.h"
+#include "game/digging/resource_transporter.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_logic.h"
+#include "game/services/desktop_publisher_services.h"
+#include "game/upgrades/magnet_power_up.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 600;
+constexpr int kMeasuredFrames = 300;  // five seconds of the magnet's twenty
+constexpr int kPieces = 300;
+
+double Percentile(std::vector<double> values, double q) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())))];
+}
+
+void BM_MagnetPulling(benchmark::State& state) {
+  const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "vellmora_bench_magnet";
+  std::filesystem::remove_all(dataDir);
+  vl::AppOptions options;
+  options.headless = true;
+  options.autoplay = true;
+  options.quiet = true;
+  options.seed = 1;
+  options.level = "Level1";
+  options.dataDir = dataDir.string();
+  game::VellmoraModule module;
+  vl::Application app(options, module);
+  std::string error;
+  if (!app.Start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (int i = 0; i < kWarmUpFrames; ++i) app.Frame();
+  game::Player* player = game::PlayerLogic::Instance ? game::PlayerLogic::Instance->player() : nullptr;
+  game::PlayerShovel* shovel = player ? player->Shovel.Get() : nullptr;
+  game::PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
+  game::PlaneTransformsGridGenerator* grid = storage ? storage->connectedGridGenerator.Get() : nullptr;
+  game::ResourceTransporter* transporter = storage ? storage->transporter.Get() : nullptr;
+  auto* ads = dynamic_cast<game::DesktopPublisherServices*>(game::PublisherServices::Instance());
+  game::MagnetPowerUp* magnet = game::MagnetPowerUp::Instance;
+  if (!grid || !transporter || !ads || !magnet) {
+    state.SkipWithError("no vehicle, load box, magnet or desktop publisher in the level");
+    app.Finish();
+    return;
+  }
+  // Room for every piece: the box emptied and rebuilt with a floor more than it needs.
+  transporter->SetIsMeshParticlesTransportEnabled(false);
+  for (int i = 0; i < kWarmUpFrames && transporter->FlyingCount() > 0; ++i) app.Frame();
+  transporter->SetIsMeshParticlesTransportEnabled(true);
+  for (game::MeshParticleDummy* unit : std::vector<game::MeshParticleDummy*>(grid->GetAllInnerResources()))
+    if (unit) transporter->RemoveResourceFromStorage(*unit);
+  const int perFloor = std::max(1, grid->CountX() * grid->CountZ());
+  grid->floorsCount = (kPieces + kPieces / 2) / perFloor + 1;
+  grid->GenerateGrid();
+
+  magnet->Activate();
+  ads->Take();
+  app.Frame();  // the boost opens the cells
+  const glm::vec3 at = player->transform().position();
+  for (int i = 0; i < kPieces; ++i) {
+    // Rings 2 to 5.5 m out, inside the magnet's 6 m volume.
+    const float angle = static_cast<float>(i) * 2.399963f;  // the golden angle: an even spread
+    const float radius = 2.0f + 3.5f * static_cast<float>(i) / kPieces;
+    const glm::vec3 p = at + glm::vec3(std::cos(angle) * radius, 0.6f, std::sin(angle) * radius);
+    if (game::MeshParticles* piece = game::ResourceManager::Spawn(game::ResourceType::YELLOW, p))
+      if (auto* settling = piece->gameObject().GetComponent<game::MeshParticlesRBAffector>())
+        settling->SetIsInsideShovel(false, true);
+  }
+  const int filledBefore = storage->GetFilledCellsCount();
+
+  const bool counting = vl::AllocationCountingAvailable();
+  std::vector<double> ms, allocations;
+  ms.reserve(kMeasuredFrames);
+  allocations.reserve(kMeasuredFrames);
+  for (auto _ : state) {
+    const uint64_t before = vl::ThreadAllocationCount();
+    const auto start = std::chrono::steady_clock::now();
+    app.Frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    allocations.push_back(static_cast<double>(vl::ThreadAllocationCount() - before));
+  }
+  state.counters["p50_ms"] = Percentile(ms, 0.5);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["max_ms"] = Percentile(ms, 1.0);
+  state.counters["caught"] = storage->GetFilledCellsCount() - filledBefore;
+  state.counters["magnetOn"] = magnet->IsActive ? 1 : 0;
+  state.counters["allocs_p50"] = counting ? Percentile(allocations, 0.5) : -1.0;
+  state.counters["allocs_max"] = counting ? Percentile(allocations, 1.0) : -1.0;
+  app.Finish();
+  std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MagnetPulling)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
