@@ -12,6 +12,7 @@
 
 #include "engine/app/fatal_panel.h"
 #include "engine/app/imgui_layer.h"
+#include "engine/app/window_prefs.h"
 #include "engine/assets/fatal_error.h"
 #include "engine/assets/template_cache.h"
 #include "engine/assets/template_loader.h"
@@ -156,6 +157,23 @@ bool Application::Start(std::string& error) {
     w.title = info_.title;
     w.width = 1280;
     w.height = 720;
+    if (!headless()) {
+      // As the last run left it, fitted to the displays there are now; the command line overrides.
+      WindowPlacement place = LoadWindowPlacement(*preferences_).value_or(WindowPlacement{});
+      if (options_.window) {
+        place.size = {options_.window->width, options_.window->height};
+        place.fullscreen = false;
+      }
+      if (options_.fullscreen) place.fullscreen = true;
+      w.position = place.position;
+      w.width = place.size.x;
+      w.height = place.size.y;
+      w.fullscreen = place.fullscreen;
+      w.fitToDisplays = true;
+    } else if (options_.window) {  // a headless screenshot at that size
+      w.width = options_.window->width;
+      w.height = options_.window->height;
+    }
     w.vsync = !headless();
     w.hidden = headless();
     w.resizable = true;
@@ -493,6 +511,11 @@ void Application::HandleEvent(const SDL_Event& event) {
           break;
       }
       break;
+    case SDL_KEYDOWN:
+      if (!event.key.repeat && (event.key.keysym.sym == SDLK_F11 ||
+                                (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))))
+        ToggleFullscreen();
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && input_) {
         const glm::vec2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
@@ -512,7 +535,19 @@ void Application::SetFocus(bool focused) {
   if (focused == focused_) return;  // SDL may repeat an event; components hear each change once
   focused_ = focused;
   if (Scene* scene = engine_.activeScene()) scene->BroadcastApplicationFocus(focused);
-  if (!focused) CommitPreferences();
+  if (focused) return;
+  SaveWindowPlacement();
+  CommitPreferences();
+}
+
+void Application::SaveWindowPlacement() {
+  if (!headless() && window_ && preferences_) vl::SaveWindowPlacement(*preferences_, window_->placement());
+}
+
+void Application::ToggleFullscreen() {
+  if (headless() || !window_) return;
+  const bool on = !window_->fullscreen();
+  if (window_->SetFullscreen(on)) Log(on ? "window: fullscreen" : "window: windowed");
 }
 
 void Application::SetPaused(bool paused) {
@@ -696,6 +731,7 @@ int Application::Finish() {
     LogError(fmt::format("audio: {}: the file could not be written whole", options_.audioOutFile));
     Fail("the audio file could not be written");
   }
+  SaveWindowPlacement();
   CommitPreferences();
   if (preferences_ && preferences_->pendingChanges() > 0) {
     const std::string lost =

@@ -94,6 +94,8 @@ class Application {
   void MarkFrameOutOfPlay() { outOfPlay_ = true; }
   const RunFrameStats& frameStats() const { return frameStats_; }  // the run's figures so far
   void RequestQuit(std::string reason = "quit");                   // ends the run after this frame
+  // F11 and Alt+Enter: desktop fullscreen on or off (windowed runs; headless ones have no window to show).
+  void ToggleFullscreen();
   // Real seconds per headless frame (default kHeadlessFrameSeconds); 0.02 gives one fixed step a frame.
   void SetHeadlessFrameSeconds(double seconds);
   // Marks the run failed (exit status 1) with a reason for the report; does not stop it.
@@ -133,6 +135,7 @@ class Application {
   bool IsLastPlannedFrame() const;  // the frame about to run is the last of --frames or --seconds
   void DrawFinalFrame();
   void SetFocus(bool focused);
+  void SaveWindowPlacement();  // windowed runs: the window's place, size and fullscreen into the store
   void SetPaused(bool paused);
   void CommitPreferences();
   bool WriteReportFile(const Report& report);

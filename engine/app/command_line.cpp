@@ -11,7 +11,7 @@
 namespace vl {
 namespace {
 
-enum class Kind { Flag, Text, Frames, Seconds, Seed, Offset };
+enum class Kind { Flag, Text, Frames, Seconds, Seed, Offset, Size };
 
 struct OptionSpec {
   std::string_view name;
@@ -24,7 +24,8 @@ constexpr OptionSpec kOptions[] = {
     {"--seconds", Kind::Seconds}, {"--seed", Kind::Seed},           {"--data-dir", Kind::Text},
     {"--report", Kind::Text},     {"--screenshot", Kind::Text},     {"--level", Kind::Text},
     {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset}, {"--audio-out", Kind::Text},
-    {"--draw-every-frame", Kind::Flag}, {"--trace", Kind::Text},
+    {"--draw-every-frame", Kind::Flag}, {"--trace", Kind::Text},    {"--fullscreen", Kind::Flag},
+    {"--window", Kind::Size},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -84,6 +85,18 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
       o.clockOffset = s;
       return "";
     }
+    case Kind::Size: {
+      // "1280x720": two whole numbers around one 'x'.
+      const size_t x = value.find('x');
+      WindowSize size;
+      if (x == std::string_view::npos || !ParseWhole(value.substr(0, x), size.width) ||
+          !ParseWhole(value.substr(x + 1), size.height) || size.width < kMinWindowSize.width ||
+          size.height < kMinWindowSize.height || size.width > kMaxWindowSide || size.height > kMaxWindowSide)
+        return fmt::format("--window needs a size WIDTHxHEIGHT from {}x{} to {}x{}, such as 1280x720, not '{}'",
+                           kMinWindowSize.width, kMinWindowSize.height, kMaxWindowSide, kMaxWindowSide, value);
+      o.window = size;
+      return "";
+    }
     case Kind::Seed: {
       uint64_t n = 0;
       if (!ParseWhole(value, n))
@@ -97,6 +110,7 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
   if (name == "--autoplay") o.autoplay = true;
   if (name == "--quiet") o.quiet = true;
   if (name == "--verbose") o.verbose = true;
+  if (name == "--fullscreen") o.fullscreen = true;
   if (name == "--draw-every-frame") o.drawEveryFrame = true;
   if (name == "--help") result.action = CommandLineAction::Help;
   if (name == "--version" && result.action != CommandLineAction::Help)
@@ -171,6 +185,10 @@ std::string UsageText(std::string_view program, std::string_view dataFolderName)
       "  --trace FILE       write one JSON line per simulated second to FILE, what the game measures for\n"
       "                     balancing (its folder must exist)\n"
       "  --autoplay         let the built-in player play\n"
+      "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles it while playing)\n"
+      "  --window WxH       start in a window of W by H pixels, such as 1280x720 (else the window opens\n"
+      "                     where, as large and as fullscreen as the last run left it; a headless\n"
+      "                     --screenshot is taken at that size)\n"
       "  --seed N           seed for the game's random choices (default: chosen at start, see the report)\n"
       "  --level NAME       development: open the level NAME directly\n"
       "  --clock-offset S   development: the game's wall clock reads the real one plus S seconds (negative:\n"
@@ -180,7 +198,7 @@ std::string UsageText(std::string_view program, std::string_view dataFolderName)
       "  --quiet            write no log lines to stderr\n"
       "  --verbose          write info and debug lines to stderr too (else only warnings and errors)\n"
       "  --help             show this text\n"
-      "  --version          show the version\n"
+      "  --version          show the version and the commit it was built from\n"
       "\n"
       "Exit status: 0 on success, 1 when the run failed, {3} for a bad command line.\n",
       program, kHeadlessSafetyLimitSeconds, dataFolderName, kUsageExitCode);

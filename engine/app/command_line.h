@@ -8,6 +8,12 @@
 
 namespace vl {
 
+// --window WxH: the window's size in screen pixels.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
 struct AppOptions {
   bool headless = false;              // no window, no audio device, fixed steps as fast as possible
   std::optional<int64_t> frames;      // stop after this many frames (>= 1)
@@ -23,6 +29,8 @@ struct AppOptions {
   bool quiet = false;                 // no log lines on stderr
   bool verbose = false;               // info and debug lines on stderr too (else warnings and errors only)
   std::optional<double> clockOffset;  // development: seconds added to the wall clock (negative: the past)
+  bool fullscreen = false;            // start in desktop fullscreen (else as the last run left the window)
+  std::optional<WindowSize> window;   // start windowed at this size (else the last run's)
   bool drawEveryFrame = false;        // development: a headless run draws and paints every frame, as a
                                       // window does (slower; the same game)
 };
@@ -43,6 +51,8 @@ struct CommandLine {
 inline constexpr int kUsageExitCode = 2;
 inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;    // a headless run without --frames/--seconds
 inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years either way
+inline constexpr WindowSize kMinWindowSize{640, 360};              // the HUD and the popups still fit
+inline constexpr int kMaxWindowSide = 16384;
 
 // Parses the arguments after the program name. Options take their value as the next argument or after '='
 // ("--frames 10", "--frames=10"); a later repetition wins. Paths are taken as written; a --report or

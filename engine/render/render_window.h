@@ -9,7 +9,11 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/render/window_placement.h"
 
 struct SDL_Window;
 
@@ -22,6 +26,10 @@ struct RenderWindowOptions {
   bool vsync = true;
   bool hidden = false;  // not shown on screen (tests, screenshots); rendering works the same
   bool resizable = true;
+  std::optional<glm::ivec2> position;  // the top-left corner on the desktop; empty: centred
+  bool fullscreen = false;             // desktop fullscreen (covers the display, keeps its mode)
+  // Fits position and size to the displays present (FitToDisplays) before the window opens.
+  bool fitToDisplays = false;
 };
 
 class RenderWindow {
@@ -43,6 +51,16 @@ class RenderWindow {
   void SetTitle(const std::string& title);
   void MakeCurrent();
 
+  // Desktop fullscreen on or off; false, with SDL's reason logged, when the system refuses.
+  bool SetFullscreen(bool fullscreen);
+  bool fullscreen() const;
+  // Where the window is: its windowed place (the corner of its frame) and size (while fullscreen or
+  // maximised, the ones it returns to) and whether it is fullscreen. Reading it while windowed also
+  // remembers that geometry.
+  WindowPlacement placement();
+  // The usable area of every display SDL's video knows, the primary one first.
+  static std::vector<DisplayArea> Displays();
+
   SDL_Window* sdlWindow() const { return window_; }
   void* glContext() const { return context_; }  // an SDL_GLContext (for ImGui_ImplSDL2_InitForOpenGL)
   const std::string& videoDriver() const { return driver_; }   // "x11", "wayland", "offscreen", ...
@@ -59,6 +77,7 @@ class RenderWindow {
   std::function<void()> preSwap_;
   std::string driver_;
   std::string glVersion_;
+  WindowPlacement windowed_;  // the last windowed geometry, kept across fullscreen and maximised spells
 };
 
 }  // namespace vl

@@ -1,5 +1,8 @@
 #include "game/composition/vellmora_module.h"
 
+#include "game/composition/reminders.h"
+#include "game/composition/screens_report.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,14 +42,17 @@
 #include "game/ground/sound_system.h"
 #include "game/ground/tutorial_state.h"
 #include "game/ground/vibration_manager.h"
+#include "game/economy/coins_spent.h"
+#include "game/meta/sticky_factor.h"
+#include "game/services/rate_game_manager.h"
 #include "game/persistence/saving_system.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 #include "game/presentation/autoplay/zone_autoplay.h"
 #include "game/composition/build_commit.h"
+#include "game/presentation/base_screen.h"
 #include "game/presentation/popups_config.h"
 #include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
-#include "game/services/notifications_manager.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/upgrades/magnet_power_up.h"
@@ -174,10 +180,11 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
       app.dataFolder().File("publisher_reports.jsonl"),
       Prefs().GetString("PublisherSampleGroup", publisher.SampleGroup));
   PublisherServices::SetInstance(publisher_.get());
-  notificationScheduler_ =
-      std::make_unique<DesktopNotificationScheduler>(app.dataFolder().File("notifications.jsonl"));
-  notifications_ = std::make_unique<NotificationsManager>(notificationScheduler_.get());
-  NotificationsManager::Instance = notifications_.get();
+  reminders_ = std::make_unique<GameReminders>(app);
+  StickyFactor::ResetCounts();
+  BaseScreen::ResetOpenedCounts();
+  RateGameManager::ResetCounts();
+  ResetCoinsRewarded();
 
   StartVariableTracking();
   VibrationManager::Init();
@@ -253,6 +260,7 @@ void VellmoraModule::StartAutoplay(vl::Application& app) {
 void VellmoraModule::OnFrame(vl::Application& app) {
   if (sounds_) sounds_->Update();
   if (publisher_) publisher_->Tick(app.engine().time().unscaledDeltaTime);
+  if (reminders_) reminders_->Tick(app);
   if (autoplay_) autoplay_->Tick();
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
@@ -275,7 +283,9 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   const int built = generator_ ? generator_->levelsBuilt() : 0;
   if (built != levelsBuilt_) settleFrames_ = kSettleFrames;
   const bool underWay = GameStateHandler::Instance && GameStateHandler::Instance->IsStarted;
+  // A popup on screen stops the world under it (a daily reward, the settings): its frames are no play either.
   if (!playable_ || !underWay || settleFrames_ > 0 || (generator_ && generator_->building()) ||
+      Popup::LiveCount() > 0 ||
       (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeInHierarchy()))
     app.MarkFrameOutOfPlay();
   if (settleFrames_ > 0) --settleFrames_;
@@ -288,7 +298,6 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   autoplay_.reset();  // it detaches from the input, which goes before this module does
   SaveMetaState();
   if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
-  if (NotificationsManager::Instance == notifications_.get()) NotificationsManager::Instance = nullptr;
   // The mixer goes with the application's services; what plays on it goes first.
   if (SoundPlayer::soundSystem() == sounds_.get()) SoundPlayer::Initialize(nullptr);
   sounds_.reset();
@@ -304,6 +313,8 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("levelsBuilt", generator ? generator->levelsBuilt() : 0);
   report.Set("gameStarted", GameStateHandler::Instance != nullptr && GameStateHandler::Instance->IsStarted);
   report.Set("level", LevelManager::CurrentLevelData ? LevelManager::CurrentLevelData->Name : std::string());
+  WriteScreensReport(report);
+  if (reminders_) reminders_->Write(report);
   vl::Report& played = report.Object("soundsPlayed");
   SoundPlayer::ForEachPlayed([&](std::string_view name, int count) { played.Set(name, count); });
   report.Set("loopsStarted", SoundPlayer::loopsStarted());

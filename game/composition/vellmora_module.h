@@ -14,11 +14,10 @@ class ClipCache;
 namespace game {
 
 class AutoplayPlayer;
-class DesktopNotificationScheduler;
 class DesktopPublisherServices;
 class LevelsConfig;
 class SimpleLevelGenerator;
-class NotificationsManager;
+class GameReminders;
 class RunTrace;
 class SessionProgress;
 class SoundSystem;
@@ -49,8 +48,7 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<vl::PhysicsLayers> physicsLayers_;  // provided to the engine for every scene
   std::unique_ptr<AutoplayPlayer> autoplay_;
   std::unique_ptr<ZoneAutoplay> zoneAutoplay_;
-  std::unique_ptr<DesktopNotificationScheduler> notificationScheduler_;
-  std::unique_ptr<NotificationsManager> notifications_;
+  std::unique_ptr<GameReminders> reminders_;
   std::unique_ptr<SessionProgress> session_;
   std::unique_ptr<RunTrace> trace_;  // --trace
   std::unique_ptr<LevelsConfig> directLevels_;  // --level: the one level played instead of the asset's

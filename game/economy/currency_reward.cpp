@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/economy/amount_field.h"
+#include "game/economy/coins_spent.h"
 #include "game/economy/currency.h"
 
 namespace game {
@@ -12,7 +13,9 @@ void CurrencyReward::TakeReward() {
     vl::LogError("CurrencyReward: no currency to credit " + std::to_string(Count) + " to");
     return;
   }
+  const int before = Currency->Count();
   Currency->Add(Count);
+  if (Currency->Name() == "Coins") RecordCoinsRewarded(Currency->Count() - before);
 }
 
 VL_REGISTER(CurrencyReward) {

@@ -1,6 +1,7 @@
 #pragma once
 // GameEventsHolder: the flow's state flags and the callback slots the scriptable events attach to.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -14,6 +15,9 @@ class GameEventsHolder : public vl::Component {
   bool IsPaused = false;
   bool IsStarted = false;
   bool IsPlaying() const { return IsStarted && !IsPaused; }
+  // Why the pause popup opens, shown under its title: empty for a pause the player asked for. The popup
+  // takes it (and clears it) as it opens.
+  std::string PauseReason;
   static bool IsFirstOpen;  // true from program start until the first game starts
 
   Slot Preparing, Started, Won, Lost, Ended;

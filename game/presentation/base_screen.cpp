@@ -17,6 +17,24 @@
 
 namespace game {
 
+namespace {
+std::vector<std::pair<std::string, int>>& Opened() {
+  static std::vector<std::pair<std::string, int>> opened;
+  return opened;
+}
+void CountOpened(const std::string& name) {
+  for (auto& [n, count] : Opened())
+    if (n == name) {
+      ++count;
+      return;
+    }
+  Opened().emplace_back(name, 1);
+}
+}  // namespace
+
+const std::vector<std::pair<std::string, int>>& BaseScreen::OpenedCounts() { return Opened(); }
+void BaseScreen::ResetOpenedCounts() { Opened().clear(); }
+
 vl::TemplateRef PopupsHandler::GetPopup(const std::string& name) {
   const vl::TypeRegistry& registry = vl::TypeRegistry::Get();
   for (const vl::TemplateRef& ref : ConfigHandler::Popups().popups) {
@@ -122,6 +140,7 @@ vl::Routine BaseScreen::Open(Request request) {
     });
   }
   CurrentPopupsP.push_back(popup);
+  CountOpened(request.name);
 }
 
 void BaseScreen::CloseCurrentPopup() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -51,6 +52,10 @@ class BaseScreen : public AsyncMono, public IPopupHost {
   Popup* TopPopup() const;
   size_t panelCount() const { return currentPanelsP_.size(); }
   const std::vector<vl::Ref<vl::GameObject>>& panels() const { return currentPanelsP_; }  // bottom first
+  // Popups opened in this run, by name, in the order first opened (for the run's report).
+  static const std::vector<std::pair<std::string, int>>& OpenedCounts();
+  static void ResetOpenedCounts();
+
   // The open popup called `name` (its object's name), topmost first; nullptr when none is.
   Popup* FindOpen(std::string_view name) const;
 

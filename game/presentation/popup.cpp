@@ -30,7 +30,15 @@ vl::Routine Fade(vl::Component& owner, vl::CanvasGroup* group, float from, float
 
 }  // namespace
 
+int Popup::live_ = 0;
+
+Popup::~Popup() {
+  if (counted_) --live_;
+}
+
 void Popup::Awake() {
+  if (!counted_) ++live_;
+  counted_ = true;
   group_ = gameObject().GetComponent<vl::CanvasGroup>();
   if (!group_) group_ = &gameObject().AddComponent<vl::CanvasGroup>();
   // Transparent from the first frame it exists: the fade in starts at Start, and a frame drawn in between

@@ -24,6 +24,11 @@ class Popup : public vl::Component {
 
   void Awake() override;
   void Start() override;
+  ~Popup() override;
+
+  // Popups that exist now, opening, shown or closing, in every scene: while any does, the world waits
+  // under it and the frame is no frame of play.
+  static int LiveCount() { return live_; }
 
   virtual void OnAwake() {}
   virtual void OnStart() {}
@@ -40,6 +45,8 @@ class Popup : public vl::Component {
 
  private:
   void SetAlpha(float a);
+  static int live_;
+  bool counted_ = false;
   vl::CanvasGroup* group_ = nullptr;
   bool opened_ = false;
   bool hiding_ = false;

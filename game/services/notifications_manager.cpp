@@ -1,9 +1,6 @@
 #include "game/services/notifications_manager.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
-#include <fstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -11,24 +8,6 @@
 namespace game {
 
 NotificationsManager* NotificationsManager::Instance = nullptr;
-
-void DesktopNotificationScheduler::Append(const std::string& line) const {
-  if (file_.empty()) return;
-  std::ofstream out(file_, std::ios::app);
-  out << line << '\n';
-  if (!out) vl::LogError("could not record a notification in " + file_.string());
-}
-
-void DesktopNotificationScheduler::Schedule(const LocalNotification& n) {
-  // Titles and bodies are the game's own fixed texts: no character in them needs escaping.
-  Append(fmt::format(
-      R"({{"action":"schedule","id":{},"title":"{}","body":"{}","icon":"{}","deliveryLocalTicks":{}}})", n.id,
-      n.title, n.body, n.largeIcon, n.deliveryLocal));
-}
-
-void DesktopNotificationScheduler::Cancel(int id) {
-  Append(fmt::format(R"({{"action":"cancel","id":{}}})", id));
-}
 
 LocalNotification NotificationsManager::CreateNotification(int id, const std::string& title,
                                                            const std::string& body,
@@ -44,6 +23,19 @@ LocalNotification NotificationsManager::CreateNotification(int id, const std::st
                                                    : vl::SystemWallClock().LocalNow();
   n.deliveryLocal = now + static_cast<vl::DateTicks>(std::llround(deliveryTimeSeconds * vl::kTicksPerSecond));
   return n;
+}
+
+void NotificationsManager::SendDailyRewardNotification() {
+  if (!scheduler_) return;
+  const vl::DateTicks now = vl::Engine::Instance() ? vl::Engine::Instance()->wallClock().LocalNow()
+                                                   : vl::SystemWallClock().LocalNow();
+  constexpr vl::DateTicks kDay = 86'400 * vl::kTicksPerSecond;
+  const vl::DateTicks today = now >= 0 ? now / kDay : (now - kDay + 1) / kDay;
+  const vl::DateTicks tomorrowAtTen = (today + 1) * kDay + 10 * 3'600 * vl::kTicksPerSecond;
+  const double seconds = static_cast<double>(tomorrowAtTen - now) / vl::kTicksPerSecond;
+  scheduler_->Schedule(CreateNotification(dailyRewardNotificationId, "Vellmora",
+                                          "Open the game to claim your daily reward!", "small_icon", seconds,
+                                          false));
 }
 
 void NotificationsManager::SendSandCleanCompleteNotification(int targetSeconds) {

@@ -1,9 +1,8 @@
 #pragma once
-// Local notifications: reminders the device shows while the game is closed. NotificationsManager is what the
-// game calls ("enrichment done" when the cleaner will have refined its load); it hands each notification to
-// the device's scheduler. The desktop has no notification service: DesktopNotificationScheduler records
-// what is scheduled and cancelled as JSON lines in a file of the data folder.
-#include <filesystem>
+// Local notifications: reminders the device shows at a set time, also while the game is closed.
+// NotificationsManager is what the game calls ("your daily reward waits" after a claim, "enrichment done"
+// when the cleaner will have refined its load); it hands each notification to the device's scheduler (on
+// the desktop, DesktopNotificationScheduler in desktop_notifications.h).
 #include <string>
 #include <vector>
 
@@ -27,17 +26,6 @@ class NotificationScheduler {
   virtual void Cancel(int id) = 0;  // a pending notification with this id; none is fine
 };
 
-class DesktopNotificationScheduler final : public NotificationScheduler {
- public:
-  explicit DesktopNotificationScheduler(std::filesystem::path file) : file_(std::move(file)) {}
-  void Schedule(const LocalNotification& notification) override;
-  void Cancel(int id) override;
-
- private:
-  void Append(const std::string& line) const;
-  std::filesystem::path file_;
-};
-
 // A test double that keeps what it was asked.
 class RecordingNotificationScheduler final : public NotificationScheduler {
  public:
@@ -56,6 +44,14 @@ class NotificationsManager {
 
   explicit NotificationsManager(NotificationScheduler* scheduler) : scheduler_(scheduler) {}
 
+  // The channel the scheduler is set up with.
+  static constexpr const char* kChannelId = "BaseChannel";
+  static constexpr const char* kChannelName = "Vellmora Game Channel";
+  static constexpr const char* kChannelDescription = "Generic notifications";
+
+  // "Open the game to claim your daily reward!" at 10:00 local time tomorrow (a claim at 23:50 waits 10 h
+  // 10 min, one at 00:10 almost 34 h). The claim cancels the pending one first.
+  void SendDailyRewardNotification();
   // "Enrichment is done!" in `targetSeconds` seconds, replacing the pending one.
   void SendSandCleanCompleteNotification(int targetSeconds);
   void CancelNotificationById(int id);

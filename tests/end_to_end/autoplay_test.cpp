@@ -107,8 +107,8 @@ TEST_F(EndToEnd, AnotherSeedPlaysAnotherSession) {
 
 // The tutorial island, the smallest level, stands in for a fixture level: the built-in player digs until the
 // load box is full, sells it, and goes on. What the sale zone paid out must be in the saved coins (or still
-// pending, to be credited at the next start), less what the upgrade podium took: nothing credited twice,
-// nothing lost.
+// pending, to be credited at the next start), with what rewards gave, less what the upgrade podium took:
+// nothing credited twice, nothing lost.
 TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) {
   const GameRun run = RunGame("--autoplay --seed 7 --seconds 90", dir / "sale");
   ASSERT_EQ(run.status, 0) << run.output;
@@ -119,8 +119,9 @@ TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) 
   ASSERT_TRUE(prefs.is_object());
   const int saved = StoredInt(prefs, "Currency.Coins") + StoredInt(prefs, "Income.PendingCoins");
   const int spent = run.report["coinsSpent"].get<int>();
-  EXPECT_EQ(saved + spent, run.report["coins"].get<int>())
-      << "the saved coins are what the sold units were worth, less what was spent";
+  const int rewarded = run.report["coinsRewarded"].get<int>();  // the daily reward at the tutorial's end
+  EXPECT_EQ(saved + spent, run.report["coins"].get<int>() + rewarded)
+      << "the saved coins are what the sold units were worth and the rewards gave, less what was spent";
   EXPECT_GE(saved + spent, soldUnits) << "every unit is worth at least a coin";
 }
 

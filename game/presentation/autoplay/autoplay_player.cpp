@@ -9,7 +9,14 @@
 #include "game/flow/level_generator.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/flow_popups.h"
+#include "game/meta/sticky_factor.h"
+#include "game/presentation/popups/bonus_level_popup.h"
+#include "game/presentation/popups/chest_popup.h"
 #include "game/presentation/popups/license_popup.h"
+#include "game/presentation/popups/rate_game_popup.h"
+#include "game/presentation/popups/start_game_popup.h"
+#include "game/presentation/popups/step_complete_popup.h"
+#include "game/presentation/popups/sticky_factor_popup.h"
 #include "game/presentation/start_game_control.h"
 #include "game/services/desktop_publisher_services.h"
 
@@ -36,6 +43,41 @@ void AutoplayPlayer::Note(const char* action) {
   lastAction_ = action;
   framesSinceAction_ = 0;
   vl::Log("autoplay: " + std::string(action) + " (frame " + std::to_string(engine_.time().frameCount) + ")");
+}
+
+bool AutoplayPlayer::PassPopup(Popup* top) {
+  if (auto* daily = dynamic_cast<StickyFactorPopup*>(top)) {
+    const bool claimable = StickyFactor::CanEarn() && StickyFactor::DayCount() > 0;
+    daily->CollectButton();  // claims while a reward waits, else closes
+    Note(claimable ? "claimed the daily reward" : "closed the daily rewards");
+    return true;
+  }
+  if (auto* start = dynamic_cast<StartGamePopup*>(top)) {
+    start->Play();
+    Note("pressed Play on the start popup");
+    return true;
+  }
+  if (auto* step = dynamic_cast<Popup_Step_Complete*>(top)) {
+    step->Click();
+    Note("went on from a completed step");
+    return true;
+  }
+  if (auto* chest = dynamic_cast<ChestPopup*>(top)) {
+    chest->Next();
+    Note("went on from a chest");
+    return true;
+  }
+  if (auto* bonus = dynamic_cast<BonusLevelPopup*>(top)) {
+    bonus->NoThanks();
+    Note("passed on a bonus level");
+    return true;
+  }
+  if (auto* rate = dynamic_cast<RateGamePopup*>(top)) {
+    rate->No();  // a run never opens a browser
+    Note("answered the rating request");
+    return true;
+  }
+  return false;
 }
 
 void AutoplayPlayer::Tick() {
@@ -85,6 +127,7 @@ void AutoplayPlayer::Tick() {
     }
     return;
   }
+  if (PassPopup(top)) return;
   if (top) {
     top->Close();
     Note("closed a popup");

@@ -13,6 +13,8 @@ class Input;
 
 namespace game {
 
+class Popup;
+
 class AutoplayPlayer {
  public:
   AutoplayPlayer(vl::Engine& engine, vl::Input& input);
@@ -29,6 +31,7 @@ class AutoplayPlayer {
 
  private:
   void Note(const char* action);
+  bool PassPopup(Popup* top);  // the popups with their own way on; false for the others
   vl::Engine& engine_;
   vl::Input& input_;
   vl::ScriptedInput script_;

@@ -47,6 +47,10 @@ void PausePopup::OpenSettings() {
 
 void PausePopup::OnStart() {
   SoundPlayer::PlaySoundFx("Click");
+  if (GameLogic* logic = GameLogic::Instance; logic && logic->Events) {
+    if (reasonText) reasonText->text = logic->Events->PauseReason;
+    logic->Events->PauseReason.clear();
+  }
   // The coins the HUD counts: the coin currency (the old text counter is no longer earned into).
   if (!CoinsC) return;
   const Currency* coins = CurrencyAssets::Find("Coins");
@@ -139,6 +143,7 @@ VL_REGISTER(FlowPopups) {
   vl::ComponentClass<PausePopup>("PausePopup")
       .Base<Popup>()
       .Field("CoinsC", &PausePopup::CoinsC)
+      .Field("reasonText", &PausePopup::reasonText)
       .Field("resumeButton", &PausePopup::resumeButton)
       .Field("homeButton", &PausePopup::homeButton)
       .Field("settingsButton", &PausePopup::settingsButton);

@@ -11,6 +11,7 @@ namespace game {
 class PausePopup : public Popup {
  public:
   vl::Ref<vl::UiText> CoinsC;
+  vl::Ref<vl::UiText> reasonText;  // why the game paused (the window lost focus); empty for a pause asked for
   vl::Ref<vl::UiButton> resumeButton, homeButton, settingsButton;
   void OnAwake() override;
   void OnStart() override;

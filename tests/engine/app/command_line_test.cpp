@@ -50,6 +50,20 @@ TEST(CommandLine, ValidOptionsAreRead) {
       {{"--clock-offset", "-3600"},
        [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, -3600.0) << "the past"; }},
       {{"--clock-offset=5400.5"}, [](const AppOptions& o) { EXPECT_EQ(o.clockOffset, 5400.5); }},
+      {{"--fullscreen", "--window", "1920x1080"},
+       [](const AppOptions& o) {
+         EXPECT_TRUE(o.fullscreen);
+         ASSERT_TRUE(o.window);
+         EXPECT_EQ(o.window->width, 1920);
+         EXPECT_EQ(o.window->height, 1080);
+       }},
+      {{"--window=640x360"},
+       [](const AppOptions& o) {
+         EXPECT_FALSE(o.fullscreen);
+         ASSERT_TRUE(o.window);
+         EXPECT_EQ(o.window->width, 640) << "the smallest window";
+         EXPECT_EQ(o.window->height, 360);
+       }},
       {{"--frames", "5", "--frames", "7"},
        [](const AppOptions& o) { EXPECT_EQ(o.frames, 7) << "the last wins"; }},
   };
@@ -97,6 +111,18 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"--clock-offset", "1e12"},
        "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not '1e12'"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--fullscreen=1"}, "--fullscreen takes no value"},
+      {{"--window"}, "--window needs a value"},
+      {{"--window", "1280"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280'"},
+      {{"--window", "1280x"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280x'"},
+      {{"--window", "x720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not 'x720'"},
+      {{"--window", "639x480"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '639x480'"},
+      {{"--window", "1280x359"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280x359'"},
+      {{"--window", "1280X720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280X720'"},
+      {{"--window", "1280x720x2"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280x720x2'"},
+      {{"--window", "20000x1000"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '20000x1000'"},
+      {{"--window", "-1280x720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '-1280x720'"},
+      {{"--window", "1280 x 720"}, "--window needs a size WIDTHxHEIGHT from 640x360 to 16384x16384, such as 1280x720, not '1280 x 720'"},
       {{"--report="}, "--report needs a path"},
       {{"--level="}, "--level needs a level name"},
       {{"--report", "/no/such/folder/r.json"},
@@ -121,7 +147,8 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   const std::string usage = UsageText("vellmora", "vellmora");
   for (const char* option :
        {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot", "--autoplay",
-        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset", "--trace"})
+        "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset", "--trace",
+        "--fullscreen", "--window"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
   EXPECT_NE(usage.find("600 simulated"), std::string::npos);

@@ -283,5 +283,27 @@ TEST_F(SaleZoneRun, LandingsFromTheThousandthSoldUnitOnAskForARatingOnce) {
   EXPECT_EQ(rating.requestCount(), 1) << "asked at every landing from the 1000th, shown once";
 }
 
+TEST_F(SaleZoneRun, TheRatingWaitsForTheThousandthSoldUnitNotTheNineHundredNinetyNinth) {
+  for (const int sold : {999, 1000}) {
+    SCOPED_TRACE(sold);
+    scene().BeginConstruction();
+    auto& rating = scene().CreateGameObject("Rating").AddComponent<RateGameManager>();
+    scene().EndConstruction();
+    player->InfoStats->sendedMeshParticlesCount = sold - 4;
+    FillBox(4);
+    SaleZoneOptions options;
+    options.flightRarity = 1;
+    ResourceSaleHandle& sale = MakeZone(options);
+    Step();
+    sale.PlayerEntered();
+    StepSeconds(6.0);
+    ASSERT_EQ(player->InfoStats->sendedMeshParticlesCount, sold);
+    EXPECT_EQ(rating.isShowed, sold == 1000);
+    scene().Destroy(rating.gameObject());
+    scene().Destroy(sale.gameObject());
+    Step();
+  }
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -1,0 +1,20 @@
+#include "game/composition/screens_report.h"
+
+#include "engine/app/report.h"
+#include "game/economy/coins_spent.h"
+#include "game/meta/sticky_factor.h"
+#include "game/presentation/base_screen.h"
+#include "game/services/rate_game_manager.h"
+
+namespace game {
+
+void WriteScreensReport(vl::Report& report) {
+  vl::Report& opened = report.Object("popupsOpened");
+  for (const auto& [name, count] : BaseScreen::OpenedCounts()) opened.Set(name, count);
+  report.Set("dailyRewardsClaimed", StickyFactor::claimsThisRun());
+  report.Set("dailyRewardDay", StickyFactor::LastEarnCount());
+  report.Set("ratingRequested", RateGameManager::requestedThisRun());
+  report.Set("coinsRewarded", CoinsRewarded());
+}
+
+}  // namespace game
