@@ -2,58 +2,29 @@
 // TypeCast<To>(from): dynamic_cast's answer for polymorphic pointers, without dynamic_cast once warm. The
 // answer depends only on the object's dynamic type (no class here inherits virtually, and none holds two
 // copies of a base), so it is remembered per dynamic type: the pointer adjustment, or "not a To". The type
-// is read from the vtable (typeid) and looked up in a small open-addressed table per (To, From) and thread;
-// only the first meeting of a dynamic type asks dynamic_cast (and may grow the table, at half load).
+// is read from the vtable (typeid) and looked up in a small open-addressed table per (To, From) and thread,
+// held in place (no heap: a first meeting in play allocates nothing); only the first meeting of a dynamic
+// type asks dynamic_cast. A table three quarters full leaves further types to dynamic_cast, so the answer
+// is always right (a walk over the whole scene meets that many).
 //
 // GetComponent, the scene's finds and systems, the UI's walk and the physics system's attach use it: they
 // run every frame over every component of the objects they visit.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
 #include <typeinfo>
-#include <vector>
 
 namespace vl {
 namespace detail {
 
-class CastMemo {
- public:
-  static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;  // the type is not a To
+struct CastMemo {
+  static constexpr size_t kSlots = 64;                 // a power of two
+  static constexpr size_t kMostTypes = kSlots * 3 / 4;  // then dynamic_cast answers for new types
+  static constexpr int32_t kNotA = INT32_MIN;           // the type is not a To
 
-  // The remembered adjustment for type, or nullptr when it was never met.
-  const std::ptrdiff_t* Find(const std::type_info* type) const {
-    for (size_t slot = Slot(type);; slot = (slot + 1) & (types_.size() - 1)) {
-      if (types_[slot] == type) return &offsets_[slot];
-      if (!types_[slot]) return nullptr;
-    }
-  }
-  void Remember(const std::type_info* type, std::ptrdiff_t offset) {
-    if (2 * (count_ + 1) > types_.size()) Grow();
-    size_t slot = Slot(type);
-    while (types_[slot]) slot = (slot + 1) & (types_.size() - 1);
-    types_[slot] = type;
-    offsets_[slot] = offset;
-    ++count_;
-  }
-
- private:
-  size_t Slot(const std::type_info* type) const {
-    return (reinterpret_cast<uintptr_t>(type) >> 4) & (types_.size() - 1);
-  }
-  void Grow() {
-    std::vector<const std::type_info*> types(types_.size() * 2, nullptr);
-    std::vector<std::ptrdiff_t> offsets(types.size(), 0);
-    types.swap(types_);
-    offsets.swap(offsets_);
-    count_ = 0;
-    for (size_t i = 0; i < types.size(); ++i)
-      if (types[i]) Remember(types[i], offsets[i]);
-  }
-
-  std::vector<const std::type_info*> types_ = std::vector<const std::type_info*>(32, nullptr);  // 2^n
-  std::vector<std::ptrdiff_t> offsets_ = std::vector<std::ptrdiff_t>(32, 0);
-  size_t count_ = 0;
+  const std::type_info* types[kSlots] = {};
+  int32_t offsets[kSlots] = {};  // bytes from the source pointer to the To subobject
+  size_t count = 0;
 };
 
 }  // namespace detail
@@ -63,19 +34,28 @@ To* TypeCast(From* from) {
   static_assert(std::is_polymorphic_v<From>, "TypeCast needs a polymorphic source type");
   using Source = std::remove_cv_t<From>;
   using Target = std::remove_cv_t<To>;
+  using Memo = detail::CastMemo;
   if constexpr (std::is_base_of_v<Target, Source>) {
     return from;  // an upcast needs no look-up
   } else {
     if (!from) return nullptr;
-    thread_local std::unique_ptr<detail::CastMemo> memo;
-    if (!memo) memo = std::make_unique<detail::CastMemo>();
+    thread_local Memo memo;
     Source* source = const_cast<Source*>(from);
     const std::type_info* type = &typeid(*source);
     char* const at = reinterpret_cast<char*>(source);
-    if (const std::ptrdiff_t* offset = memo->Find(type))
-      return *offset == detail::CastMemo::kNotA ? nullptr : reinterpret_cast<Target*>(at + *offset);
+    size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) & (Memo::kSlots - 1);
+    for (;; slot = (slot + 1) & (Memo::kSlots - 1)) {
+      if (memo.types[slot] == type)
+        return memo.offsets[slot] == Memo::kNotA ? nullptr : reinterpret_cast<Target*>(at + memo.offsets[slot]);
+      if (!memo.types[slot]) break;
+    }
     Target* to = dynamic_cast<Target*>(source);
-    memo->Remember(type, to ? reinterpret_cast<char*>(to) - at : detail::CastMemo::kNotA);
+    const std::ptrdiff_t offset = to ? reinterpret_cast<char*>(to) - at : 0;
+    if (memo.count < Memo::kMostTypes && offset > INT32_MIN && offset <= INT32_MAX) {
+      memo.types[slot] = type;
+      memo.offsets[slot] = to ? static_cast<int32_t>(offset) : Memo::kNotA;
+      ++memo.count;
+    }
     return to;
   }
 }

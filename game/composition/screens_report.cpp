@@ -4,6 +4,7 @@
 #include "game/economy/coins_spent.h"
 #include "game/meta/sticky_factor.h"
 #include "game/presentation/base_screen.h"
+#include "game/presentation/welcome_back.h"
 #include "game/services/rate_game_manager.h"
 
 namespace game {
@@ -15,6 +16,12 @@ void WriteScreensReport(vl::Report& report) {
   report.Set("dailyRewardDay", StickyFactor::LastEarnCount());
   report.Set("ratingRequested", RateGameManager::requestedThisRun());
   report.Set("coinsRewarded", CoinsRewarded());
+  if (const WelcomeBack::Shown& welcome = WelcomeBack::LastShown(); welcome.awaySeconds >= 0) {
+    vl::Report& shown = report.Object("welcomeBack");
+    shown.Set("awaySeconds", welcome.awaySeconds);
+    shown.Set("generated", welcome.generated);
+    shown.Set("cleaned", welcome.cleaned);
+  }
 }
 
 }  // namespace game

@@ -50,6 +50,7 @@
 #include "game/presentation/autoplay/zone_autoplay.h"
 #include "game/composition/build_commit.h"
 #include "game/presentation/base_screen.h"
+#include "game/presentation/welcome_back.h"
 #include "game/presentation/popups_config.h"
 #include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
@@ -185,6 +186,7 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   BaseScreen::ResetOpenedCounts();
   RateGameManager::ResetCounts();
   ResetCoinsRewarded();
+  WelcomeBack::ResetLastShown();
 
   StartVariableTracking();
   VibrationManager::Init();

@@ -67,4 +67,30 @@ TEST(IdleBuildings, TheGeneratorBoughtBeforeAnHourAwayHasFilledItsStacks) {
   fs::remove_all(dir);
 }
 
+// Coming back after the hour: the first level built shows the welcome back with what the generator made,
+// from the generator's own count; a start right after the first shows none.
+TEST(IdleBuildings, AnHourAwayIsWelcomedWithWhatTheGeneratorMadeAndAMinuteAwayIsNot) {
+  char tmpl[] = "/tmp/vl_welcome_XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  SeedPlayer(dir, 2000);
+  const GameRun buy = RunGame("--autoplay --seed 3 --level Level1 --seconds 20", dir);
+  ASSERT_EQ(buy.status, 0) << buy.output;
+  EXPECT_FALSE(buy.report["popupsOpened"].contains("WelcomeBackPopup")) << "no absence before a first start";
+
+  const GameRun back = RunGame("--level Level1 --seconds 3 --clock-offset 3600", dir);
+  ASSERT_EQ(back.status, 0) << back.output;
+  EXPECT_EQ(back.report["popupsOpened"]["WelcomeBackPopup"], 1);
+  const nlohmann::json& welcome = back.report["welcomeBack"];
+  ASSERT_TRUE(welcome.is_object()) << back.report.dump();
+  EXPECT_GT(welcome["awaySeconds"].get<double>(), 3000);
+  EXPECT_GT(welcome["generated"].get<int>(), 0);
+  EXPECT_EQ(welcome["generated"], back.report["generator"]["producedOffline"]) << "the building's own count";
+  EXPECT_EQ(back.report["coinsRewarded"], 0) << "the welcome back grants nothing itself";
+
+  const GameRun again = RunGame("--level Level1 --seconds 3 --clock-offset 3600", dir);
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_FALSE(again.report["popupsOpened"].contains("WelcomeBackPopup")) << again.report["popupsOpened"].dump();
+  fs::remove_all(dir);
+}
+
 }  // namespace

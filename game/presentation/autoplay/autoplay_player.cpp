@@ -17,6 +17,7 @@
 #include "game/presentation/popups/start_game_popup.h"
 #include "game/presentation/popups/step_complete_popup.h"
 #include "game/presentation/popups/sticky_factor_popup.h"
+#include "game/presentation/popups/welcome_back_popup.h"
 #include "game/presentation/start_game_control.h"
 #include "game/services/desktop_publisher_services.h"
 
@@ -70,6 +71,11 @@ bool AutoplayPlayer::PassPopup(Popup* top) {
   if (auto* bonus = dynamic_cast<BonusLevelPopup*>(top)) {
     bonus->NoThanks();
     Note("passed on a bonus level");
+    return true;
+  }
+  if (auto* welcome = dynamic_cast<WelcomeBackPopup*>(top)) {
+    welcome->Continue();
+    Note("read what the idle buildings made");
     return true;
   }
   if (auto* rate = dynamic_cast<RateGamePopup*>(top)) {

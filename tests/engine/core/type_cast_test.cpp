@@ -1,6 +1,6 @@
 // TypeCast answers as dynamic_cast does, for every dynamic type it meets, the first time and once warm:
 // downcasts, casts across to a second base (whose address differs from the object's), misses, null, and
-// more dynamic types than its first table holds.
+// more dynamic types than its table remembers.
 #include <gtest/gtest.h>
 
 #include <memory>

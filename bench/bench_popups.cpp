@@ -1,0 +1,119 @@
+// Popups in the running game, drawn every frame on the offscreen renderer (OpenGL on Mesa's llvmpipe when
+// there is no display), UI included: the tutorial level is built, the world stands still, and then
+//   PopupShown/<name>: the popup is opened and has faded in; each iteration is one frame with it on screen;
+//   PopupOpenClose:    each iteration is one cycle of the daily rewards popup opened, shown for 30 frames,
+//                      closed and faded out (60 frames in all).
+// Reported beside Google Benchmark's mean: frame-time percentiles (p50_ms, p99_ms) and heap allocations per
+// frame (alloc_p50, alloc_max; -1: this build does not count), and for the cycles the allocations of one
+// whole cycle (alloc_per_cycle).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/core/alloc_counter.h"
+#include "game/composition/vellmora_module.h"
+#include "game/presentation/game_screen.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 240;
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+struct Run {
+  std::filesystem::path dir;
+  game::VellmoraModule module;
+  std::unique_ptr<vl::Application> app;
+  bool Start(benchmark::State& state) {
+    dir = std::filesystem::temp_directory_path() / ("vl_bench_popups_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    vl::AppOptions options;
+    options.headless = true;
+    options.quiet = true;
+    options.seed = 1;
+    options.level = "Tutorial";
+    options.dataDir = (dir / "data").string();
+    options.screenshotFile = (dir / "last.png").string();  // a real renderer
+    options.drawEveryFrame = true;
+    std::filesystem::create_directories(dir);
+    app = std::make_unique<vl::Application>(options, module);
+    std::string error;
+    if (!app->Start(error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) app->Frame();
+    return game::GameScreen::Instance != nullptr;
+  }
+  ~Run() {
+    if (app) app->Finish();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+void Frames(vl::Application& app, int n, std::vector<double>* ms, std::vector<double>* allocations) {
+  for (int i = 0; i < n; ++i) {
+    const uint64_t a0 = vl::ThreadAllocationCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    app.Frame();
+    const auto t1 = std::chrono::steady_clock::now();
+    if (ms) ms->push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (allocations) allocations->push_back(static_cast<double>(vl::ThreadAllocationCount() - a0));
+  }
+}
+
+void BM_PopupShown(benchmark::State& state, const char* name) {
+  Run run;
+  if (!run.Start(state)) return;
+  if (*name) game::GameScreen::Instance->OpenPopup(name, /*skipBlackButton=*/true, nullptr);
+  Frames(*run.app, 60, nullptr, nullptr);  // opened and faded in
+  std::vector<double> ms, allocations;
+  for (auto _ : state) Frames(*run.app, 1, &ms, &allocations);
+  const bool counting = vl::AllocationCountingAvailable();
+  state.counters["p50_ms"] = Percentile(ms, 0.5);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["alloc_p50"] = counting ? Percentile(allocations, 0.5) : -1;
+  state.counters["alloc_max"] = counting ? Percentile(allocations, 1.0) : -1;
+}
+
+void BM_PopupOpenClose(benchmark::State& state) {
+  Run run;
+  if (!run.Start(state)) return;
+  const auto cycle = [&](std::vector<double>* ms, std::vector<double>* allocations) {
+    game::GameScreen::Instance->OpenPopup("StickyFactorPopup", /*skipBlackButton=*/false, nullptr);
+    Frames(*run.app, 30, ms, allocations);
+    game::GameScreen::Instance->CloseCurrentPopup();
+    Frames(*run.app, 30, ms, allocations);
+  };
+  for (int i = 0; i < 3; ++i) cycle(nullptr, nullptr);  // warm: templates parsed, pools and lists grown
+  std::vector<double> ms, allocations;
+  for (auto _ : state) cycle(&ms, &allocations);
+  const bool counting = vl::AllocationCountingAvailable();
+  double total = 0;
+  for (double a : allocations) total += a;
+  state.counters["p50_ms"] = Percentile(ms, 0.5);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["alloc_p50"] = counting ? Percentile(allocations, 0.5) : -1;
+  state.counters["alloc_max"] = counting ? Percentile(allocations, 1.0) : -1;
+  state.counters["alloc_per_cycle"] =
+      counting ? total / static_cast<double>(std::max<int64_t>(1, state.iterations())) : -1;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_PopupShown, none, "")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PopupShown, Pause, "PausePopup")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PopupShown, Settings, "SettingsPopup")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PopupShown, DailyRewards, "StickyFactorPopup")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopupOpenClose)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
