@@ -18,9 +18,15 @@
 
 namespace game {
 
+namespace {
+int g_opened = 0;
+}
+int ChestWithGold::openedCount() { return g_opened; }
+
 void ChestWithGold::PlayerReachChest() {
   ++reachCount_;
   if (IsCollected) return;
+  ++g_opened;
   for (const vl::Ref<ItemSpawner>& spawner : itemSpawners)
     if (spawner) spawner->SpawnItems();
   if (Animator* a = animator.Get()) a->Play("Chest_Open");

@@ -38,6 +38,7 @@ class ChestWithGold : public vl::Component, public IVehicleContact {
   void ResetReward();             // closed, unopened, back where it stood and shown, its items ready again
   void KeepForReuse() { keepForReuse_ = true; }
   int reachCount() const { return reachCount_; }  // touches, opened or not
+  static int openedCount();                       // chests opened in this process (the report)
 
   void Awake() override;  // registers for the shovel's lookup, remembers where it stands
   void Update() override;  // the sinking, then the second between sunk and gone

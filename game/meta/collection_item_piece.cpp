@@ -52,7 +52,13 @@ void CollectionItemPiece::PickByPlayer() {
     Arrive();
 }
 
+namespace {
+int g_picked = 0;
+}
+int CollectionItemPiece::pickedCount() { return g_picked; }
+
 void CollectionItemPiece::Arrive() {
+  ++g_picked;
   if (GuiCollectionsPanel::Instance) GuiCollectionsPanel::Instance->ShowTreasureButton();
   const ILevelContents* contents = engine().Get<ILevelContents>();
   const LevelHandler* level = contents ? contents->CurrentLevelHandler() : nullptr;

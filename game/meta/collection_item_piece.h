@@ -26,6 +26,7 @@ class CollectionItemPiece : public vl::Component, public IVehicleContact {
   void PickByPlayer();  // nothing unless available and not yet picked
   void OnVehicleEnter() override { PickByPlayer(); }
   bool GetIsPicked() const { return isPicked_; }
+  static int pickedCount();  // pieces that reached the vehicle in this process (the report)
 
   void Awake() override;
   void OnEnable() override;  // appears: the delay starts

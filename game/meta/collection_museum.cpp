@@ -211,12 +211,18 @@ void CollectionClaimer::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) Prefs().SetInt("saved_claim_rewards_count", claimRewardsCount);
 }
 
+namespace {
+int g_claimed = 0;
+}
+int CollectionClaimer::claimedCount() { return g_claimed; }
+
 bool CollectionClaimer::Claim() {
   CollectionMuseum* museum = CurrentMuseum();
   CollectionTabsManager* manager = museum ? museum->tabsManager.Get() : nullptr;
   CollectionTab* tab = manager ? manager->GetCurrentCollectionTab() : nullptr;
   if (!tab || !tab->GetIsComplete() || tab->GetIsRewardClaimed()) return false;
   tab->SetIsRewardClaimed(true);
+  ++g_claimed;
   const CollectionData* data = tab->Data();
   if (Currency* coins = CurrencyAssets::Find("Coins"); coins && data) coins->Add(data->rewardCoinsCount);
   return true;

@@ -74,6 +74,7 @@ class CollectionClaimer : public vl::Component {
   int claimRewardsCount = 0;
 
   bool Claim();  // true when it paid
+  static int claimedCount();  // collections claimed in this process (the report)
   void AddRewardToClaimInCount(int count) { claimRewardsCount += count; }
   void Awake() override;
   void OnApplicationFocus(bool hasFocus) override;
