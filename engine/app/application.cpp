@@ -96,6 +96,7 @@ bool Application::Start(std::string& error) {
   };
   seed_ = options_.seed ? *options_.seed : FreshSeed();
   RandomSource::Global().Seed(seed_);  // every random draw of the game follows the run's seed
+  if (options_.frameJitter > 0.0) jitter_.emplace(seed_, options_.frameJitter);
   if (options_.clockOffset) {
     engine_.SetWallClock(std::make_unique<OffsetWallClock>(*options_.clockOffset));
     Log(fmt::format("the wall clock runs {:+g} s off the real one", *options_.clockOffset));
@@ -216,7 +217,9 @@ bool Application::Start(std::string& error) {
   if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER) input_->OpenConnectedControllers();
   haptics_ = std::make_unique<DesktopHaptics>(*input_);
   TemplateLoader::Options loaderOptions;
-  loaderOptions.threaded = !headless();  // headless runs load in a fixed frame, so they repeat exactly
+  // Loads land in a fixed frame in a window too (the work is done in the frame after the request), so that
+  // a window plays the frames a headless run plays: a thread would deliver when the machine allows.
+  loaderOptions.threaded = false;
   templates_ = std::make_unique<TemplateLoader>(TemplateCache::Global(), engine_.time(), loaderOptions);
   ui_ = std::make_unique<UiContext>();
   if (imgui_) ui_->SetFont(imgui_->font());
@@ -246,7 +249,7 @@ bool Application::Start(std::string& error) {
   game_.RegisterScenes(*this);
   game_.OnStart(*this);
   if (options_.autoplay) game_.StartAutoplay(*this);
-  lastFrame_ = Clock::now();
+  lastFrame_ = startedAt_ = Clock::now();
   return true;
 }
 
@@ -305,31 +308,33 @@ int Application::Run() {
 void Application::Frame() {
   assert(started_ && !finished_ && renderer_ && "Frame needs a started, unfinished run");
   const Clock::time_point start = Clock::now();
-  if (headless()) {
-    frameSeconds_ = headlessFrameSeconds_;
-  } else {
-    frameSeconds_ = engine_.time().frameCount == 0 ? 1.0 / 60.0 : SecondsBetween(lastFrame_, start);
-  }
-  lastFrame_ = start;
+  const int frames = FramesDue();
   rendererFramesAtStart_ = renderer_->frameCount();
   outOfPlay_ = false;
   if (traceAllocations_) BeginAllocationTrace();
-  // A headless run draws nothing nobody sees: no frame at all, or with a screenshot the last one only (the
-  // batches and the UI layout are made then; painted textures upload what every frame before painted).
-  // Drawing every frame through the software GL would make the run many times slower and its frame times
-  // a measure of drawing. None of it changes the game: --draw-every-frame shows it.
-  drawThisFrame_ = !headless() || options_.drawEveryFrame ||
-                   (!options_.screenshotFile.empty() && IsLastPlannedFrame());
-  loop_.drawing = drawThisFrame_;
-
-  loop_.Tick(frameSeconds_);
-  if (drawThisFrame_) drawnFrame_ = engine_.time().frameCount;
-
-  const double unscaled = engine_.time().unscaledDeltaTime;
-  preferences_->Tick(unscaled);
-  audio_->Update(unscaled);
-  haptics_->Update(static_cast<float>(unscaled));
-  game_.OnFrame(*this);
+  for (int i = 0; i < frames; ++i) {
+    if (i > 0 && DueStopReason()) break;  // a quit or the run's limit between caught-up frames
+    const bool last = i + 1 == frames || IsLastPlannedFrame();
+    // Frames caught up after a slow one are not drawn: only the state after them is shown. A headless run
+    // draws nothing nobody sees: no frame at all, or with a screenshot the last one only (the batches and
+    // the UI layout are made then; painted textures upload what every frame before painted). Drawing every
+    // frame through the software GL would make the run many times slower and its frame times a measure of
+    // drawing. None of it changes the game: --draw-every-frame shows it.
+    drawThisFrame_ = last && (!headless() || options_.drawEveryFrame ||
+                              (!options_.screenshotFile.empty() && IsLastPlannedFrame()));
+    loop_.drawing = drawThisFrame_;
+    loop_.Tick(frameSeconds_);
+    if (drawThisFrame_) {
+      drawnFrame_ = engine_.time().frameCount;
+      ++drawnFrames_;
+    }
+    const double unscaled = engine_.time().unscaledDeltaTime;
+    preferences_->Tick(unscaled);
+    audio_->Update(unscaled);
+    haptics_->Update(static_cast<float>(unscaled));
+    game_.OnFrame(*this);
+    if (last) break;
+  }
 
   allocationRing_[static_cast<size_t>(allocationSamples_) % allocationRing_.size()] = AllocationCount();
   ++allocationSamples_;
@@ -340,11 +345,38 @@ void Application::Frame() {
                        frameStats_.frames() - 1, std::atoi(std::getenv("VL_ALLOC_TRACE")));
 
   // Vsync paces the frame where the driver grants it at the display's rate; a sleep covers the rest (no
-  // vsync, a faster display than the target).
+  // vsync, a faster display than the target). --frame-jitter stretches a window's frame as load would.
+  if (headless()) return;
   const int target = engine_.time().targetFrameRate;
-  if (!headless() && target > 0) {
-    const double left = 1.0 / target - SecondsBetween(start, Clock::now());
-    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+  double length = target > 0 ? 1.0 / target : 0.0;
+  if (jitter_) length = std::max(length, jitter_->NextFrameSeconds());
+  const double left = length - SecondsBetween(start, Clock::now());
+  if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+int Application::FramesDue() {
+  if (headless() && !jitter_) {
+    frameSeconds_ = headlessFrameSeconds_;
+    return 1;
+  }
+  // The game steps whole frames of 1/60 s whatever the wall time between calls; the pacer says how many.
+  frameSeconds_ = FramePacer::kFrameSeconds;
+  if (engine_.time().frameCount == 0) {
+    lastFrame_ = Clock::now();
+    return 1;
+  }
+  for (;;) {
+    double wall = 0.0;
+    if (headless()) {
+      wall = jitter_->NextFrameSeconds();
+    } else {
+      const Clock::time_point now = Clock::now();
+      wall = SecondsBetween(lastFrame_, now);
+      lastFrame_ = now;
+    }
+    if (const int due = pacer_.Advance(wall); due > 0) return due;
+    // Early (a display faster than 60 Hz, a short sleep): wait for the frame that is due next.
+    if (!headless()) SDL_Delay(std::max<Uint32>(1, static_cast<Uint32>(pacer_.SecondsToNextFrame() * 1000.0)));
   }
 }
 
@@ -390,37 +422,37 @@ void Application::DrawFinalFrame() {
   drawnFrame_ = engine_.time().frameCount;
 }
 
+const char* Application::DueStopReason() const {
+  if (engine_.quitRequested()) return "quit";
+  if (failed_ && !started_) return "error";
+  const Time& t = engine_.time();
+  if (options_.frames && t.frameCount >= *options_.frames) return "frames";
+  // The small tolerance lets 60 frames of 1/60 s count as one second despite rounding.
+  if (options_.seconds && t.unscaledTime + 1e-9 >= *options_.seconds) return "seconds";
+  if (headless() && !options_.frames && !options_.seconds &&
+      t.unscaledTime + 1e-9 >= kHeadlessSafetyLimitSeconds)
+    return "safety limit";
+  return nullptr;
+}
+
 bool Application::ShouldStop() {
   if (const int signal = g_stopSignal; signal != 0 && signalsInstalled_) {
     g_stopSignal = 0;
     Log(fmt::format("{}: ending the run", signal == SIGTERM ? "SIGTERM" : "SIGINT"));
     RequestQuit(signal == SIGTERM ? "SIGTERM" : "SIGINT");
   }
-  if (engine_.quitRequested()) {
-    if (exitReason_.empty()) exitReason_ = "quit";
-    return true;
-  }
-  if (failed_ && !started_) return true;
-  const Time& t = engine_.time();
-  if (options_.frames && t.frameCount >= *options_.frames) {
-    exitReason_ = "frames";
-    return true;
-  }
-  // The small tolerance lets 60 frames of 1/60 s count as one second despite rounding.
-  if (options_.seconds && t.unscaledTime + 1e-9 >= *options_.seconds) {
-    exitReason_ = "seconds";
-    return true;
-  }
-  if (headless() && !options_.frames && !options_.seconds &&
-      t.unscaledTime + 1e-9 >= kHeadlessSafetyLimitSeconds) {
+  const char* reason = DueStopReason();
+  if (!reason) return false;
+  const std::string_view why(reason);
+  if (why == "safety limit")
     LogWarning(
         fmt::format("headless: stopping at the safety limit of {:g} simulated seconds (use --frames or "
                     "--seconds to choose the length of a run)",
                     kHeadlessSafetyLimitSeconds));
-    exitReason_ = "safety limit";
-    return true;
-  }
-  return false;
+  // A quit keeps the reason it was asked with; the limits name themselves.
+  if (why != "quit" && why != "error") exitReason_ = reason;
+  if (exitReason_.empty()) exitReason_ = reason;
+  return true;
 }
 
 void Application::PollInput() {
@@ -677,6 +709,13 @@ int Application::Finish() {
       report.Set("version", info_.version);
       if (!info_.commit.empty()) report.Set("commit", info_.commit);
       if (renderer_) report.Set("renderer", renderer_->name());
+      // How the frames went by: drawn frames per real second, and the real time a slow machine gave up.
+      Report& display = report.Object("display");
+      const double realSeconds = started_ ? SecondsBetween(startedAt_, Clock::now()) : 0.0;
+      display.Set("realSeconds", realSeconds);
+      display.Set("drawnFrames", drawnFrames_);
+      display.Set("framesPerSecond", realSeconds > 0.0 ? static_cast<double>(drawnFrames_) / realSeconds : 0.0);
+      display.Set("droppedSeconds", pacer_.droppedSeconds());
       if (audio_) report.Set("audioPeak", static_cast<double>(audio_->Peak()));
       if (frameStats_.HasSamples()) {
         const RunFrameStats::Percentiles ms = frameStats_.FrameMs();

@@ -2,8 +2,9 @@
 // Application: one run of the game. Owns the engine and the services it provides to it, the window (or
 // none), and the frame loop; a GameModule plugs the game in.
 //
-// Windowed: a 1280x720 resizable window with an OpenGL 3.3 context and Dear ImGui, frames driven by real
-// time at Time::targetFrameRate (vsync where the driver grants it, else a sleep), SDL events fed to ImGui,
+// Windowed: a 1280x720 resizable window with an OpenGL 3.3 context and Dear ImGui, drawn at
+// Time::targetFrameRate (vsync where the driver grants it, else a sleep); the game itself steps whole frames
+// of 1/60 s as the wall time makes them due (FramePacer), so it plays as headless does. SDL events fed to ImGui,
 // the UI and the input module. Window focus and minimising reach the scene as OnApplicationFocus and
 // OnApplicationPause; losing focus, pausing and quitting commit the preferences store.
 // Headless: no window, no audio device (a silent mixer), the null renderer, and frames of a fixed
@@ -35,7 +36,9 @@
 #include "engine/app/game_module.h"
 #include "engine/app/report.h"
 #include "engine/core/engine.h"
+#include "engine/time/frame_jitter.h"
 #include "engine/time/frame_loop.h"
+#include "engine/time/frame_pacer.h"
 
 namespace vl {
 
@@ -71,7 +74,9 @@ class Application {
   // SDL, the window, renderer, ImGui, audio and input as the mode needs, then RegisterScenes, OnStart and
   // (with --autoplay) StartAutoplay. False, with error set and logged, when the run cannot start.
   bool Start(std::string& error);
-  void Frame();       // one frame (and the pause after it in windowed mode)
+  // One displayed frame: the game frames due (one headless; in a window those the wall time asks for, a few
+  // at most), drawn after the last of them, then the pause that paces a window.
+  void Frame();
   bool ShouldStop();  // the game or the window asked to quit, or --frames, --seconds or the safety limit
   // Ends the run: OnShutdown, the report and the screenshot, scenes unloaded, the store committed, services
   // released in reverse order. Returns the exit status (1 when the report or screenshot could not be
@@ -133,6 +138,10 @@ class Application {
   void PollInput();
   void RenderFrame();
   bool IsLastPlannedFrame() const;  // the frame about to run is the last of --frames or --seconds
+  const char* DueStopReason() const;  // why the run should end now ("quit", "frames"...), or null
+  // Whole game frames to run in this call: one headless, else what the wall time since the last call (or
+  // --frame-jitter's made-up time) makes due; waits in a window until at least one is.
+  int FramesDue();
   void DrawFinalFrame();
   void SetFocus(bool focused);
   void SaveWindowPlacement();  // windowed runs: the window's place, size and fullscreen into the store
@@ -185,6 +194,10 @@ class Application {
   int64_t playableFrame_ = -1;
 
   std::chrono::steady_clock::time_point lastFrame_{};
+  FramePacer pacer_;
+  std::optional<FrameJitter> jitter_;  // --frame-jitter
+  int64_t drawnFrames_ = 0;            // frames whose render phase ran
+  std::chrono::steady_clock::time_point startedAt_{};
   double headlessFrameSeconds_ = kHeadlessFrameSeconds;
   double frameSeconds_ = kHeadlessFrameSeconds;  // real seconds of the frame being run
   uint64_t rendererFramesAtStart_ = 0;

@@ -11,7 +11,7 @@
 namespace vl {
 namespace {
 
-enum class Kind { Flag, Text, Frames, Seconds, Seed, Offset, Size };
+enum class Kind { Flag, Text, Frames, Seconds, Seed, Offset, Size, Jitter };
 
 struct OptionSpec {
   std::string_view name;
@@ -26,6 +26,7 @@ constexpr OptionSpec kOptions[] = {
     {"--verbose", Kind::Flag},    {"--clock-offset", Kind::Offset}, {"--audio-out", Kind::Text},
     {"--draw-every-frame", Kind::Flag}, {"--trace", Kind::Text},    {"--fullscreen", Kind::Flag},
     {"--window", Kind::Size},
+    {"--frame-jitter", Kind::Jitter},
 };
 
 const OptionSpec* Find(std::string_view name) {
@@ -95,6 +96,14 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
         return fmt::format("--window needs a size WIDTHxHEIGHT from {}x{} to {}x{}, such as 1280x720, not '{}'",
                            kMinWindowSize.width, kMinWindowSize.height, kMaxWindowSide, kMaxWindowSide, value);
       o.window = size;
+      return "";
+    }
+    case Kind::Jitter: {
+      double s = 0;
+      if (!ParseSeconds(value, s) || s < 0.0 || s > kMaxFrameJitterSeconds)
+        return fmt::format("--frame-jitter needs a number of seconds from 0 to {:g}, not '{}'",
+                           kMaxFrameJitterSeconds, value);
+      o.frameJitter = s;
       return "";
     }
     case Kind::Seed: {
@@ -195,6 +204,9 @@ std::string UsageText(std::string_view program, std::string_view dataFolderName)
       "                     the past), to show what idle buildings make while the game is closed\n"
       "  --draw-every-frame development: a headless run draws (and paints the ground) every frame, as a\n"
       "                     window does, instead of only the frame it saves; slower, the same game\n"
+      "  --frame-jitter S   development: frames come as a busy window's do, 1/60 s give or take up to S\n"
+      "                     seconds with an occasional hitch (simulated headless, slept in a window); the\n"
+      "                     game still steps whole frames of 1/60 s, so it plays the same\n"
       "  --quiet            write no log lines to stderr\n"
       "  --verbose          write info and debug lines to stderr too (else only warnings and errors)\n"
       "  --help             show this text\n"

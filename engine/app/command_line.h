@@ -33,6 +33,7 @@ struct AppOptions {
   std::optional<WindowSize> window;   // start windowed at this size (else the last run's)
   bool drawEveryFrame = false;        // development: a headless run draws and paints every frame, as a
                                       // window does (slower; the same game)
+  double frameJitter = 0.0;  // development: frames paced as a busy window's, 1/60 s +- this many seconds
 };
 
 enum class CommandLineAction {
@@ -53,6 +54,7 @@ inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;    // a headless ru
 inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years either way
 inline constexpr WindowSize kMinWindowSize{640, 360};              // the HUD and the popups still fit
 inline constexpr int kMaxWindowSide = 16384;
+inline constexpr double kMaxFrameJitterSeconds = 0.1;
 
 // Parses the arguments after the program name. Options take their value as the next argument or after '='
 // ("--frames 10", "--frames=10"); a later repetition wins. Paths are taken as written; a --report or

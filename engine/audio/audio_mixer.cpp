@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/audio/sound_library_messages.h"
 #include "engine/core/log.h"
 
 namespace vl {
@@ -47,6 +48,7 @@ AudioMixer::AudioMixer(const AudioMixerDef& def) {
     Log("audio: headless; running silent");
     return;
   }
+  RouteSoundLibraryMessages();  // a machine without a sound card hears of it once, from us
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarning(fmt::format("audio: no device ({}); running silent", SDL_GetError()));
     return;

@@ -152,8 +152,8 @@ void Scene::DetachFromParent(GameObject& go) {
   Transform& t = go.transform_;
   ++hierarchyVersion_;  // reparented or destroyed
   auto& list = t.parent_ ? t.parent_->children_ : roots_;
-  auto it = std::find(list.begin(), list.end(), &t);
-  if (it != list.end()) list.erase(it);
+  auto it = std::find(list.rbegin(), list.rend(), &t);  // from the back, as DestroyNow frees
+  if (it != list.rend()) list.erase(std::next(it).base());
   t.parent_ = nullptr;
 }
 
@@ -369,8 +369,10 @@ void Scene::DestroyNow(GameObject& go) {
   for (size_t i = end; i-- > first;) {
     GameObject* g = destroyStack_[i];
     g->transform_.children_.clear();
-    auto pos = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == g; });
-    if (pos != objects_.end()) objects_.erase(pos);
+    // From the back: what goes is most often what came last (a scene unloads its roots last first), so the
+    // search and the erase's shift stay short instead of walking thousands of objects per object.
+    auto pos = std::find_if(objects_.rbegin(), objects_.rend(), [&](const auto& p) { return p.get() == g; });
+    if (pos != objects_.rend()) objects_.erase(std::next(pos).base());
   }
   destroyStack_.resize(first);
 }

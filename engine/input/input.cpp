@@ -44,6 +44,7 @@ Input::~Input() {
 void Input::BeginFrame() {
   for (Button& b : buttons_) b.edges.down = b.edges.up = false;
   mouse_.down = mouse_.up = false;
+  anyKeyDown_ = false;
   if (script_) ApplyScriptCommands();
 }
 
@@ -54,6 +55,7 @@ void Input::ProcessEvent(const SDL_Event& event) {
       const SDL_Scancode code = event.key.keysym.scancode;
       if (code < 0 || code >= SDL_NUM_SCANCODES) return;
       keys_[code] = event.type == SDL_KEYDOWN;
+      if (event.type == SDL_KEYDOWN && !event.key.repeat) anyKeyDown_ = true;
       RefreshButtons();
       return;
     }

@@ -80,6 +80,7 @@ class Input {
   bool Down(std::string_view button) const;  // went down this frame
   bool Up(std::string_view button) const;    // went up this frame
   bool Held(std::string_view button) const;  // down now (a press and release within one frame: Down and Up)
+  bool AnyKeyDown() const { return anyKeyDown_; }  // a keyboard key went down this frame (not a repeat)
 
   // ---- Mouse (primary button; touches arrive as mouse events) -------------------------------------------
   glm::vec2 MousePosition() const { return mousePosition_; }  // window pixels, y down
@@ -136,6 +137,7 @@ class Input {
   FloatingStick stick_;
   bool pointerCaptured_ = false;
   std::array<bool, SDL_NUM_SCANCODES> keys_{};
+  bool anyKeyDown_ = false;
   std::vector<Button> buttons_;
   std::vector<Controller> controllers_;
   uint64_t useSerial_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// RunTrace: the balancing trace of a run (--trace FILE). Once per simulated second it appends one JSON line:
+// RunTrace: the balancing trace of a run (--trace FILE). Once per simulated second of the run (unscaled: a
+// pause does not stop it) it appends one JSON line:
 //   {"t":12,"coins":140,"coinsEarned":305,"coinsSpent":150,"level":"Sunny Shore","stars":1,
 //    "upgradesBought":1,"loadFill":0.42}
 // coins: the balance; coinsEarned: what every unit sold so far was worth; loadFill: the load box's filled

@@ -33,6 +33,7 @@
 #include "game/flow/levels_config.h"
 #include "game/flow/loader_canvas.h"
 #include "game/composition/run_trace.h"
+#include "game/economy/skins_manager.h"
 #include "game/flow/session_progress.h"
 #include "game/ground/config_check.h"
 #include "game/ground/configs.h"
@@ -53,11 +54,14 @@
 #include "game/presentation/base_screen.h"
 #include "game/presentation/welcome_back.h"
 #include "game/presentation/popups_config.h"
+#include "game/economy/currency.h"
+#include "game/economy/currency_assets.h"
 #include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/publisher_config.h"
 #include "game/toolkit/prefs.h"
 #include "game/upgrades/magnet_power_up.h"
+#include "game/upgrades/unlock_handler.h"
 #include "game/upgrades/upgrade_stats.h"
 #include "game/zones/zone_report.h"
 
@@ -344,7 +348,9 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   }
 
   const SaleStats sale = CollectSaleStats();
-  report.Set("coins", sale.coins);
+  report.Set("coinsEarned", sale.coins);  // paid out by sales in this run
+  const Currency* coins = CurrencyAssets::Find("Coins");
+  report.Set("coinsBalance", coins ? coins->Count() : 0);  // what the player holds at the end
   report.Set("soldUnits", sale.soldUnits);
   report.Set("salesRuns", sale.salesRuns);
   WriteZonesReport(report, scene);
@@ -356,6 +362,8 @@ void VellmoraModule::WriteReport(vl::Report& report) {
   report.Set("firstUpgradeAtLoad", upgrades.firstUpgradeAtLoad);
   report.Set("firstUpgradeAtSalesRun", upgrades.firstUpgradeAtSalesRun);
   report.Set("tutorialState", TutorialState::Get());
+  report.Set("unlocksOpened", UnlockHandler::Instance().OpenedCount());
+  report.Set("skinSelected", SkinsManager::ShownSkin());
   vl::Report& pacing = report.Object("pacing");
   if (session_) session_->Write(report, pacing);
   // In full loads of a new vehicle: the first vehicle upgrade should be bought within three.
@@ -368,6 +376,7 @@ void VellmoraModule::WriteReport(vl::Report& report) {
     snapshot.Set("bytes", saving->stats().bytes);
     snapshot.Set("entities", saving->stats().entities);
     snapshot.Set("restored", saving->stats().restored);
+    snapshot.Set("fresh", saving->stats().fresh);
     snapshot.Set("loadFailures", saving->stats().loadFailures);
     snapshot.Set("maxSaveMs", saving->stats().maxSaveMs);  // main-thread cost of the longest save
   }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "game/ground/config_check.h"
 #include "game/toolkit/prefs.h"
 
 namespace game {
-
 namespace {
 
 struct SaveData {
@@ -54,7 +55,11 @@ SaveData Load() {
   }
 }
 
+bool Exists(int index) { return index >= 0 && index < SkinsManager::Config().SkinsCount(); }
+
 }  // namespace
+
+// ================================================ SkinsConfig ==============================================
 
 std::optional<int> SkinsConfig::GetSkinIndex(std::string_view skin) const {
   for (size_t i = 0; i < _skinsInGame.size(); ++i)
@@ -63,12 +68,38 @@ std::optional<int> SkinsConfig::GetSkinIndex(std::string_view skin) const {
   return std::nullopt;
 }
 
+std::string SkinsConfig::GetSkin(int index, std::string_view visual) const {
+  if (index < 0 || index >= SkinsCount()) return {};
+  for (const SkinDataByVisual& variant : _skinsInGame[static_cast<size_t>(index)].SkinVariantsByVisual)
+    if (variant.Visual == visual) return variant.Skin;
+  return {};
+}
+
+std::vector<std::string> SkinsConfig::GetAllSkins(std::string_view visual) const {
+  std::vector<std::string> skins;
+  for (int i = 0; i < SkinsCount(); ++i)
+    if (std::string skin = GetSkin(i, visual); !skin.empty()) skins.push_back(std::move(skin));
+  return skins;
+}
+
+void SkinsConfig::CheckValues(ConfigCheck& check) {
+  for (size_t i = 0; i < _skinsInGame.size(); ++i)
+    if (_skinsInGame[i].SkinVariantsByVisual.empty())
+      vl::LogError(check.file() + ": _skinsInGame[" + std::to_string(i) +
+                   "].SkinVariantsByVisual: the skin has no looks; it shows nothing");
+  if (!_skinsInGame.empty()) check.Clamp("UnlockFromStartIndex", UnlockFromStartIndex, 0, SkinsCount() - 1);
+}
+
+// =============================================== SkinsManager ==============================================
+
 const SkinsConfig& SkinsManager::Config() { return ObjectConfig::GetConfig<SkinsConfig>(); }
 
 bool SkinsManager::IsSkinOpen(int index) {
   const SaveData data = Load();
   return std::find(data.OpenedIndexes.begin(), data.OpenedIndexes.end(), index) != data.OpenedIndexes.end();
 }
+
+bool SkinsManager::IsAllSkinOpened(int count) { return static_cast<int>(Load().OpenedIndexes.size()) >= count; }
 
 void SkinsManager::OpenSkin(int index) {
   SaveData data = Load();
@@ -86,7 +117,77 @@ void SkinsManager::SetNextSkinProgress(float value) {
   Store(data);
 }
 
-int SkinsManager::SelectedSkinIndex() { return Load().SelectedIndex; }
+int SkinsManager::SelectedSkinIndex() {
+  const int stored = Load().SelectedIndex;
+  if (Exists(stored) || Config().SkinsCount() == 0) return stored;
+  // An edited preference, or a list shortened by an update: the start skin is shown instead.
+  return std::clamp(Config().UnlockFromStartIndex, 0, Config().SkinsCount() - 1);
+}
+
+void SkinsManager::SetSelectedSkinIndex(int index) {
+  if (!Exists(index)) {
+    vl::LogError("SkinsManager: no skin " + std::to_string(index) + " to select (" +
+                 std::to_string(Config().SkinsCount()) + " configured)");
+    return;
+  }
+  SaveData data = Load();
+  data.SelectedIndex = index;
+  Store(data);
+  CallbackList<const std::string&>& change = SelectedSkinChange();
+  if (change.Count() == 0) return;
+  const std::string shown = ShownSkin();
+  change.Invoke(shown);
+}
+
+std::string SkinsManager::ShownSkin() {
+  // Scenes without skins (development levels, the test yards) show the vehicle as it is made.
+  if (!vl::AssetDatabase::Global().Exists("Configs/SkinsConfig.json")) return {};
+  return Config().GetSkin(SelectedSkinIndex(), VisualManager::SelectedVisual());
+}
+
+CallbackList<const std::string&>& SkinsManager::SelectedSkinChange() {
+  static CallbackList<const std::string&> change;
+  return change;
+}
+
+// =============================================== VisualManager =============================================
+
+const VisualConfig& VisualManager::Config() { return ObjectConfig::GetConfig<VisualConfig>(); }
+
+std::string VisualManager::SelectedVisual() {
+  if (!vl::AssetDatabase::Global().Exists("Configs/VisualConfig.json")) return {};
+  const VisualConfig& config = Config();
+  const int index = Prefs().GetInt(kPrefsKey, -1);
+  if (index >= 0 && index < static_cast<int>(config._allVisualVatiantsInGame.size()))
+    return config._allVisualVatiantsInGame[static_cast<size_t>(index)];
+  return config._selectedFromStart;  // -1, absent, or past the list
+}
+
+bool VisualManager::SetSelectedVisual(std::string_view visual) {
+  const std::vector<std::string>& all = Config()._allVisualVatiantsInGame;
+  const auto it = std::find(all.begin(), all.end(), visual);
+  if (it == all.end()) {
+    vl::LogError("виузал " + std::string(visual) + " не задан в конфигах как используемый в игре!");
+    return false;
+  }
+  Prefs().SetInt(kPrefsKey, static_cast<int>(it - all.begin()));
+  const std::string selected(visual);
+  OnChangeVisual().Invoke(selected);
+  return true;
+}
+
+void VisualManager::NextVisual() {
+  const std::vector<std::string>& all = Config()._allVisualVatiantsInGame;
+  if (all.empty()) return;
+  const auto it = std::find(all.begin(), all.end(), SelectedVisual());
+  const size_t next = it == all.end() ? 0 : (static_cast<size_t>(it - all.begin()) + 1) % all.size();
+  SetSelectedVisual(all[next]);
+}
+
+CallbackList<const std::string&>& VisualManager::OnChangeVisual() {
+  static CallbackList<const std::string&> change;
+  return change;
+}
 
 VL_REGISTER(SkinsConfig) {
   vl::Record<SkinDataByVisual>("SkinDataByVisual")
@@ -98,6 +199,10 @@ VL_REGISTER(SkinsConfig) {
       .Field("UnlockFromStartIndex", &SkinsConfig::UnlockFromStartIndex)
       .Field("UnlockSkinForCompleteLevelPercent", &SkinsConfig::UnlockSkinForCompleteLevelPercent)
       .Field("_skinsInGame", &SkinsConfig::_skinsInGame);
+  vl::Record<VisualConfig>("VisualConfig")
+      .Base<ObjectConfig>()
+      .Field("_allVisualVatiantsInGame", &VisualConfig::_allVisualVatiantsInGame)
+      .Field("_selectedFromStart", &VisualConfig::_selectedFromStart);
 }
 
 }  // namespace game

@@ -78,7 +78,14 @@ UiMarker* TutorialMarker::Marker() {
   return _marker.Get();
 }
 
+void TutorialMarker::Update() {
+  if (!leading_ || TutorialCondition::IsMet()) return;
+  Lead(nullptr, nullptr);
+  _completed = true;
+}
+
 void TutorialMarker::Lead(vl::GameObject* target, vl::GameObject* hint) {
+  leading_ = target != nullptr;
   if (UiMarker* marker = Marker()) {
     if (target)
       marker->SetTarget(target);

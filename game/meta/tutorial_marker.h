@@ -8,8 +8,8 @@
 //                   the eye to the target. Without a target the root is hidden.
 //   TutorialMarker  while the tutorial condition holds, leads with the marker: a full load box -> the sale
 //                   zone; the sale starts -> no arrow; the sale ends -> the upgrade podium; the upgrade
-//                   shop opens -> no arrow, and the marking is over. It listens on the bus for the four
-//                   named game events.
+//                   shop opens -> no arrow, and the marking is over; so is it when the tutorial is
+//                   completed. It listens on the bus for the four named game events.
 //   TutorialCondition  the current level is a tutorial level and its tutorial is not completed.
 #include <glm/vec3.hpp>
 
@@ -69,6 +69,7 @@ class TutorialMarker : public vl::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;  // a tutorial completed while it leads: the arrow and the hint go
 
   void MarkDropZone();
   void MarkUpgradeZone();
@@ -82,6 +83,7 @@ class TutorialMarker : public vl::Component {
   UiMarker* Marker();
   void Lead(vl::GameObject* target, vl::GameObject* hint);  // nullptr: no arrow, no hint
   EventDisposal events_;
+  bool leading_ = false;
 };
 
 }  // namespace game

@@ -128,20 +128,22 @@ vl::nrbf::Dictionary SavingSystem::LoadFile() {
   FileRead read = ReadFile(SavePath());
   if (!read.map) {
     if (!read.missing) vl::LogWarning("snapshot: " + read.error);
-    OnLoadFailure();
+    OnLoadFailure(read.missing);
     return {};
   }
   baseline_ = vl::nrbf::Value(*read.map);
   return std::move(*read.map);
 }
 
-void SavingSystem::OnLoadFailure() {
-  ++stats_.loadFailures;
+void SavingSystem::OnLoadFailure(bool missing) {
   // No file is the normal state of a fresh install and of every level after the first: nothing failed.
-  if (SaveExists())
-    vl::Log("Error on loading");
-  else
+  if (missing) {
+    ++stats_.fresh;
     vl::LogDebug("no scene snapshot to restore");
+  } else {
+    ++stats_.loadFailures;
+    vl::Log("Error on loading");
+  }
   EventManager::Invoke(GameFlowEvents::kHideLoader);
   EventManager::Invoke(GameFlowEvents::kLevelPrepared);
   PathRepeater::Repeated = true;

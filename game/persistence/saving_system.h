@@ -64,7 +64,8 @@ class SavingSystem : public AsyncMono {
     std::int64_t bytes = 0;  // size of the last one
     int entities = 0;        // entity entries in the last one
     int restored = 0;        // entities restored from a file
-    int loadFailures = 0;    // reads that ended in the failure reaction
+    int fresh = 0;           // loads that found no snapshot (a fresh level): the level starts anew
+    int loadFailures = 0;    // snapshots that could not be read (damaged, hostile, unreadable)
     int writeFailures = 0;
     double maxSaveMs = 0.0;  // the longest capture and encode of one save on the main thread
   };
@@ -90,7 +91,7 @@ class SavingSystem : public AsyncMono {
 
  private:
   vl::nrbf::Dictionary LoadFile();  // with the failure reaction
-  void OnLoadFailure();
+  void OnLoadFailure(bool missing);  // missing: a level with no snapshot yet, which starts fresh
   void RestoreState(const vl::nrbf::Dictionary& map);
   bool Write(bool logTutorial);  // false when nothing was handed to the writer
   void EnsureBaseline();

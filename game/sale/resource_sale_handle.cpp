@@ -279,6 +279,7 @@ void ResourceSaleHandle::EndDropping() {
   VibrationManager::CancelAll();
   const bool sold = runUnits_ > 0;
   runUnits_ = 0;
+  carriedAfterRun_ = GetResourcesCount();
   if (sold) RecordSalesRun();
   SellingEnded.Invoke();
   EventManager::Invoke(_events.sellingEndedEventName);
@@ -410,6 +411,7 @@ void ResourceSaleHandle::Update() {
   if (!running_) {
     autostopDropTimer.Reload();
     CloseLooseSale();
+    if (playerInside_ && GetResourcesCount() > carriedAfterRun_) StartDropping();
     return;
   }
   if (PlayerShovel* shovel = Shovel()) shovel->ReloadAutosendTimers();

@@ -8,7 +8,9 @@
 // factor). Each unit is worth its resource type's coinsCount; every FlightRarity-th unit of a step flies to
 // the sale point, the others vanish at once. Leaving the zone sells everything left in one step and the run
 // ends at the next interval; a safety countdown ends a run that stalls (units still landing in the box),
-// and a late sweep a second later sells whatever landed since.
+// and a late sweep a second later sells whatever landed since. A vehicle that stays in the zone and comes to
+// carry more than its last run left (pieces a tutorial task gathers into it) starts a new run: standing on
+// the pad always sells what is carried.
 //
 // Crediting. A run announces its running coin total ("IncomeUpdated", GroupSold) for the income counter and
 // ends with "SellingEnded". Every sold unit's coins are put in PendingIncome the moment the unit leaves the
@@ -182,6 +184,7 @@ class ResourceSaleHandle : public vl::Component, public CheckedValues {
   int playerColliders_ = 0;    // "Player" colliders inside the trigger
   bool playerInside_ = false;  // between PlayerEntered and PlayerExited: transport is off
   bool running_ = false;       // this zone's run is active
+  int carriedAfterRun_ = 0;    // what the vehicle still carried when the last run ended (unsellable)
   bool reportedCannotSell_ = false;
   vl::TimerHandle lateSweep_;
 };

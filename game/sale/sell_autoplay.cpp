@@ -158,7 +158,7 @@ void SellAutoplay::Update() {
   vl::ScriptedInput* script = Script();
   const ResourceSaleHandle* zone = ResourceSaleHandle::Instance;
   PlayerController* vehicle = Vehicle();
-  if (!script || !zone || !vehicle || !vehicle->GetIsReadyToUpdate()) return;
+  if (!script || !zone || !vehicle || !vehicle->GetIsReadyToUpdate() || vehicle->GetIsWaitingForStart()) return;
   const float dt = static_cast<float>(engine().time().deltaTime);
   const glm::vec3 position = vehicle->transform().position();
   const glm::vec3 target = zone->transform().position();

@@ -87,9 +87,9 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
   EXPECT_GT(a.report["soldUnits"].get<int>(), 0) << "the session should include a sale";
-  EXPECT_GT(a.report["coins"].get<int>(), 0);
+  EXPECT_GT(a.report["coinsEarned"].get<int>(), 0);
   for (auto* r : {&a.report, &b.report}) {
-    for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame"}) r->erase(timing);
+    for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame", "display"}) r->erase(timing);
     for (auto& quest : (*r)["quests"]) quest.erase("drawnAt");  // the machine's clock at the draw
   }
   EXPECT_EQ(a.report, b.report);
@@ -103,7 +103,8 @@ TEST_F(EndToEnd, AnotherSeedPlaysAnotherSession) {
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
   for (auto* r : {&a.report, &b.report})
-    for (const char* ignored : {"seed", "startupMs", "frameMs", "allocationsPerFrame"}) r->erase(ignored);
+    for (const char* ignored : {"seed", "startupMs", "frameMs", "allocationsPerFrame", "display"})
+      r->erase(ignored);
   EXPECT_NE(a.report, b.report);
 }
 
@@ -122,8 +123,10 @@ TEST_F(EndToEnd, AutoplaySellsFullLoadsAndTheSavedCoinsAreTheSumOfTheSoldUnits) 
   const int saved = StoredInt(prefs, "Currency.Coins") + StoredInt(prefs, "Income.PendingCoins");
   const int spent = run.report["coinsSpent"].get<int>();
   const int rewarded = run.report["coinsRewarded"].get<int>();  // the daily reward at the tutorial's end
-  EXPECT_EQ(saved + spent, run.report["coins"].get<int>() + rewarded)
+  EXPECT_EQ(saved + spent, run.report["coinsEarned"].get<int>() + rewarded)
       << "the saved coins are what the sold units were worth and the rewards gave, less what was spent";
+  EXPECT_EQ(run.report["coinsBalance"].get<int>(), StoredInt(prefs, "Currency.Coins"))
+      << "the balance is what the player holds, apart from what the run earned";
   EXPECT_GE(saved + spent, soldUnits) << "every unit is worth at least a coin";
 }
 
@@ -199,8 +202,25 @@ TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
     earned = lines[i]["coinsEarned"].get<int64_t>();
   }
   EXPECT_EQ(lines[60]["level"], "Tutorial Island") << "a minute in (before, the loader may still show)";
-  EXPECT_LE(earned, run.report["coins"].get<int64_t>());
+  EXPECT_LE(earned, run.report["coinsEarned"].get<int64_t>());
   EXPECT_GT(lines.back()["upgradesBought"].get<int>(), 0);
+}
+
+// The built-in player never waits in silence: with nothing to do (a level with no digger), one warning says
+// what it waits for, and it is not repeated every frame after.
+TEST_F(EndToEnd, TheBuiltInPlayerSaysOnceWhatItWaitsFor) {
+  const fs::path data = dir / "idle";
+  fs::create_directories(data);
+  const GameRun run = vl::testing::RunAndReadReport(
+      std::string(VL_VELLMORA_BINARY) + " --headless --autoplay --level Sandbox --seconds 60 --data-dir '" +
+          data.string() + "' --report '" + (data / "r.json").string() + "' 2>&1",
+      data / "r.json");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string warning = "warning: autoplay: nothing to do for 20 s of game time, waiting for: ";
+  const size_t at = run.output.find(warning);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(warning, at + 1), std::string::npos) << "said once: " << run.output;
+  EXPECT_NE(run.output.find("a digger in the level", at), std::string::npos) << run.output;
 }
 
 TEST_F(EndToEnd, AnUnknownLevelIsAClearFailure) {

@@ -33,7 +33,7 @@ class HeadlessShortcuts : public ::testing::Test {
 
 // The report without what measures the machine rather than the game.
 nlohmann::json GameOnly(nlohmann::json report) {
-  for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame"}) report.erase(timing);
+  for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame", "display"}) report.erase(timing);
   if (report.contains("snapshot")) report["snapshot"].erase("maxSaveMs");
   for (auto& quest : report["quests"]) quest.erase("drawnAt");  // the machine's clock at the draw
   return report;

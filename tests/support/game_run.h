@@ -15,13 +15,10 @@ struct GameRun {
   std::string output;
 };
 
-// Runs vellmora --headless with the arguments in the data folder (made when missing) and reads its report.
-inline GameRun RunGame(const std::string& args, const std::filesystem::path& dataDir) {
-  const std::filesystem::path report = dataDir / "report.json";
-  std::filesystem::create_directories(dataDir);  // the report's folder must exist
+// Runs the shell command (which should end in "2>&1" to keep stderr), then reads the report it was told to
+// write (removed first, so a run that writes none leaves the report null).
+inline GameRun RunAndReadReport(const std::string& command, const std::filesystem::path& report) {
   std::filesystem::remove(report);
-  const std::string command = std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
-                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1";
   GameRun run;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -32,5 +29,16 @@ inline GameRun RunGame(const std::string& args, const std::filesystem::path& dat
   if (in) run.report = nlohmann::json::parse(in, nullptr, false);
   return run;
 }
+
+#ifdef VL_VELLMORA_BINARY
+// Runs vellmora --headless with the arguments in the data folder (made when missing) and reads its report.
+inline GameRun RunGame(const std::string& args, const std::filesystem::path& dataDir) {
+  const std::filesystem::path report = dataDir / "report.json";
+  std::filesystem::create_directories(dataDir);  // the report's folder must exist
+  return RunAndReadReport(std::string(VL_VELLMORA_BINARY) + " --headless --quiet --data-dir '" +
+                              dataDir.string() + "' --report '" + report.string() + "' " + args + " 2>&1",
+                          report);
+}
+#endif
 
 }  // namespace vl::testing

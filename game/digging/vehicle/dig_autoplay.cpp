@@ -199,7 +199,8 @@ bool DigAutoplay::DriveToAttraction(const glm::vec3& position) {
 void DigAutoplay::Update() {
   if (!Script()) return;
   PlayerController* vehicle = Vehicle();
-  if (!vehicle || !vehicle->GetIsReadyToUpdate()) return;
+  // Before Play the vehicle stands: no lane is begun (nor given up for want of headway).
+  if (!vehicle || !vehicle->GetIsReadyToUpdate() || vehicle->GetIsWaitingForStart()) return;
   if (stopWhenFull && LoadIsFull()) {
     if (phase_ != Phase::Done) Steer(glm::vec2(0.0f));
     phase_ = Phase::Done;

@@ -22,6 +22,7 @@
 #include "game/digging/vehicle/player_logic.h"
 #include "game/digging/vehicle/vehicle_obstacles.h"
 #include "game/ground/event_senders.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/toolkit/animator.h"
 
 namespace game {
@@ -109,6 +110,12 @@ void PlayerController::StartAsync() {
   slowdownByAngleTimer = Timer(slowdownByAngleTime);
   modelRotateProcAnimCheckTimer = Timer(modelRotateProcAnimCheckTime);
   DisableTweeners();
+  // Stages re-run at every level build, and every build waits for its own Play.
+  events_.Dispose();
+  waitingForStart_ = waitsForStartGame;
+  if (waitsForStartGame)
+    EventManager::Add(GameFlowEvents::kStartGame, MakeCallback<&PlayerController::OnStartGame>(this))
+        .AddTo(events_);
   AsyncMono::StartAsync();
 }
 
@@ -131,7 +138,7 @@ void PlayerController::FixedUpdate() {
     if (body) body->SetVelocity(glm::vec3(0.0f));
     return;
   }
-  if (isStand || isMovementDisabled) {
+  if (isStand || isMovementDisabled || waitingForStart_) {
     PlayState("Idle");
     if (body) body->SetVelocity(glm::vec3(0.0f));
     return;
@@ -248,6 +255,8 @@ void PlayerController::OnDisable() {
   if (glm::dot(target - p, target - p) > 1e-8f) transform().LookAt(target);
 }
 
+void PlayerController::OnDestroy() { events_.Dispose(); }
+
 bool LevelUsesSpeedRules() {
   const PlayerLogic* logic = PlayerLogic::Instance;
   const ILevelSetting* level = logic ? logic->gameObject().GetComponent<ILevelSetting>() : nullptr;
@@ -266,6 +275,7 @@ void PlayerController::CheckValues(ConfigCheck& check) {
 VL_REGISTER(PlayerController) {
   vl::ComponentClass<PlayerController>("PlayerController")
       .Base<AsyncMono>()
+      .Field("waitsForStartGame", &PlayerController::waitsForStartGame)
       .Field("animator", &PlayerController::animator)
       .Field("model", &PlayerController::model)
       .Field("rb", &PlayerController::rb)

@@ -21,6 +21,7 @@
 #include "game/digging/resources_options.h"
 #include "game/ground/async_mono.h"
 #include "game/ground/config_check.h"
+#include "game/ground/events/event_manager.h"
 #include "game/toolkit/timer.h"
 
 namespace vl {
@@ -81,6 +82,9 @@ class PlayerController : public AsyncMono, public CheckedValues {
   float slowdownByAngleTime = 1.0f;                      // seconds a turn slow-down lasts
   vl::AnimationCurve rotationSlowdownCurve;              // turn angle (degrees) to speed factor (1 = none)
   bool isNeedSlowdownByAngle = false;
+  // The vehicle stands until a game is started (Play, and the tutorial's popup, raise "StartGame"): the
+  // levels of the game; a yard to try the vehicle in drives at once.
+  bool waitsForStartGame = false;
   float modelRotateProcAnimCheckTime = 2.2f;  // seconds between yaw samples
 
   // ---- State ----------------------------------------------------------------------------------------------
@@ -120,6 +124,7 @@ class PlayerController : public AsyncMono, public CheckedValues {
   }
   void SetIsLevelProgressionEnabled(bool enabled) { isLevelProgressionEnabled = enabled; }
   bool GetIsLevelProgressionEnabled() const { return isLevelProgressionEnabled; }
+  bool GetIsWaitingForStart() const { return waitingForStart_; }  // see waitsForStartGame
   // A dug cell to measure the slow-down window from. Kept apart from the position so that a cell dug at the
   // world origin still counts.
   bool HasLastCollectedResource() const { return hasLastCollected_; }
@@ -134,8 +139,10 @@ class PlayerController : public AsyncMono, public CheckedValues {
   void FixedUpdate() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
+  void OnStartGame() { waitingForStart_ = false; }
   void PlayState(const char* state);
   void UpdateSpeed();
   void MeasureTurn(const glm::vec3& travel);
@@ -148,6 +155,8 @@ class PlayerController : public AsyncMono, public CheckedValues {
   int turningNext_ = 0;
   bool hasLastCollected_ = false;
   bool reportedNoBody_ = false;
+  bool waitingForStart_ = false;
+  EventDisposal events_;
 };
 
 // The level's setting allows the speed rules (BALL, the default when no level is registered).

@@ -1,12 +1,23 @@
 #include "engine/core/type_cast.h"
 #include "game/presentation/autoplay/autoplay_player.h"
 
+#include <fmt/format.h>
+
+#include <string_view>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "game/digging/vehicle/dig_autoplay.h"
+#include "game/digging/vehicle/player.h"
+#include "game/digging/vehicle/player_controller.h"
+#include "game/digging/vehicle/player_logic.h"
 #include "game/flow/game_state_handler.h"
 #include "game/flow/level_generator.h"
+#include "game/flow/level_step_progression.h"
+#include "game/ground/tutorial_state.h"
+#include "game/meta/tutorial.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/flow_popups.h"
 #include "game/presentation/popups/quests_popup.h"
@@ -20,6 +31,8 @@
 #include "game/presentation/popups/sticky_factor_popup.h"
 #include "game/presentation/popups/welcome_back_popup.h"
 #include "game/presentation/start_game_control.h"
+#include "game/sale/next_level_handle.h"
+#include "game/sale/sell_autoplay.h"
 #include "game/services/desktop_publisher_services.h"
 
 namespace game {
@@ -45,6 +58,53 @@ void AutoplayPlayer::Note(const char* action) {
   lastAction_ = action;
   framesSinceAction_ = 0;
   vl::Log("autoplay: " + std::string(action) + " (frame " + std::to_string(engine_.time().frameCount) + ")");
+}
+
+void AutoplayPlayer::WatchIdle() {
+  const bool steering = script_.Axes() != glm::vec2(0.0f) || script_.HasPendingCommands();
+  if (framesSinceAction_ <= 1 || steering) {  // 1: the frame after a press
+    idleSeconds_ = 0.0;
+    idleWarned_ = false;
+    return;
+  }
+  idleSeconds_ += engine_.time().unscaledDeltaTime;
+  if (idleWarned_ || idleSeconds_ < kIdleWarningSeconds) return;
+  idleWarned_ = true;
+  ++idleWarnings_;
+  vl::LogWarning(fmt::format("autoplay: nothing to do for {:g} s of game time, waiting for: {}",
+                             kIdleWarningSeconds, WaitingFor()));
+}
+
+std::string AutoplayPlayer::WaitingFor() const {
+  vl::Scene* scene = engine_.activeScene();
+  if (!scene) return "a scene to load";
+  const GameScreen* screen = GameScreen::Instance;
+  if (Popup* top = screen ? screen->TopPopup() : nullptr)
+    return fmt::format("the popup '{}' to {}", top->gameObject().name(), top->isOpened() ? "close" : "open");
+  if (!GameStateHandler::Instance || !GameStateHandler::Instance->IsStarted) {
+    const StartGameControl* start = scene->FindObjectOfType<StartGameControl>();
+    return start && start->CanStart() ? "a new level build to press Play on" : "a Play button to press";
+  }
+  // A game under way with the stick at rest: what the drivers would need to go on.
+  std::string wanted;
+  const auto add = [&wanted](std::string_view part) {
+    if (!wanted.empty()) wanted += "; ";
+    wanted += part;
+  };
+  const DigAutoplay* digger = scene->FindObjectOfType<DigAutoplay>();
+  if (!digger) add("a digger in the level");
+  else if (digger->done()) add("sand the digger can reach");
+  else if (!digger->enabled()) add("the seller to hand the stick back");
+  const NextLevelHandle* gate = scene->FindObjectOfType<NextLevelHandle>(true);
+  add(!gate ? "a gate (the level has none)" : gate->isAvailable ? "the open gate to end the level" : "the gate to open");
+  if (!TutorialState::Completed() && scene->FindObjectOfType<Tutorial>()) add("the tutorial's tasks to be done");
+  const PlayerLogic* logic = PlayerLogic::Instance;
+  const PlayerController* vehicle = logic && logic->player() ? logic->player()->Controller.Get() : nullptr;
+  if (vehicle && (!vehicle->GetIsReadyToUpdate() || vehicle->GetIsWaitingForStart()))
+    add("the game to let the vehicle move");
+  if (const LevelStepProgression* progression = LevelStepProgression::Instance)
+    wanted += fmt::format(" (level progress {:.0f}%)", progression->CurrentProgress * 100.0f);
+  return wanted;
 }
 
 bool AutoplayPlayer::PassPopup(Popup* top) {
@@ -89,6 +149,7 @@ bool AutoplayPlayer::PassPopup(Popup* top) {
 
 void AutoplayPlayer::Tick() {
   ++framesSinceAction_;
+  WatchIdle();
   vl::Scene* scene = engine_.activeScene();
   if (!scene) return;
   // An offered bonus is a choice a player makes after reading it; this one takes it.

@@ -2,6 +2,10 @@
 // The built-in player of --autoplay: it answers the screens the way a person would (accepts the terms,
 // taps through the tutorial popup, presses Play, goes on from the result popups) and leaves the driving to
 // the level's own autoplay drivers, which steer through the same scripted input.
+//
+// It never waits in silence: after kIdleWarningSeconds of game time in which nothing was pressed and the
+// stick stayed at rest, it logs one warning saying what it waits for (the gate closed, the tutorial's task
+// not done, no sand in reach...), and one more only after it has acted again.
 #include <string>
 
 #include "engine/input/scripted_input.h"
@@ -17,6 +21,8 @@ class Popup;
 
 class AutoplayPlayer {
  public:
+  static constexpr double kIdleWarningSeconds = 20.0;
+
   AutoplayPlayer(vl::Engine& engine, vl::Input& input);
   ~AutoplayPlayer();
 
@@ -28,9 +34,13 @@ class AutoplayPlayer {
   bool acceptedTerms() const { return acceptedTerms_; }
   int gamesStarted() const { return gamesStarted_; }
   const std::string& lastAction() const { return lastAction_; }
+  int idleWarnings() const { return idleWarnings_; }
+  // What the player is waiting for now, in a few words for the log.
+  std::string WaitingFor() const;
 
  private:
   void Note(const char* action);
+  void WatchIdle();
   bool PassPopup(Popup* top);  // the popups with their own way on; false for the others
   vl::Engine& engine_;
   vl::Input& input_;
@@ -41,6 +51,9 @@ class AutoplayPlayer {
   int loadRetries_ = 0;
   int playedBuild_ = -1;  // the level build a game was last started on
   std::string lastAction_;
+  double idleSeconds_ = 0.0;  // game time without a press or a steer
+  bool idleWarned_ = false;
+  int idleWarnings_ = 0;
 };
 
 }  // namespace game

@@ -73,7 +73,8 @@ void PausePopup::Home() {
 
 void TutorialPopup::Update() {
   vl::Input* input = engine().Get<vl::Input>();
-  if (input && input->MouseDown() && !isClosed()) Close();
+  // A click, a key or the controller's A: whatever a player reaches for first.
+  if (input && (input->MouseDown() || input->AnyKeyDown() || input->Down("Submit")) && !isClosed()) Close();
 }
 
 void TutorialPopup::Pause() { EventManager::Invoke(GameFlowEvents::kPause); }

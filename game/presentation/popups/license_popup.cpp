@@ -1,6 +1,7 @@
 #include "game/presentation/popups/license_popup.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/services/url_opener.h"
@@ -23,7 +24,21 @@ void LicensePopup::Accept() {
 void LicensePopup::Exit() { engine().RequestQuit(); }
 
 void LicensePopup::OpenURL() {
-  if (!OpenUrlInBrowser(URL)) vl::LogWarning("cannot open the terms page " + URL);
+  if (launch_.Start(URL, opener.c_str()) == BrowserLaunch::Outcome::Failed) ShowNotice();
+}
+
+void LicensePopup::Update() {
+  if (launch_.outcome() == BrowserLaunch::Outcome::Pending &&
+      launch_.Poll() == BrowserLaunch::Outcome::Failed)
+    ShowNotice();
+}
+
+void LicensePopup::ShowNotice() {
+  vl::LogWarning("no browser opened the terms page " + URL);
+  vl::UiText* text = notice.Get();
+  if (!text) return;
+  text->text = "No browser opened the terms. Read them at " + URL;
+  text->gameObject().SetActive(true);
 }
 
 VL_REGISTER(LicensePopup) {
@@ -32,7 +47,9 @@ VL_REGISTER(LicensePopup) {
       .Field("URL", &LicensePopup::URL)
       .Field("acceptButton", &LicensePopup::acceptButton)
       .Field("exitButton", &LicensePopup::exitButton)
-      .Field("urlButton", &LicensePopup::urlButton);
+      .Field("urlButton", &LicensePopup::urlButton)
+      .Field("notice", &LicensePopup::notice)
+      .Field("opener", &LicensePopup::opener);
 }
 
 }  // namespace game

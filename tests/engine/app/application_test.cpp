@@ -85,6 +85,37 @@ TEST(Application, EitherLimitEndsAHeadlessRun) {
   }
 }
 
+// However uneven the frames come (--frame-jitter makes them up as a busy window's), the game steps whole
+// frames of 1/60 s: the same count, the same game time; a catch-up is drawn once, after its frames.
+TEST(Application, JitteredFramesStepTheSameWholeFrames) {
+  struct Case {
+    const char* jitter;
+    bool caughtUp;
+  } const cases[] = {{nullptr, false}, {"0.01", true}, {"0.1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jitter ? c.jitter : "none");
+    TempDir dir;
+    TinyGame game;
+    // Drawing every frame, as a window does, to see which frames are drawn.
+    std::vector<std::string> args = {"--headless", "--quiet", "--data-dir", dir / "d", "--report", dir / "r.json",
+                                     "--seconds",  "5",       "--seed",     "3",       "--draw-every-frame"};
+    if (c.jitter) args.insert(args.end(), {"--frame-jitter", c.jitter});
+    EXPECT_EQ(RunWith(game, args), 0);
+    const nlohmann::json r = ReadJson(dir / "r.json");
+    EXPECT_EQ(r["frames"], 300);
+    EXPECT_EQ(r["probeUpdates"], 300);
+    EXPECT_NEAR(r["simulatedSeconds"].get<double>(), 5.0, 1e-9);
+    const int64_t drawn = r["display"]["drawnFrames"].get<int64_t>();
+    if (c.caughtUp) {
+      EXPECT_LT(drawn, 300) << "frames caught up are not drawn";
+      EXPECT_GT(r["display"]["droppedSeconds"].get<double>(), 0.0) << "a hitch of 0.1 s or more drops time";
+    } else {
+      EXPECT_EQ(drawn, 300);
+      EXPECT_EQ(r["display"]["droppedSeconds"].get<double>(), 0.0);
+    }
+  }
+}
+
 TEST(Application, HeadlessRunWithoutLimitsStopsAtTheSafetyLimit) {
   TempDir dir;
   TinyGame game;

@@ -64,6 +64,7 @@ TEST(CommandLine, ValidOptionsAreRead) {
          EXPECT_EQ(o.window->width, 640) << "the smallest window";
          EXPECT_EQ(o.window->height, 360);
        }},
+      {{"--frame-jitter", "0.01"}, [](const AppOptions& o) { EXPECT_EQ(o.frameJitter, 0.01); }},
       {{"--frames", "5", "--frames", "7"},
        [](const AppOptions& o) { EXPECT_EQ(o.frames, 7) << "the last wins"; }},
   };
@@ -110,6 +111,8 @@ TEST(CommandLine, MistakesAreNamed) {
        "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not 'inf'"},
       {{"--clock-offset", "1e12"},
        "--clock-offset needs a number of seconds from -3.1536e+09 to 3.1536e+09, not '1e12'"},
+      {{"--frame-jitter", "-0.01"}, "--frame-jitter needs a number of seconds from 0 to 0.1, not '-0.01'"},
+      {{"--frame-jitter", "0.5"}, "--frame-jitter needs a number of seconds from 0 to 0.1, not '0.5'"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--fullscreen=1"}, "--fullscreen takes no value"},
       {{"--window"}, "--window needs a value"},
@@ -148,7 +151,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheHeadlessLimit) {
   for (const char* option :
        {"--headless", "--frames", "--seconds", "--data-dir", "--report", "--screenshot", "--autoplay",
         "--seed", "--level", "--quiet", "--verbose", "--help", "--version", "--clock-offset", "--trace",
-        "--fullscreen", "--window"})
+        "--fullscreen", "--window", "--frame-jitter"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_NE(usage.find("Usage: vellmora"), std::string::npos);
   EXPECT_NE(usage.find("600 simulated"), std::string::npos);

@@ -368,8 +368,13 @@ TEST_F(TutorialFlow, TheArrowLeadsToTheSaleZoneWhenFullThenToTheUpgradePodiumAnd
   }
   EXPECT_TRUE(leader._completed) << "after the shop opens the arrow has done its work";
 
-  Tutorial::SetState(1);
   leader._completed = false;
+  EventManager::Invoke(std::string_view("Storage_Fulled"));
+  ASSERT_EQ(marker.target(), &sale);
+  Tutorial::SetState(1);
+  Step();
+  EXPECT_EQ(marker.target(), nullptr) << "completing the tutorial takes the arrow away";
+  EXPECT_FALSE(root.activeSelf());
   EventManager::Invoke(std::string_view("Storage_Fulled"));
   EXPECT_EQ(marker.target(), nullptr) << "a completed tutorial leads nowhere";
   engine.Provide<ILevelContents>(nullptr);

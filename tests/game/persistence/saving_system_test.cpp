@@ -114,7 +114,7 @@ class SavingSystemTest : public vl::testing::EngineFixture {
   int hideLoader = 0, levelPrepared = 0;
 };
 
-TEST_F(SavingSystemTest, AFreshInstallReportsALoadFailureAndRestoresNothing) {
+TEST_F(SavingSystemTest, AFreshInstallStartsFreshWithoutALoadFailureAndRestoresNothing) {
   ProbeSaver& probe = Entity("a", 1);
   PathRepeater::Repeated = false;
   saving->Load();
@@ -122,7 +122,8 @@ TEST_F(SavingSystemTest, AFreshInstallReportsALoadFailureAndRestoresNothing) {
   EXPECT_EQ(levelPrepared, 1);
   EXPECT_TRUE(PathRepeater::Repeated);
   EXPECT_EQ(probe.restores, 0);
-  EXPECT_EQ(saving->stats().loadFailures, 1);
+  EXPECT_EQ(saving->stats().fresh, 1);
+  EXPECT_EQ(saving->stats().loadFailures, 0) << "a missing snapshot is a fresh level, not a failure";
 }
 
 TEST_F(SavingSystemTest, NothingIsWrittenBeforeTheTutorialIsCompleted) {
@@ -273,6 +274,7 @@ TEST_F(SavingSystemTest, ADamagedFileIsAFailureOnLoadAndIsKeptAsideBySave) {
   EXPECT_TRUE(log.Contains("Error on loading"));
   EXPECT_EQ(hideLoader, 1);
   EXPECT_EQ(saving->stats().loadFailures, 1);
+  EXPECT_EQ(saving->stats().fresh, 0);
   saving->Save();
   Flush();
   std::filesystem::path aside = File();

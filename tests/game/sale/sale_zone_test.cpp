@@ -189,6 +189,26 @@ TEST_F(SaleZoneRun, EnteringEmptyStartsAndEndsTheSaleAtOnceAndCreditsNothing) {
   EXPECT_TRUE(transporter->GetIsMeshParticlesTransportEnabled());
 }
 
+// The vehicle stays on the pad after its run and comes to carry more (a tutorial task gathers the level's
+// loose pieces into it): a new run sells that, rather than leaving it carried on the pad for ever.
+TEST_F(SaleZoneRun, WhatTheVehicleComesToCarryOnThePadIsSoldByANewRun) {
+  ResourceSaleHandle& sale = MakeZone();
+  Step();
+  sale.PlayerEntered();
+  EXPECT_FALSE(ResourceSaleHandle::IsDroppingStarted) << "nothing to sell: the run ended at once";
+  StepSeconds(1.0);
+  PutPieceInShovel();
+  Step();
+  EXPECT_TRUE(ResourceSaleHandle::IsDroppingStarted);
+  StepSeconds(3.0);
+  EXPECT_FALSE(ResourceSaleHandle::IsDroppingStarted);
+  EXPECT_EQ(shovel->ResourcesInsideCount(), 0);
+  EXPECT_EQ(CollectSaleStats().soldUnits, 1);
+  EXPECT_EQ(coins().Count(), PriceOf(ResourceType::YELLOW));
+  StepSeconds(1.0);
+  EXPECT_EQ(CollectSaleStats().salesRuns, 1) << "no run after it with nothing new carried";
+}
+
 TEST_F(SaleZoneRun, ARunAnnouncesItselfAndKeepsTheShovelFromSendingPieces) {
   FillBox(15);
   ResourceSaleHandle& sale = MakeZone();

@@ -43,6 +43,8 @@
 #include "game/digging/vehicle/player_logic.h"
 #include "game/flow/custom_level_holder.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/ground/object_config.h"
 #include "game/persistence/path_repeater.h"
 #include "support/fixture_paths.h"
@@ -148,6 +150,7 @@ TEST_F(DigDriveTest, AStraightCutDigsItsBandAndTheLoadBoxGetsThePlanesSand) {
   auto& registry = scene().CreateGameObject("Registry").AddComponent<CustomLevelHolder>();
   registry.Player = &player;
   registry.Planes = &planes;
+  EventManager::Invoke(GameFlowEvents::kStartGame);  // Play: the level's vehicle stands until then
   Step(2);
   ASSERT_EQ(grid.initCellsCount, 144);
   ASSERT_EQ(player.InitCellsCount, 144);

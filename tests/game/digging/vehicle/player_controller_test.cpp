@@ -11,6 +11,8 @@
 #include "engine/physics/rigidbody.h"
 #include "game/digging/resources_options.h"
 #include "game/digging/vehicle/wheels_animator.h"
+#include "game/ground/events/event_manager.h"
+#include "game/ground/events/game_flow_events.h"
 #include "game/toolkit/animator.h"
 #include "vehicle_fixture.h"
 
@@ -182,6 +184,24 @@ TEST_F(PlayerControllerTest, DisabledMovementHoldsTheVehicleUntilEnabled) {
   controller.EnableMovement();
   Step();
   EXPECT_NEAR(Velocity().z, 10.0f, 1e-4f);
+}
+
+// A level's vehicle stands under a held stick until Play starts the game, and waits again at the next build.
+TEST_F(PlayerControllerTest, AVehicleThatWaitsForPlayStandsUntilTheGameStarts) {
+  controller.waitsForStartGame = true;
+  RunStages();  // a level build
+  joystick.SetAxes(0.0f, 1.0f);
+  Step(10);
+  EXPECT_TRUE(controller.GetIsWaitingForStart());
+  EXPECT_EQ(Velocity(), glm::vec3(0.0f));
+  EXPECT_EQ(controller.transform().position(), glm::vec3(0.0f));
+  EventManager::Invoke(GameFlowEvents::kStartGame);
+  Step();
+  EXPECT_FALSE(controller.GetIsWaitingForStart());
+  EXPECT_NEAR(Velocity().z, 10.0f, 1e-4f);
+  RunStages();  // the next build waits for its own Play
+  Step(3);
+  EXPECT_EQ(Velocity(), glm::vec3(0.0f));
 }
 
 TEST_F(PlayerControllerTest, NothingRunsBeforeTheStagedStart) {
