@@ -121,6 +121,8 @@ NextLevelHandle* SellAutoplay::OpenGate() {
 
 void SellAutoplay::BeginDrive() { steering_.Reset(); }
 
+bool SellAutoplay::GateOpen() const { return gate_ && gate_->isAvailable; }
+
 bool SellAutoplay::StartPickup(const glm::vec3& position) {
   pickupSearch_ -= static_cast<float>(engine().time().deltaTime);
   if (pickupSearch_ > 0.0f) return false;

@@ -67,6 +67,7 @@ class SellAutoplay : public vl::Component {
   int sidesteps() const { return sidesteps_; }
   int gateVisits() const { return gateVisits_; }  // drives that reached an open gate
   int pickupDrives() const { return pickupDrives_; }
+  bool GateOpen() const;  // the level's gate, once found, is open
 
   void Update() override;
   void OnDisable() override;  // hands the stick back to the digger

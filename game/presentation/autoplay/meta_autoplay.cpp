@@ -13,6 +13,7 @@
 #include "game/meta/level_handler.h"
 #include "game/meta/quest_manager.h"
 #include "game/presentation/game_screen.h"
+#include "game/sale/sell_autoplay.h"
 #include "game/presentation/popups/quests_popup.h"
 
 namespace game {
@@ -51,6 +52,7 @@ QuestsPopup* OpenQuestsPopup() {
 
 void MetaAutoplay::End() {
   visit_ = Visit::None;
+  sinceVisit_ = 0.0f;
   wait_ = stepSeconds * 4;
   inVisit_ = 0.0f;
   museumStep_ = 0;
@@ -60,6 +62,7 @@ void MetaAutoplay::Tick() {
   const float dt = static_cast<float>(engine_.time().unscaledDeltaTime);
   wait_ -= dt;
   if (visit_ != Visit::None) inVisit_ += dt;
+  else sinceVisit_ += dt;
   if (wait_ > 0.0f) return;
   wait_ = stepSeconds;
   GameScreen* screen = GameScreen::Instance;
@@ -68,7 +71,10 @@ void MetaAutoplay::Tick() {
   if (!screen || (!underWay && visit_ == Visit::None)) return;
   switch (visit_) {
     case Visit::None: {
-      if (screen->TopPopup()) return;  // another screen is up: not now
+      if (screen->TopPopup() || sinceVisit_ < visitCooldown) return;  // another screen is up, or too soon
+      // Only while digging: never on the way to the sale zone or out through an open gate.
+      const SellAutoplay* seller = engine_.activeScene() ? engine_.activeScene()->FindObjectOfType<SellAutoplay>() : nullptr;
+      if (!seller || seller->phase() != SellAutoplay::Phase::Digging || seller->GateOpen()) return;
       if (AnyQuestDone()) {
         QuestsButton* button = engine_.activeScene() ? engine_.activeScene()->FindObjectOfType<QuestsButton>() : nullptr;
         if (!button || !button->button) return;

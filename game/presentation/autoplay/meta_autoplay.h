@@ -23,6 +23,7 @@ class MetaAutoplay {
 
   float stepSeconds = 0.5f;    // seconds between presses
   float visitTimeout = 12.0f;  // seconds
+  float visitCooldown = 120.0f; // seconds of play between two visits: the quests popup holds the world
 
   Visit visit() const { return visit_; }
   int questVisits() const { return questVisits_; }
@@ -36,6 +37,7 @@ class MetaAutoplay {
   Visit visit_ = Visit::None;
   float wait_ = 0.0f;
   float inVisit_ = 0.0f;
+  float sinceVisit_ = 0.0f;
   int museumStep_ = 0;
   int questVisits_ = 0;
   int museumVisits_ = 0;
