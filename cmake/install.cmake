@@ -31,7 +31,13 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/${VL_APP_ID}.metainfo.xml DESTINAT
 # install-time step; file(INSTALL) honours DESTDIR and records the file in the manifest.
 install(CODE "
   set(vl_bin \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vellmora\")
+  # Exec splits at spaces: a prefix with one is quoted there (TryExec takes the path as it is).
+  set(vl_exec \"\${vl_bin}\")
+  if(vl_bin MATCHES \" \")
+    set(vl_exec \"\\\"\${vl_bin}\\\"\")
+  endif()
   file(READ \"${PROJECT_SOURCE_DIR}/packaging/vellmora.desktop.in\" vl_entry)
+  string(REPLACE \"@VL_EXEC@\" \"\${vl_exec}\" vl_entry \"\${vl_entry}\")
   string(REPLACE \"@VL_INSTALLED_BINARY@\" \"\${vl_bin}\" vl_entry \"\${vl_entry}\")
   string(REPLACE \"@VL_APP_ID@\" \"${VL_APP_ID}\" vl_entry \"\${vl_entry}\")
   file(WRITE \"${PROJECT_BINARY_DIR}/packaging/desktop/${VL_APP_ID}.desktop\" \"\${vl_entry}\")

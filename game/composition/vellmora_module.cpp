@@ -294,7 +294,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   const bool underWay = GameStateHandler::Instance && GameStateHandler::Instance->IsStarted;
   // A popup on screen stops the world under it (a daily reward, the settings): its frames are no play either.
   if (!playable_ || !underWay || settleFrames_ > 0 || (generator_ && generator_->building()) ||
-      Popup::LiveCount() > 0 ||
+      Popup::LiveCount() > 0 || BaseScreen::PendingOpens() > 0 ||
       (LoaderCanvas::Instance && LoaderCanvas::Instance->gameObject().activeInHierarchy()))
     app.MarkFrameOutOfPlay();
   if (settleFrames_ > 0) --settleFrames_;

@@ -101,7 +101,16 @@ vl::GameObject* BaseScreen::CreatePanel(bool transparent, bool catchesTouches) {
   return &panel;
 }
 
+int BaseScreen::pendingOpens_ = 0;
+
 vl::Routine BaseScreen::Open(Request request) {
+  // Counted from the request until the popup is up or given up, also when the screen goes meanwhile.
+  struct Pending {
+    Pending() { ++pendingOpens_; }
+    ~Pending() { --pendingOpens_; }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+  } const pending;
   co_await vl::NextFrame();
   const vl::TemplateRef ref = PopupsHandler::GetPopup(request.name);
   if (ref.empty()) {

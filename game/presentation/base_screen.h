@@ -52,6 +52,9 @@ class BaseScreen : public AsyncMono, public IPopupHost {
   Popup* TopPopup() const;
   size_t panelCount() const { return currentPanelsP_.size(); }
   const std::vector<vl::Ref<vl::GameObject>>& panels() const { return currentPanelsP_; }  // bottom first
+  // Open requests still waiting for their frame, on every screen (the world is about to stop under them).
+  static int PendingOpens() { return pendingOpens_; }
+
   // Popups opened in this run, by name, in the order first opened (for the run's report).
   static const std::vector<std::pair<std::string, int>>& OpenedCounts();
   static void ResetOpenedCounts();
@@ -71,6 +74,7 @@ class BaseScreen : public AsyncMono, public IPopupHost {
   void RemoveAt(size_t index, bool fadePanel);
   void DropVanished();  // entries whose popup was destroyed by other means, with their panels
   std::vector<vl::Ref<vl::GameObject>> currentPanelsP_;
+  static int pendingOpens_;
 };
 
 // Popup templates by name, and the screen of the scene.

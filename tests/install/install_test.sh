@@ -8,7 +8,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 id=org.vellmora.Vellmora
 work=$(mktemp -d /tmp/vl_install_XXXXXX)
-prefix=$work/prefix
+prefix="$work/my games"  # a space in the path: the desktop entry must quote it, the game must cope
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -29,7 +29,7 @@ for file in bin/vellmora bin/vellmora-save share/vellmora/Configs share/vellmora
   [ -e "$prefix/$file" ] || fail "the install has no $file"
 done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "the desktop entry does not validate"
-grep -qx "Exec=$prefix/bin/vellmora" "$prefix/share/applications/$id.desktop" ||
+grep -qxF "Exec=\"$prefix/bin/vellmora\"" "$prefix/share/applications/$id.desktop" ||
   fail "the desktop entry's Exec is not the installed program: $(grep '^Exec=' "$prefix/share/applications/$id.desktop")"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" ||
   { cat "$work/appstream.log" >&2; fail "the metainfo does not validate"; }
@@ -37,12 +37,11 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >"$work
   fail "the icon is not a PNG"
 
 # Which data each program finds, run from a working folder that has a data/ of its own (a decoy: only a
-# program with nowhere better to look may take it). binary | VL_DATA_ROOT | the data it must use
+# program with nowhere better to look may take it). name | binary | VL_DATA_ROOT | the data it must use
 copy=$work/data-copy
 cp -r "$source/data" "$copy"
 mkdir -p "$work/elsewhere/data/Configs"
-while IFS='|' read -r binary root expected; do
-  name=$(basename "$(dirname "$(dirname "$binary")")")-$(basename "$binary")${root:+-overridden}
+while IFS='|' read -r name binary root expected; do
   report=$work/$name.json
   (cd "$work/elsewhere" && env -u VL_DATA_ROOT ${root:+VL_DATA_ROOT="$root"} "$binary" --headless --autoplay \
      --seconds 20 --data-dir "$work/$name-save" --report "$report" --quiet) ||
@@ -51,12 +50,12 @@ while IFS='|' read -r binary root expected; do
   [ "$found" = "$expected" ] || fail "$binary (VL_DATA_ROOT=${root:-unset}) used the data in '$found', not '$expected'"
   grep -Eq '"levelsBuilt": [1-9]' "$report" || fail "$binary (VL_DATA_ROOT=${root:-unset}) built no level"
 done <<TABLE
-$prefix/bin/vellmora||$prefix/share/vellmora
-$prefix/bin/vellmora|$copy|$copy
-$build/vellmora||$source/data
+installed|$prefix/bin/vellmora||$prefix/share/vellmora
+overridden|$prefix/bin/vellmora|$copy|$copy
+build-tree|$build/vellmora||$source/data
 TABLE
 
-"$prefix/bin/vellmora-save" prefs --data-dir "$work/prefix-vellmora-save" >"$work/prefs.json" ||
+"$prefix/bin/vellmora-save" prefs --data-dir "$work/installed-save" >"$work/prefs.json" ||
   fail "the installed vellmora-save cannot read the installed game's preferences"
 grep -q '"LicenseAccept"' "$work/prefs.json" || fail "the installed game's preferences lack LicenseAccept"
 
