@@ -1,4 +1,4 @@
-// The frame with the magnet pulling 300 sand pieces: the headless game with --autoplay on Level1; after a
+// The frame with the magnet pulling 300 sand pieces: the headless game on Level1, nobody driving; after a
 // warm-up, the load box is rebuilt with room for every piece, 300 pieces are spread on the ground within the
 // magnet's reach around the vehicle, and the magnet is turned on (its offer taken). Each iteration is one
 // Application::Frame() while the magnet pulls. Reported beside the mean: frame-time p50, p99 and max (ms),
@@ -47,7 +47,7 @@ void BM_MagnetPulling(benchmark::State& state) {
   std::filesystem::remove_all(dataDir);
   vl::AppOptions options;
   options.headless = true;
-  options.autoplay = true;
+  options.autoplay = false;  // the vehicle stands where the level puts it: no sale zone turns transport off
   options.quiet = true;
   options.seed = 1;
   options.level = "Level1";
@@ -95,7 +95,7 @@ void BM_MagnetPulling(benchmark::State& state) {
       if (auto* settling = piece->gameObject().GetComponent<game::MeshParticlesRBAffector>())
         settling->SetIsInsideShovel(false, true);
   }
-  const int filledBefore = storage->GetFilledCellsCount();
+  const int caughtBefore = magnet->caught();
 
   const bool counting = vl::AllocationCountingAvailable();
   std::vector<double> ms, allocations;
@@ -111,7 +111,8 @@ void BM_MagnetPulling(benchmark::State& state) {
   state.counters["p50_ms"] = Percentile(ms, 0.5);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
   state.counters["max_ms"] = Percentile(ms, 1.0);
-  state.counters["caught"] = storage->GetFilledCellsCount() - filledBefore;
+  state.counters["caught"] = magnet->caught() - caughtBefore;
+  state.counters["caughtBeforeMeasuring"] = caughtBefore;
   state.counters["magnetOn"] = magnet->IsActive ? 1 : 0;
   state.counters["allocs_p50"] = counting ? Percentile(allocations, 0.5) : -1.0;
   state.counters["allocs_max"] = counting ? Percentile(allocations, 1.0) : -1.0;

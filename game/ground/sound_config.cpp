@@ -7,7 +7,10 @@ namespace game {
 
 void SoundConfig::CheckValues(ConfigCheck& check) {
   for (size_t i = 0; i < SoundsList.size(); ++i)
+  {
     check.Clamp("SoundsList[" + std::to_string(i) + "].Volume", SoundsList[i].Volume, 0.0f, 1.0f);
+    check.Clamp("SoundsList[" + std::to_string(i) + "].MinGap", SoundsList[i].MinGap, 0.0f, 10.0f);
+  }
 }
 
 VL_REGISTER(SoundConfig) {
@@ -52,7 +55,8 @@ VL_REGISTER(SoundConfig) {
   vl::Record<SoundContainer>("SoundContainer")
       .Field("Key", &SoundContainer::Key)
       .Field("Volume", &SoundContainer::Volume)
-      .Field("clips", &SoundContainer::clips);
+      .Field("clips", &SoundContainer::clips)
+      .Field("MinGap", &SoundContainer::MinGap);
   vl::Record<SoundConfig>("SoundConfig").Base<ObjectConfig>().Field("SoundsList", &SoundConfig::SoundsList);
 }
 

@@ -20,6 +20,9 @@ struct SoundContainer {
   std::string Key;   // the sound's name: "Click", "Cut_Sand", "BackgroundMusic", ...
   float Volume = 1;  // 0..1
   std::vector<SoundClipEntry> clips;
+  // Seconds between two starts of its one-shots at least (0: none). A sale of forty units rings a few
+  // coins, not forty at once.
+  float MinGap = 0;
 };
 
 class SoundConfig : public ObjectConfig {

@@ -108,6 +108,10 @@ void SoundPlayer::PlayNotPlaying(std::string_view name) {
   if (g_system) g_system->PLayNotPlaying(name);
 }
 
+const SoundSystemContainer* SoundPlayer::getContainer(std::string_view name) {
+  return g_system ? g_system->GetContainer(name) : nullptr;
+}
+
 void SoundPlayer::SetSoundEnabled(bool on) {
   if (g_system)
     g_system->SetSoundEnabled(on);

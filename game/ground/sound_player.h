@@ -14,7 +14,7 @@
 namespace game {
 
 class SoundSystem;
-struct SoundContainer;
+struct SoundSystemContainer;
 
 class SoundPlayer {
  public:
@@ -28,6 +28,8 @@ class SoundPlayer {
   static void PlayCoroSoundFX(std::string_view name, std::function<void()> endAction);
   static void PlayNotRepeatSoundFx(std::string_view name);
   static void PlayNotPlaying(std::string_view name);
+  // A random container of the name (its volume and clips), or null without a system or for an unknown name.
+  static const SoundSystemContainer* getContainer(std::string_view name);
 
   // The settings: stored at once (also without a system, when a preferences store is there).
   static void SetSoundEnabled(bool on);

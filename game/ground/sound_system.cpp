@@ -63,6 +63,7 @@ void SoundSystem::Load(const SoundConfig& config, const ClipMaker& makeClip) {
     Container container;
     container.key = data.Key;
     container.volume = data.Volume;
+    container.minGap = data.MinGap;
     for (size_t i = 0; i < data.clips.size(); ++i) {
       const SoundClipEntry& entry = data.clips[i];
       Clip clip;
@@ -92,6 +93,11 @@ const std::vector<SoundSystem::Container>* SoundSystem::Containers(std::string_v
   return it == nameToSoundList_.end() ? nullptr : &it->second;
 }
 
+std::vector<SoundSystem::Container>* SoundSystem::Containers(std::string_view name) {
+  auto it = nameToSoundList_.find(name);
+  return it == nameToSoundList_.end() ? nullptr : &it->second;
+}
+
 void SoundSystem::WarnUnknown(std::string_view name) {
   // Once per name: a missing sound asked for every frame must not flood the log.
   if (std::find(warned_.begin(), warned_.end(), name) != warned_.end()) return;
@@ -99,27 +105,39 @@ void SoundSystem::WarnUnknown(std::string_view name) {
   vl::LogWarning("SoundSystem: no clip for sound '" + std::string(name) + "'");
 }
 
-const SoundSystem::Container* SoundSystem::GetContainer(std::string_view name) {
-  const std::vector<Container>* list = Containers(name);
+SoundSystem::Container* SoundSystem::GetContainer(std::string_view name) {
+  std::vector<Container>* list = Containers(name);
   if (!list || list->empty()) return nullptr;
   return &(*list)[static_cast<size_t>(rng_.Int(0, static_cast<int>(list->size()) - 1))];
 }
 
-const SoundSystem::Clip* SoundSystem::PickClip(std::string_view name, float& volume) {
+const SoundSystem::Clip* SoundSystem::PickClip(std::string_view name, float& volume, Container** from) {
   if (!isInit_ || name == kNoSound) return nullptr;
-  const Container* container = GetContainer(name);
+  Container* container = GetContainer(name);
   if (!container || container->clips.empty()) {
     WarnUnknown(name);
     return nullptr;
   }
   volume = container->volume;
+  if (from) *from = container;
   return &container->clips[static_cast<size_t>(rng_.Int(0, static_cast<int>(container->clips.size()) - 1))];
+}
+
+bool SoundSystem::GapAllows(Container& container) {
+  if (!(container.minGap > 0.0f)) return true;
+  vl::Engine* engine = vl::Engine::Instance();
+  const double now = engine ? engine->time().unscaledTime : 0.0;
+  if (now - container.lastStart < container.minGap) return false;
+  container.lastStart = now;
+  return true;
 }
 
 vl::SoundHandle SoundSystem::PlaySoundFx(std::string_view name) {
   float volume = 1.0f;
-  const Clip* clip = PickClip(name, volume);
-  return clip ? PlaySoundFx(*clip, volume) : vl::SoundHandle{};
+  Container* container = nullptr;
+  const Clip* clip = PickClip(name, volume, &container);
+  if (!clip || !SoundEnabledPersistent() || !GapAllows(*container)) return {};
+  return PlaySoundFx(*clip, volume);
 }
 
 vl::SoundHandle SoundSystem::PlaySoundFx(const Clip& clip, float volume) {
@@ -139,7 +157,7 @@ const SoundSystem::Loop* SoundSystem::FindLoop(std::string_view key) const {
 
 bool SoundSystem::IsLooping(std::string_view key) const { return FindLoop(key) != nullptr; }
 
-bool SoundSystem::PlayLoopFx(std::string_view name) {
+bool SoundSystem::PlayLoopFx(std::string_view name, vl::AudioGroup group) {
   if (!isInit_ || FindLoop(name) || !SoundEnabledPersistent()) return false;
   float volume = 1.0f;
   const Clip* clip = PickClip(name, volume);
@@ -152,7 +170,8 @@ bool SoundSystem::PlayLoopFx(std::string_view name) {
   slot->key.assign(name);
   slot->volume = volume;
   slot->active = true;
-  slot->handle = mixer_ ? mixer_->Play(clip->handle, {.volume = volume, .loop = true}) : vl::SoundHandle{};
+  slot->handle =
+      mixer_ ? mixer_->Play(clip->handle, {.volume = volume, .loop = true, .group = group}) : vl::SoundHandle{};
   ++loopsStarted_;
   return true;
 }
@@ -163,6 +182,11 @@ void SoundSystem::StopLoop(std::string_view key) {
   if (mixer_) mixer_->Stop(loop->handle);
   loop->active = false;
   loop->handle = {};
+}
+
+void SoundSystem::ClearSounds() {
+  for (Loop& loop : fxLoop_)
+    if (loop.active) StopLoop(loop.key);
 }
 
 void SoundSystem::SetLoopVolume(std::string_view key, float volume) {
@@ -186,7 +210,7 @@ void SoundSystem::PlayEndAction(std::string_view name, std::function<void()> end
 
 void SoundSystem::PlayNotRepeatSoundFx(std::string_view name) {
   if (!isInit_) return;
-  const Container* container = GetContainer(name);
+  Container* container = GetContainer(name);
   if (!container || container->clips.empty()) return;
   if (container->clips.size() < 2) {
     PlaySoundFx(name);

@@ -26,6 +26,23 @@
 
 namespace game {
 
+// A clip of a container: made (handle), described but not made (handle 0), or left out at load.
+struct SoundSystemClip {
+  std::string name;
+  vl::ClipHandle handle;
+  double seconds = 0.0;
+  bool usable = false;
+};
+
+// One container of a sound's name, as loaded.
+struct SoundSystemContainer {
+  std::string key;
+  float volume = 1.0f;
+  float minGap = 0.0f;      // seconds between one-shot starts at least
+  double lastStart = -1e9;  // unscaled seconds of the last one-shot started
+  std::vector<SoundSystemClip> clips;
+};
+
 class SoundSystem {
  public:
   static constexpr const char* SoundPrefsKey = "Sound_Enabled";
@@ -33,18 +50,8 @@ class SoundSystem {
   static constexpr std::string_view kMusicKey = "BackgroundMusic";
   static constexpr std::string_view kNoSound = "-";
 
-  // A clip of a container: made (handle), described but not made (made false), or broken (usable false).
-  struct Clip {
-    std::string name;
-    vl::ClipHandle handle;
-    double seconds = 0.0;
-    bool usable = false;
-  };
-  struct Container {
-    std::string key;
-    float volume = 1.0f;
-    std::vector<Clip> clips;
-  };
+  using Clip = SoundSystemClip;
+  using Container = SoundSystemContainer;
   // Makes the samples of one clip, or nothing (it is then left out, said once by the caller).
   using ClipMaker = std::function<std::optional<vl::AudioClip>(const SoundClipEntry&, std::string_view name,
                                                                std::string& error)>;
@@ -63,7 +70,8 @@ class SoundSystem {
   // ---- Plays --------------------------------------------------------------------------------------------
   vl::SoundHandle PlaySoundFx(std::string_view name);
   vl::SoundHandle PlaySoundFx(const Clip& clip, float volume);
-  bool PlayLoopFx(std::string_view name);  // true when a new loop started under the key
+  // True when a new loop started under the key. Music loops (group Music) follow the music setting.
+  bool PlayLoopFx(std::string_view name, vl::AudioGroup group = vl::AudioGroup::Effects);
   void StopLoop(std::string_view key);
   bool IsLooping(std::string_view key) const;
   void SetLoopVolume(std::string_view key, float volume);  // 0..1, times the container's volume
@@ -72,11 +80,15 @@ class SoundSystem {
   void PlayEndAction(std::string_view name, std::function<void()> endAction);
   void PlayNotRepeatSoundFx(std::string_view name);  // never the same clip twice running, across restarts
   void PLayNotPlaying(std::string_view name);        // not while the name's last clip still plays
-  const Container* GetContainer(std::string_view name);  // a random container of the name; null if none
+  Container* GetContainer(std::string_view name);  // a random container of the name; null if none
 
   // ---- Music --------------------------------------------------------------------------------------------
   void PlayMusic();  // a random "BackgroundMusic" clip, looping; nothing if it already plays
   void StopMusic();
+  // Music by key beside the background music (a level's own theme): a loop on the music group.
+  void PlayMusic(std::string_view key) { PlayLoopFx(key, vl::AudioGroup::Music); }
+  void StopMusic(std::string_view key) { StopLoop(key); }
+  void ClearSounds();  // every keyed loop stops
   bool MusicPlaying() const { return musicStarted_; }
 
   // ---- Settings -----------------------------------------------------------------------------------------
@@ -93,6 +105,7 @@ class SoundSystem {
 
   int loopsStarted() const { return loopsStarted_; }
   const std::vector<Container>* Containers(std::string_view name) const;
+  std::vector<Container>* Containers(std::string_view name);
 
  private:
   struct Loop {
@@ -111,7 +124,8 @@ class SoundSystem {
     std::function<void()> action;
   };
 
-  const Clip* PickClip(std::string_view name, float& volume);
+  const Clip* PickClip(std::string_view name, float& volume, Container** from = nullptr);
+  bool GapAllows(Container& container);  // and takes the start
   Loop* FindLoop(std::string_view key);
   const Loop* FindLoop(std::string_view key) const;
   void WarnUnknown(std::string_view name);

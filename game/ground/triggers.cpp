@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -28,7 +29,16 @@ void CustomEventInvokedCondition::Awake() {
     listener->Callback.Add(Callback<void()>([this] { invoked_ = true; }));
 }
 
-void TriggerBase::FireAction() { game::FireAction(Action); }
+void WarnNoAction(const vl::Component& trigger, bool& warned) {
+  if (warned) return;
+  warned = true;
+  vl::LogWarning(trigger.gameObject().name() + ": a trigger without an action fires nothing");
+}
+
+void TriggerBase::FireAction() {
+  if (!AsEventSender(Action.Get())) return WarnNoAction(*this, warned_);
+  game::FireAction(Action);
+}
 
 void ButtonTrigger::Update() {
   const vl::Input* input = engine().Get<vl::Input>();
@@ -61,7 +71,9 @@ bool PhysicalTriggerBase::Passes(const vl::Collider& other) const {
 }
 
 void PhysicalTriggerBase::Process(const vl::Collider& other) {
-  if (_action.Get() && Passes(other)) game::FireAction(_action);
+  if (!Passes(other)) return;
+  if (!AsEventSender(_action.Get())) return WarnNoAction(*this, warned_);
+  game::FireAction(_action);
 }
 
 void ColliderTriggerBase::Awake() {

@@ -55,10 +55,16 @@ class CustomEventInvokedCondition : public ConditionBase {
   bool invoked_ = false;
 };
 
+// A trigger without an action (unset, gone, or no sender) says so once, naming its object, and does nothing.
+void WarnNoAction(const vl::Component& trigger, bool& warned);
+
 class TriggerBase : public vl::Component {
  public:
   vl::Ref<vl::Component> Action;
   void FireAction();
+
+ private:
+  bool warned_ = false;
 };
 
 class StartTrigger : public TriggerBase {
@@ -100,6 +106,9 @@ class PhysicalTriggerBase : public vl::Component {
   virtual void Enable() = 0;
   virtual void Disable() = 0;
   bool Passes(const vl::Collider& other) const;
+
+ private:
+  bool warned_ = false;
 };
 
 // The trigger volume is the collider on this object, made a trigger at creation.

@@ -56,7 +56,6 @@ void MagnetTrigger::OnTriggerStay(vl::Collider& other) { OnTriggerEnter(other); 
 
 void MagnetPowerUp::Awake() {
   Instance = this;
-  alive_ = std::make_shared<MagnetPowerUp*>(this);
   for (const vl::Ref<MagnetTrigger>& ref : _triggers)
     if (MagnetTrigger* trigger = ref.Get()) {
       trigger->_source = this;
@@ -67,7 +66,7 @@ void MagnetPowerUp::Awake() {
 
 void MagnetPowerUp::OnDestroy() {
   Deactivate();
-  *alive_ = nullptr;  // an offer still open answers nobody
+  offerId_ = 0;  // an offer still open answers nobody
   if (Instance == this) Instance = nullptr;
 }
 
@@ -84,9 +83,12 @@ void MagnetPowerUp::Activate() {
   PublisherServices* services = PublisherServices::Instance();
   if (!services) return;
   pending_ = true;
-  std::shared_ptr<MagnetPowerUp*> alive = alive_;
-  services->ShowRewardedAd([alive](bool success) {
-    if (MagnetPowerUp* self = *alive) self->OnOffer(success);
+  // The answer finds the magnet by the offer's number: a power-up destroyed meanwhile (a new level) is not
+  // reached, and the callback is small enough to need no allocation.
+  static uint64_t offers = 0;
+  offerId_ = ++offers;
+  services->ShowRewardedAd([id = offerId_](bool success) {
+    if (MagnetPowerUp* self = Instance; self && self->offerId_ == id) self->OnOffer(success);
   });
 }
 
@@ -173,6 +175,12 @@ void MagnetPowerUp::AddResource(MeshParticles& piece) {
 }
 
 bool MagnetPowerUp::Catch(MeshParticles& piece) {
+  const int64_t frame = engine().time().frameCount;
+  if (frame != catchFrame_) {
+    catchFrame_ = frame;
+    caughtThisFrame_ = 0;
+  }
+  if (caughtThisFrame_ >= _maxCatchesPerFrame) return false;
   Player* player = Vehicle();
   PlayerShovel* shovel = player ? player->Shovel.Get() : nullptr;
   ResourceTransporter* transporter = shovel ? shovel->Transporter.Get() : nullptr;
@@ -181,6 +189,8 @@ bool MagnetPowerUp::Catch(MeshParticles& piece) {
   // than being taken off the level for nothing.
   if (!transporter->SendResourceToStorage(piece)) return false;
   shovel->RemoveMeshParticlesInside(piece, true);
+  ++caught_;
+  ++caughtThisFrame_;
   return true;
 }
 
@@ -212,18 +222,25 @@ glm::vec3 RadiusSpawner::FindPosition(const std::function<bool(const glm::vec3&)
   return candidate;
 }
 
+void RadiusSpawner::Start() {
+  // Made while the level loads, hidden: placing it later in play costs no instantiation in a frame.
+  vl::Transform* root = &transform();
+  while (root->parent()) root = root->parent();
+  vl::GameObject* made = vl::Instantiate(_template, scene(), root);
+  if (made) made->SetActive(false);
+  spawned_ = made;
+}
+
 void RadiusSpawner::Spawn() {
   MagnetPowerUp* magnet = MagnetPowerUp::Instance;
-  if (!magnet || magnet->Spawned) return;
+  vl::GameObject* pickup = spawned_.Get();
+  if (!magnet || magnet->Spawned || !pickup) return;
   magnet->Spawned = true;
   vl::Scene& s = scene();
   const glm::vec3 at = FindPosition([&](const glm::vec3& p) { return _condition.IsMet(s, p); });
-  // Under the level's root, so it goes with the level.
-  vl::Transform* root = &transform();
-  while (root->parent()) root = root->parent();
-  spawned_ = vl::Instantiate(_template, s, root, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  if (spawned_.Get())
-    vl::Log("magnet: pickup placed at (" + std::to_string(at.x) + ", " + std::to_string(at.z) + ")");
+  pickup->transform().SetPositionAndRotation(at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  pickup->SetActive(true);
+  placed_ = true;
 }
 
 // ---- The HUD ----------------------------------------------------------------------------------------------
@@ -259,7 +276,8 @@ VL_REGISTER(MagnetPowerUp) {
       .Field("_cuttingCapacity", &MagnetPowerUp::_cuttingCapacity)
       .Field("_triggers", &MagnetPowerUp::_triggers)
       .Field("_events", &MagnetPowerUp::_events)
-      .Field("_duration", &MagnetPowerUp::_duration);
+      .Field("_duration", &MagnetPowerUp::_duration)
+      .Field("_maxCatchesPerFrame", &MagnetPowerUp::_maxCatchesPerFrame);
   vl::ComponentClass<ActivateMagnetAction>("ActivateMagnetAction").Base<ActionBase>();
   vl::Record<FreeSphereCondition>("FreeSphereCondition")
       .Field("_radius", &FreeSphereCondition::_radius)

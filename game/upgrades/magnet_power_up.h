@@ -53,6 +53,9 @@ class MagnetPowerUp : public vl::Component {
   std::vector<vl::Ref<MagnetTrigger>> _triggers;
   MagnetEvents _events;
   float _duration = 20.0f;  // seconds on; 0 = until Deactivate
+  // Pieces sent per frame at most: a field full of sand streams in over a few frames instead of
+  // converting hundreds of pieces in one (the rest are asked again while they stay in the volume).
+  int32_t _maxCatchesPerFrame = 24;
   // ---- State ----------------------------------------------------------------------------------------------
   bool IsActive = false;
   float _previousSpeed = 0.0f;
@@ -70,6 +73,7 @@ class MagnetPowerUp : public vl::Component {
   float RemainingSeconds() const { return IsActive ? remaining_ : 0.0f; }
   // Sends a caught piece to the load box when it has room; true when it went.
   bool Catch(MeshParticles& piece);
+  int caught() const { return caught_; }  // pieces sent into the load box by the volumes
   static int activations();  // since the process started: the report's magnetActivations
   static void ResetActivationsForTests();
 
@@ -81,9 +85,12 @@ class MagnetPowerUp : public vl::Component {
   void OnOffer(bool success);
   void ApplyBoost();
   Player* Vehicle() const;
-  std::shared_ptr<MagnetPowerUp*> alive_;  // the offer's answer finds out whether the power-up still exists
+  uint64_t offerId_ = 0;  // the open offer's number; 0: none
   bool pending_ = false;
   float remaining_ = 0.0f;
+  int caught_ = 0;
+  int caughtThisFrame_ = 0;
+  int64_t catchFrame_ = -1;
 };
 
 // Turns the magnet on through its offer: the action a pickup's collected response, a button or a timer fires.
@@ -117,11 +124,14 @@ class RadiusSpawner : public ActionBase {
   // even when it fails. `free` answers for each candidate.
   glm::vec3 FindPosition(const std::function<bool(const glm::vec3&)>& free);
   void Awake() override;
-  vl::GameObject* spawned() const { return spawned_.Get(); }
+  void Start() override;  // makes the pickup, hidden, under the level's root
+  // The pickup once placed (null before).
+  vl::GameObject* spawned() const { return placed_ ? spawned_.Get() : nullptr; }
 
  private:
   vl::RandomStream rng_;
   vl::Ref<vl::GameObject> spawned_;
+  bool placed_ = false;
 };
 
 // The pickup: fires its collected response (activating the magnet, removing the pickup) when touched.

@@ -235,9 +235,19 @@ TEST_F(Toolkit, AColliderTriggerWithATagConditionIgnoresUntaggedColliders) {
   vl::GameObject& player = scene().CreateGameObject("player");
   player.SetTag("Player");
   vl::GameObject& rock = scene().CreateGameObject("rock");
-  trigger.OnTriggerEnter(player.AddComponent<vl::SphereCollider>());
+  vl::SphereCollider& playerCollider = player.AddComponent<vl::SphereCollider>();
+  trigger.OnTriggerEnter(playerCollider);
   trigger.OnTriggerEnter(rock.AddComponent<vl::SphereCollider>());
   EXPECT_EQ(log, "t");
+
+  vl::LogCapture capture;
+  trigger._action = vl::Ref<vl::Component>();
+  for (int i = 0; i < 3; ++i) trigger.OnTriggerEnter(playerCollider);
+  UpdateTrigger& idle = Make<UpdateTrigger>("idle");
+  Step(3);
+  EXPECT_EQ(capture.Count("volume: a trigger without an action fires nothing"), 1) << "once, not per contact";
+  EXPECT_EQ(capture.Count("idle: a trigger without an action fires nothing"), 1) << "once, not per frame";
+  (void)idle;
 }
 
 }  // namespace

@@ -174,6 +174,18 @@ TEST_F(SoundSystemTest, NotRepeatAlternatesTheTwoClipsAlsoAcrossRuns) {
   }
 }
 
+TEST_F(SoundSystemTest, ABurstOfOneShotsIsThinnedToTheContainersGap) {
+  config.SoundsList[0].MinGap = 0.05f;  // Click
+  system = Make();
+  SoundPlayer::ResetCountsForTests();
+  for (int i = 0; i < 10; ++i) {  // ten in 0.09 s: at 0, then 0.05 s later
+    engine.time().unscaledTime = 1.0 + 0.01 * i;
+    SoundPlayer::PlaySoundFx("Click");
+  }
+  EXPECT_EQ(Effects(), 2);
+  EXPECT_EQ(SoundPlayer::playedCount("Click"), 10) << "every one was asked for";
+}
+
 TEST_F(SoundSystemTest, NotPlayingSkipsANameWhoseClipStillSounds) {
   system = Make();
   SoundPlayer::PlayNotPlaying("Click");
