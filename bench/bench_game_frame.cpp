@@ -263,7 +263,16 @@ void BM_GameFrame(benchmark::State& state, const char* level, bool stress,
 BENCHMARK_CAPTURE(BM_GameFrame, Level1, "Level1", false)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level2, "Level2", false)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level3, "Level3", false)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level4, "Level4", false)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, Level5, "Level5", false)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GameFrame, Level1Stress, "Level1", true)
