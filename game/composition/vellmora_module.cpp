@@ -48,6 +48,7 @@
 #include "game/services/rate_game_manager.h"
 #include "game/persistence/saving_system.h"
 #include "game/presentation/autoplay/autoplay_player.h"
+#include "game/presentation/autoplay/meta_autoplay.h"
 #include "game/presentation/autoplay/zone_autoplay.h"
 #include "game/composition/build_commit.h"
 #include "game/presentation/base_screen.h"
@@ -261,6 +262,7 @@ void VellmoraModule::OnStart(vl::Application& app) {
 void VellmoraModule::StartAutoplay(vl::Application& app) {
   autoplay_ = std::make_unique<AutoplayPlayer>(app.engine(), app.input());
   zoneAutoplay_ = std::make_unique<ZoneAutoplay>(app.engine());
+  metaAutoplay_ = std::make_unique<MetaAutoplay>(app.engine());
 }
 
 void VellmoraModule::OnFrame(vl::Application& app) {
@@ -269,6 +271,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (reminders_) reminders_->Tick(app);
   if (autoplay_) autoplay_->Tick();
   if (zoneAutoplay_) zoneAutoplay_->Tick();
+  if (metaAutoplay_) metaAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
   session_->Tick(app.engine().time().time, CollectSaleStats().coins);
   if (trace_) trace_->Tick(app.engine().time().unscaledTime);  // simulated seconds, as --seconds counts them
@@ -300,6 +303,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
 
 void VellmoraModule::OnShutdown(vl::Application& app) {
   if (publisher_) publisher_->CancelPending();
+  metaAutoplay_.reset();
   zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
   SaveMetaState();

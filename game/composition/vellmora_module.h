@@ -21,6 +21,7 @@ class GameReminders;
 class RunTrace;
 class SessionProgress;
 class SoundSystem;
+class MetaAutoplay;
 class ZoneAutoplay;
 
 class VellmoraModule final : public vl::GameModule {
@@ -48,6 +49,7 @@ class VellmoraModule final : public vl::GameModule {
   std::unique_ptr<vl::PhysicsLayers> physicsLayers_;  // provided to the engine for every scene
   std::unique_ptr<AutoplayPlayer> autoplay_;
   std::unique_ptr<ZoneAutoplay> zoneAutoplay_;
+  std::unique_ptr<MetaAutoplay> metaAutoplay_;
   std::unique_ptr<GameReminders> reminders_;
   std::unique_ptr<SessionProgress> session_;
   std::unique_ptr<RunTrace> trace_;  // --trace

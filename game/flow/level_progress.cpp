@@ -77,7 +77,11 @@ void LevelStepProgression::Reach(int index) {
   LevelProgressStep& step = _steps[index];
   step._isReached = true;
   reachedCount_ = GetReachedProgressLevels();
-  VariableTracker::UpdateValue(kStarsVariable, reachedCount_);
+  // A star earned counts once: one restored with the level (quiet) only brings the variable in line.
+  if (quiet_)
+    VariableTracker::ResyncValue(kStarsVariable, reachedCount_);
+  else
+    VariableTracker::UpdateValue(kStarsVariable, reachedCount_);
   if (!quiet_) {
     // Formatted on the stack: a step is reached in the middle of play, where the frame allocates nothing.
     char line[256];
@@ -98,7 +102,7 @@ void LevelStepProgression::Clear() {
   CurrentProgress = 0;
   bestValue_ = 0;
   reachedCount_ = 0;
-  VariableTracker::UpdateValue(kStarsVariable, 0);
+  VariableTracker::ResyncValue(kStarsVariable, 0);
   UpdateProgress(0);
 }
 

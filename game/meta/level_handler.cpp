@@ -80,6 +80,8 @@ vl::Routine LevelHandler::FindZoneLockers() {
 vl::Routine LevelHandler::FindChests() {
   for (int i = 0; i < kFindDelayEndsOfFrame; ++i) co_await vl::EndOfFrame();
   ChestWithGolds = FindUnique<ChestWithGold>(scene(), false);
+  countedChestsCount = static_cast<int>(std::count_if(ChestWithGolds.begin(), ChestWithGolds.end(),
+                                                      [](const vl::Ref<ChestWithGold>& c) { return c && !c->isDoesntCountWhenPick; }));
   for (const vl::Ref<ChestWithGold>& chest : ChestWithGolds) {
     const glm::vec3 p = chest->transform().position();
     vl::Log(
@@ -99,8 +101,8 @@ vl::Routine LevelHandler::FindCollectableItems() {
     spawners.clear();
     chest->gameObject().GetComponentsInChildren(spawners, true);
     for (ItemSpawner* spawner : spawners)
-      if (spawner->spawnTemplate)
-        if (auto* piece = spawner->spawnTemplate->GetComponent<CollectionItemPiece>())
+      for (const vl::Ref<vl::GameObject>& object : spawner->Objects())
+        if (auto* piece = object ? object->GetComponent<CollectionItemPiece>() : nullptr)
           CollectionItemPiecesInChests.emplace_back(piece);
   }
   vl::Log("Collection item pieces in chests size : " + std::to_string(CollectionItemPiecesInChests.size()));

@@ -43,6 +43,7 @@ class LevelHandler : public AsyncMono, public ILevelSetting {
   std::vector<vl::Ref<CollectionItemPiece>> CollectionItemPieces;          // pieces lying in the level
   std::vector<vl::Ref<CollectionItemPiece>> CollectionItemPiecesInChests;  // pieces chests will throw
   vl::Ref<CollectionMuseum> collectionMuseum;
+  int countedChestsCount = 0;  // chests found whose opening counts (kept when they are gone)
 
   // The museum found in the first stage; nullptr (and "Collection Museum missed" logged) without one.
   CollectionMuseum* GetCollectionMuseum() const;

@@ -10,6 +10,7 @@
 #include "game/economy/ui/counter_view.h"
 #include "game/ground/event_senders.h"
 #include "game/ground/events/event_manager.h"
+#include "game/meta/meta_events.h"
 #include "game/sale/pending_income.h"
 #include "game/upgrades/shop_view.h"
 
@@ -62,6 +63,11 @@ void IncomeView::AddValueToGroup(int value) {
   calculateGroupTimer.Reload();
 }
 
+// A chest's gold reaching the vehicle: only the crediting view counts it, so it is credited once.
+void IncomeView::OnGoldIncome(int value) {
+  if (Instance == this) AddValueToGroup(value);
+}
+
 void IncomeView::Claim() {
   if (Instance) return;
   Instance = this;
@@ -79,6 +85,7 @@ void IncomeView::Awake() {
   calculateGroupTimer = Timer(calculateGroupTime);
   EventManager::Add<int>(_incomeUpdatedEventName, MakeCallback<&IncomeView::UpdateValue>(this)).AddTo(bus_);
   EventManager::Add(_sellingEndedEventName, MakeCallback<&IncomeView::ResetValue>(this)).AddTo(bus_);
+  EventManager::Add<int>(MetaEvents::kGoldIncome, MakeCallback<&IncomeView::OnGoldIncome>(this)).AddTo(bus_);
   // The view of a level being replaced hands the role over quietly; what it had pending stays in
   // PendingIncome for this one.
   if (Instance && Instance != this && Instance->gameObject().isDestroyRequested()) Instance = nullptr;

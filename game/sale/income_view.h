@@ -68,6 +68,7 @@ class IncomeView : public vl::Component {
   void OnDestroy() override;
 
  private:
+  void OnGoldIncome(int value);
   void Claim();  // becomes the crediting view if none is, and credits coins left from an earlier run
   EventDisposal bus_;
   bool reportedNoCurrency_ = false;

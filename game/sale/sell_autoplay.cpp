@@ -121,6 +121,41 @@ NextLevelHandle* SellAutoplay::OpenGate() {
 
 void SellAutoplay::BeginDrive() { steering_.Reset(); }
 
+bool SellAutoplay::GateOpen() const { return gate_ && gate_->isAvailable; }
+
+bool SellAutoplay::StartPickup(const glm::vec3& position) {
+  pickupSearch_ -= static_cast<float>(engine().time().deltaTime);
+  if (pickupSearch_ > 0.0f) return false;
+  pickupSearch_ = 0.5f;
+  vl::GameObject* next = pickups_.Next(engine(), position, pickupRadius);
+  if (!next) return false;
+  SetDigging(false);
+  pickup_ = next;
+  pickupSeconds_ = 0.0f;
+  phase_ = Phase::ToPickup;
+  ++pickupDrives_;
+  Note("something to pick up nearby, fetching it");
+  BeginDrive();
+  return true;
+}
+
+void SellAutoplay::UpdateToPickup(vl::ScriptedInput& script, const glm::vec3& position, float dt) {
+  vl::GameObject* target = pickup_.Get();
+  pickupSeconds_ += dt;
+  const bool pending = target && PickupFinder::IsPending(*target);
+  if (pending && pickupSeconds_ > pickupTimeoutSeconds) pickups_.Skip(*target);
+  if (!pending || pickupSeconds_ > pickupTimeoutSeconds || LoadIsFull()) {
+    pickup_ = nullptr;
+    Steer(script, glm::vec2(0.0f));
+    phase_ = Phase::Digging;
+    pickupSearch_ = 0.0f;
+    SetDigging(true);
+    return;
+  }
+  // Right over it: the shovel reaches past the vehicle's centre, so drive on through.
+  DriveTowards(script, position, target->transform().position(), dt);
+}
+
 void SellAutoplay::Update() {
   vl::ScriptedInput* script = Script();
   const ResourceSaleHandle* zone = ResourceSaleHandle::Instance;
@@ -146,7 +181,10 @@ void SellAutoplay::Update() {
       const bool sandGone = digger && digger->done() && !LoadIsFull();
       const bool ready = LoadIsFull() || (sellPartLoadWhenSandGone && sandGone && Carried() > 0) ||
                          (leaving && Carried() > 0);
-      if (!ready) return;
+      if (!ready) {
+        StartPickup(position);
+        return;
+      }
       SetDigging(false);
       phase_ = Phase::ToSale;
       Note(LoadIsFull() ? "full load, driving to the sale zone"
@@ -157,6 +195,9 @@ void SellAutoplay::Update() {
     }
     case Phase::ToSale:
       UpdateToSale(*script, position, target, dt);
+      return;
+    case Phase::ToPickup:
+      UpdateToPickup(*script, position, dt);
       return;
     case Phase::Selling:
       UpdateSelling(*script, *zone, dt);

@@ -27,6 +27,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/digging/vehicle/headway_steering.h"
+#include "game/sale/pickup_finder.h"
 
 namespace vl {
 class ScriptedInput;
@@ -45,7 +46,7 @@ bool StepWithinReach(float cleared, float target, float levelSeconds, float seco
 
 class SellAutoplay : public vl::Component {
  public:
-  enum class Phase { Digging, ToSale, Selling, ToGate, AtGate };
+  enum class Phase { Digging, ToSale, Selling, ToGate, AtGate, ToPickup };
 
   // Authored.
   float arriveDistance = 1.2f;           // metres from the zone's centre that count as on it
@@ -57,12 +58,16 @@ class SellAutoplay : public vl::Component {
   bool driveThroughGate = true;          // leave the level through its gate once it opens
   float gateWaitSeconds = 8.0f;          // seconds on the gate before going back to digging
   float nextStarSeconds = 0.0f;          // seconds after the gate opens spent on a near next star; 0: none
+  float pickupRadius = 24.0f;            // metres: chests, pieces and gold this near are fetched on the way
+  float pickupTimeoutSeconds = 10.0f;    // seconds before a pickup out of reach is given up
 
   Phase phase() const { return phase_; }
   int salesTrips() const { return trips_; }          // drives that reached the zone
   int abandonedSales() const { return abandoned_; }  // sales left at the timeout
   int sidesteps() const { return sidesteps_; }
   int gateVisits() const { return gateVisits_; }  // drives that reached an open gate
+  int pickupDrives() const { return pickupDrives_; }
+  bool GateOpen() const;  // the level's gate, once found, is open
 
   void Update() override;
   void OnDisable() override;  // hands the stick back to the digger
@@ -101,6 +106,15 @@ class SellAutoplay : public vl::Component {
   float gateOpenedAt_ = -1.0f;  // levelSeconds_ when the open gate was first seen; -1: not yet
   int starSoughtFor_ = -1;      // the step last said to be dug for (one log line per step)
   vl::Ref<NextLevelHandle> gate_;
+  // Fetching a pickup on the way (a chest, a collection piece, gold): Digging --(one near)--> ToPickup
+  // --(taken, or given up after pickupTimeoutSeconds)--> Digging. A full load is sold first.
+  bool StartPickup(const glm::vec3& position);
+  void UpdateToPickup(vl::ScriptedInput& script, const glm::vec3& position, float dt);
+  PickupFinder pickups_;
+  vl::Ref<vl::GameObject> pickup_;
+  float pickupSeconds_ = 0.0f;
+  float pickupSearch_ = 0.0f;  // seconds to the next search
+  int pickupDrives_ = 0;
 };
 
 }  // namespace game

@@ -267,6 +267,16 @@ void VariableTracker::UpdateValue(std::string_view key, float value) {
   Applied(d);
 }
 
+void VariableTracker::ResyncValue(std::string_view key, int value) {
+  if (!S().enabled) return;
+  VariableData& d = Entry(key);
+  if (d.Type == TrackingVariableType::Int && d.CurrentIntValue == value) return;
+  d.Type = TrackingVariableType::Int;
+  d.CurrentIntValue = value;
+  d.MaxIntValue = std::max(d.MaxIntValue, value);
+  Applied(d);
+}
+
 void VariableTracker::AddValue(std::string_view key, int count) {
   if (!S().enabled) return;
   VariableData& d = Entry(key);

@@ -74,6 +74,9 @@ class VariableTracker {
   // The variable now has this value (int or float half): added and reduced grow by the rise or the fall.
   static void UpdateValue(std::string_view key, int value);
   static void UpdateValue(std::string_view key, float value);
+  // The variable is known to hold this value without having changed (a level's stars restored with the
+  // level): current (and max) follow, added and reduced stay, so a restart never counts twice.
+  static void ResyncValue(std::string_view key, int value);
   // The variable changes by this amount; a negative amount adds its magnitude to the reduced total.
   static void AddValue(std::string_view key, int count);
   static void AddValue(std::string_view key, float count);

@@ -88,8 +88,10 @@ TEST_F(EndToEnd, TheSameSeedPlaysTheSameSession) {
   ASSERT_EQ(b.status, 0) << b.output;
   EXPECT_GT(a.report["soldUnits"].get<int>(), 0) << "the session should include a sale";
   EXPECT_GT(a.report["coinsEarned"].get<int>(), 0);
-  for (auto* r : {&a.report, &b.report})
+  for (auto* r : {&a.report, &b.report}) {
     for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame", "display"}) r->erase(timing);
+    for (auto& quest : (*r)["quests"]) quest.erase("drawnAt");  // the machine's clock at the draw
+  }
   EXPECT_EQ(a.report, b.report);
 }
 

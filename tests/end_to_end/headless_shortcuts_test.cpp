@@ -35,6 +35,7 @@ class HeadlessShortcuts : public ::testing::Test {
 nlohmann::json GameOnly(nlohmann::json report) {
   for (const char* timing : {"startupMs", "frameMs", "allocationsPerFrame", "display"}) report.erase(timing);
   if (report.contains("snapshot")) report["snapshot"].erase("maxSaveMs");
+  for (auto& quest : report["quests"]) quest.erase("drawnAt");  // the machine's clock at the draw
   return report;
 }
 

@@ -51,6 +51,7 @@ class Windowed : public ::testing::Test {
     for (const char* k :
          {"startupMs", "frameMs", "allocationsPerFrame", "display", "headless", "renderer", "audioPeak"})
       report.erase(k);
+    for (auto& quest : report["quests"]) quest.erase("drawnAt");  // the machine's clock at the draw
     return report;
   }
 

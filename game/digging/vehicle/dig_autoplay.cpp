@@ -172,9 +172,26 @@ const AutoplayAttraction* AutoplayAttraction::Nearest(const glm::vec3& from) {
 
 bool DigAutoplay::DriveToAttraction(const glm::vec3& position) {
   const AutoplayAttraction* near = AutoplayAttraction::Nearest(position);
-  if (near != attraction_ && near) ++attractions_;
+  if (near && near == ignoredAttraction_) near = nullptr;
+  const float distance = near ? HorizontalDistance(position, near->transform().position()) : 0.0f;
+  if (near != attraction_ && near) {
+    ++attractions_;
+    attractionStuck_ = 0.0f;
+    attractionClosest_ = distance;
+  }
   attraction_ = near;
   if (!near) return false;
+  if (distance < attractionClosest_ - 0.1f) {
+    attractionClosest_ = distance;
+    attractionStuck_ = 0.0f;
+  } else {
+    attractionStuck_ += static_cast<float>(engine().time().deltaTime);
+  }
+  if (attractionStuck_ > stuckSeconds) {
+    ignoredAttraction_ = near;
+    attraction_ = nullptr;
+    return false;
+  }
   Steer(SteerAxes(position, near->transform().position()));
   return true;
 }

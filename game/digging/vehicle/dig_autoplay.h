@@ -73,6 +73,11 @@ class DigAutoplay : public vl::Component {
   bool DriveToAttraction(const glm::vec3& position);
   const AutoplayAttraction* attraction_ = nullptr;
   int attractions_ = 0;
+  // An attraction the vehicle makes no headway towards for stuckSeconds (a building in the way) is let go
+  // until another one draws it.
+  const AutoplayAttraction* ignoredAttraction_ = nullptr;
+  float attractionStuck_ = 0.0f;     // seconds without getting closer
+  float attractionClosest_ = 0.0f;   // metres: the closest it got
   PlayerController* Vehicle() const;
   bool LoadIsFull() const;
   bool PlanLanes(const glm::vec3& from);

@@ -20,6 +20,7 @@
 #include "game/meta/tutorial.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/flow_popups.h"
+#include "game/presentation/popups/quests_popup.h"
 #include "game/meta/sticky_factor.h"
 #include "game/presentation/popups/bonus_level_popup.h"
 #include "game/presentation/popups/chest_popup.h"
@@ -195,6 +196,7 @@ void AutoplayPlayer::Tick() {
     return;
   }
   if (PassPopup(top)) return;
+  if (vl::TypeCast<QuestsPopup>(top)) return;  // the meta errands claim in it and close it
   if (top) {
     top->Close();
     Note("closed a popup");

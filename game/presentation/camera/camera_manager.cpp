@@ -19,6 +19,7 @@ CameraManager* CameraManager::Instance = nullptr;
 void CameraManager::Awake() {
   Instance = this;
   engine().Provide<IZoneCamera>(this);
+  engine().Provide<IMuseumCamera>(this);
   cameraReplaceQueue.cameraManager = this;
 }
 
@@ -139,6 +140,7 @@ void CameraManager::QueueZoneVisit(const glm::vec3& point, float beforeCompleteD
 void CameraManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   if (engine().Get<IZoneCamera>() == this) engine().Provide<IZoneCamera>(nullptr);
+  if (engine().Get<IMuseumCamera>() == this) engine().Provide<IMuseumCamera>(nullptr);
   cameraReplaceQueue.Drop();
   ++rotationSerial_;
   rotateToEulerTween.Kill();
@@ -158,6 +160,33 @@ VL_REGISTER(CameraManager) {
       .Field("tweenAnimator", &CameraManager::tweenAnimator)
       .Field("rotatorTrans", &CameraManager::rotatorTrans)
       .Field("rotateDuration", &CameraManager::rotateDuration);
+}
+
+}  // namespace game
+
+namespace game {
+
+bool CameraManager::IsCameraBusy() const {
+  const CameraTweenAnimator* animator = Animator();
+  return !cameraReplaceQueue.IsEmpty() || IsRotating() || WaitingRotationCount() > 0 ||
+         (animator && (animator->IsMoving() || animator->PendingCount() > 0));
+}
+
+void CameraManager::ShowMuseumView(const glm::vec3& position, const glm::vec3& euler,
+                                   std::function<void()> onViewing) {
+  CameraTweenAnimator* animator = Animator();
+  if (!animator) {
+    if (onViewing) onViewing();
+    return;
+  }
+  animator->SendCameraToPos(position, true, [this, euler, onViewing = std::move(onViewing)] {
+    RotateToEuler(euler, -1.0f, onViewing);
+  }, this);
+}
+
+void CameraManager::HideMuseumView() {
+  if (CameraTweenAnimator* animator = Animator()) animator->ResetState();
+  ReturnInitRotation(false);
 }
 
 }  // namespace game

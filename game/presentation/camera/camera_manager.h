@@ -17,6 +17,7 @@
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
 #include "game/ground/async_mono.h"
+#include "game/meta/museum_camera.h"
 #include "game/presentation/camera/camera_replace_queue.h"
 #include "game/zones/zone_camera.h"
 
@@ -30,7 +31,7 @@ class CameraHolder;
 class CameraTweenAnimator;
 class FollowTarget;
 
-class CameraManager : public AsyncMono, public IZoneCamera {
+class CameraManager : public AsyncMono, public IZoneCamera, public IMuseumCamera {
  public:
   static CameraManager* Instance;
 
@@ -67,6 +68,11 @@ class CameraManager : public AsyncMono, public IZoneCamera {
   // A zone's unlock show: a visit in the fly-to queue.
   void QueueZoneVisit(const glm::vec3& point, float beforeCompleteDelay, std::function<void()> onDone,
                       vl::Object* requester) override;
+  // The museum view: a flight with the follow off, then the turn; back through ResetState and a smooth
+  // return of the rotator.
+  bool IsCameraBusy() const override;
+  void ShowMuseumView(const glm::vec3& position, const glm::vec3& euler, std::function<void()> onViewing) override;
+  void HideMuseumView() override;
   vl::Transform* Rotator() const;
   FollowTarget* Follow() const;           // followCamera, else the FollowTarget on this object
   CameraTweenAnimator* Animator() const;  // tweenAnimator, else the CameraTweenAnimator on this object

@@ -63,10 +63,16 @@ TEST_F(ShovelTriggersTest, TheSmallVolumeReachesEachPickupByItsTag) {
   vl::Collider& chestCol =
       MakeTouched("GoldChest", [&](vl::GameObject& o) { chest = &o.AddComponent<ChestWithGold>(); });
   Gold* gold = nullptr;
-  vl::Collider& goldCol = MakeTouched("Gold", [&](vl::GameObject& o) { gold = &o.AddComponent<Gold>(); });
+  // Pickups whose pick delay is over, so that a touch takes them at once.
+  vl::Collider& goldCol = MakeTouched("Gold", [&](vl::GameObject& o) {
+    gold = &o.AddComponent<Gold>();
+    gold->pickDelayTime = 0;
+  });
   CollectionItemPiece* item = nullptr;
-  vl::Collider& itemCol = MakeTouched(
-      "CollectionItemPiece", [&](vl::GameObject& o) { item = &o.AddComponent<CollectionItemPiece>(); });
+  vl::Collider& itemCol = MakeTouched("CollectionItemPiece", [&](vl::GameObject& o) {
+    item = &o.AddComponent<CollectionItemPiece>();
+    item->pickAvailableDelay = 0;
+  });
   ZoneSandGeneratorHandler* generator = nullptr;
   vl::Collider& generatorCol = MakeTouched(
       "EnvZone", [&](vl::GameObject& o) { generator = &o.AddComponent<ZoneSandGeneratorHandler>(); });

@@ -69,6 +69,14 @@ TEST_F(VariableTrackerTest, RecordsKeepCurrentMaximumAndTheMagnitudesOfRisesAndF
          for (int c : {4, -1, 3}) VariableTracker::AddValue(k, c);
        },
        {6, 6, 7, 1}, TrackingVariableType::Int},
+      // A level's stars restored with the level are not earned again.
+      {"resynced to 3 and back to 0, then updated to 1",
+       [](std::string_view k) {
+         VariableTracker::ResyncValue(k, 3);
+         VariableTracker::ResyncValue(k, 0);
+         VariableTracker::UpdateValue(k, 1);
+       },
+       {1, 3, 1, 0}, TrackingVariableType::Int},
       {"float added 1.5 twice, updated to 0.5",
        [](std::string_view k) {
          VariableTracker::AddValue(k, 1.5f);
