@@ -18,6 +18,7 @@ namespace game {
 class DailyRewardsManager : public vl::Component {
  public:
   static constexpr const char* kPopupName = "StickyFactorPopup";
+  static constexpr const char* kFirstPopupShowedKey = "StickyFactor_isFirstPopupShowed";  // the default
   static constexpr const char* kRareSkinEvent = "DailyReward_RareSkin";
   static constexpr const char* kShovelBalloonEvent = "DailyReward_ShovelBalloon";
   static constexpr const char* kTreasureChestEvent = "DailyReward_TreasureChest";
@@ -25,7 +26,7 @@ class DailyRewardsManager : public vl::Component {
 
   bool isCustomRewardTimeEnabled = false;  // test mode
   float customRewardTimeValue = 0.1f;      // test mode: seconds between rewards
-  std::string isFirstPopupShowedKey = "StickyFactor_isFirstPopupShowed";
+  std::string isFirstPopupShowedKey = kFirstPopupShowedKey;
 
   void Awake() override;
   void OnDestroy() override;

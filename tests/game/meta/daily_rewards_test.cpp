@@ -14,13 +14,16 @@
 #include "engine/assets/config_store.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/storage/preferences_store.h"
+#include "engine/time/frame_loop.h"
 #include "engine/time/wall_clock.h"
 #include "game/economy/currency.h"
 #include "game/economy/currency_assets.h"
 #include "game/ground/object_config.h"
 #include "game/meta/daily_rewards_manager.h"
+#include "game/meta/first_daily_reward_trigger.h"
 #include "game/meta/sticky_factor.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
@@ -215,6 +218,20 @@ TEST_F(DailyRewards, AStoredDateThatIsNoDateIsLoggedAndReplacedByTheNextThreeOCl
   EXPECT_NE(log.Entries()[0].text.find("\"tomorrow\" is not a date"), std::string::npos) << log.Entries()[0].text;
   EXPECT_FALSE(CanEarnAt("2027-01-06 02:59"));
   EXPECT_TRUE(CanEarnAt("2027-01-06 03:00"));
+}
+
+TEST_F(DailyRewards, TheFirstRewardMarkerGoesOnceTheFirstPopupWasShown) {
+  vl::FrameLoop loop(engine);
+  for (const int shown : {0, 1}) {
+    SCOPED_TRACE(shown);
+    Prefs().SetInt(DailyRewardsManager::kFirstPopupShowedKey, shown);
+    vl::Ref<vl::GameObject> marker(&engine.activeScene()->CreateGameObject("Marker"));
+    marker->AddComponent<FirstDailyRewardTrigger>();
+    loop.Tick(0.02);
+    EXPECT_EQ(static_cast<bool>(marker), shown == 0);
+    if (marker) engine.activeScene()->Destroy(*marker);
+    loop.Tick(0.02);
+  }
 }
 
 class DailyRewardsPriced : public DailyRewards {
