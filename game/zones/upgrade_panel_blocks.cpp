@@ -1,10 +1,13 @@
 #include "game/zones/upgrade_panel_blocks.h"
 
+#include <utility>
+
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/services/publisher_services.h"
 #include "game/zones/zone_upgrade.h"
 
 namespace game {
@@ -40,11 +43,25 @@ void UpgradeComponentsInfoBase::Show(const std::string& current, const std::stri
     SetText(nextLevelValueLabel, "MAX");
     SetText(priceLabel, "MAX");
   }
-  if (vl::UiButton* button = buyButton.Get()) button->interactable = next != nullptr;
-  if (vl::GameObject* ads = buyForAdsBlock.Get()) {
-    const bool offer = coinsShort && next != nullptr;
-    if (ads->activeSelf() != offer) ads->SetActive(offer);
-  }
+  const bool offer = coinsShort && next != nullptr;
+  if (vl::UiButton* button = buyButton.Get()) button->interactable = next != nullptr && !coinsShort;
+  if (vl::GameObject* ads = buyForAdsBlock.Get(); ads && ads->activeSelf() != offer) ads->SetActive(offer);
+}
+
+void UpgradeComponentsInfoBase::Wire(std::function<void()> buy, std::function<void()> watchAd) {
+  if (vl::UiButton* button = buyButton.Get()) button->onClick.AddListener(std::move(buy));
+  if (vl::UiButton* button = buyForAdsButton.Get()) button->onClick.AddListener(std::move(watchAd));
+}
+
+void OfferRewardedUpgrade(vl::Component& requester, std::function<void()> grant, std::function<void()> refresh) {
+  PublisherServices* publisher = PublisherServices::Instance();
+  if (!publisher) return;
+  vl::Ref<vl::Component> alive(&requester);
+  publisher->ShowRewardedAd([alive, grant = std::move(grant), refresh = std::move(refresh)](bool watched) {
+    if (!alive.Get()) return;
+    if (watched) grant();
+    refresh();
+  });
 }
 
 bool UpgradeComponentsInfoBase::IsAdOffered() const {
@@ -63,6 +80,7 @@ VL_REGISTER(UpgradePanelBlocks) {
       .Field("priceLabel", &UpgradeComponentsInfoBase::priceLabel)
       .Field("buyButton", &UpgradeComponentsInfoBase::buyButton)
       .Field("buyForAdsBlock", &UpgradeComponentsInfoBase::buyForAdsBlock)
+      .Field("buyForAdsButton", &UpgradeComponentsInfoBase::buyForAdsButton)
       .Field("lockedByCollectionInfo", &UpgradeComponentsInfoBase::lockedByCollectionInfo);
 }
 
