@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/economy/icon.h"
 #include "game/services/publisher_services.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/zone_upgrade.h"
 
 namespace game {
@@ -28,7 +31,9 @@ void GuiLockedByCollectionInfo::SetupByCollectionData(const UnlockRequiredCollec
   }
   if (data->collectionData != collectionData) {
     collectionData = data->collectionData;
-    SetText(nameLabel, collectionData);
+    const ILevelMuseum* museum = engine().Get<ILevelMuseum>();
+    SetText(nameLabel, std::string(museum ? museum->CollectionName(collectionData) : collectionData));
+    if (museum) ApplyIcon(museum->CollectionIcon(collectionData), iconImg.Get());
   }
   if (!root->activeSelf()) root->SetActive(true);
 }
@@ -43,9 +48,9 @@ void UpgradeComponentsInfoBase::Show(const std::string& current, const std::stri
     SetText(nextLevelValueLabel, "MAX");
     SetText(priceLabel, "MAX");
   }
-  const bool offer = coinsShort && next != nullptr;
-  if (vl::UiButton* button = buyButton.Get()) button->interactable = next != nullptr && !coinsShort;
-  if (vl::GameObject* ads = buyForAdsBlock.Get(); ads && ads->activeSelf() != offer) ads->SetActive(offer);
+  hasNext_ = next != nullptr;
+  coinsShort_ = coinsShort;
+  UpdateBuyButton();
 }
 
 void UpgradeComponentsInfoBase::Wire(std::function<void()> buy, std::function<void()> watchAd) {
@@ -62,6 +67,20 @@ void OfferRewardedUpgrade(vl::Component& requester, std::function<void()> grant,
     if (watched) grant();
     refresh();
   });
+}
+
+void UpgradeComponentsInfoBase::ShowRequiredCollection(const UnlockRequiredCollection* missing) {
+  lockedByCollection_ = missing != nullptr;
+  if (GuiLockedByCollectionInfo* info = lockedByCollectionInfo.Get()) info->SetupByCollectionData(missing);
+  UpdateBuyButton();
+}
+
+void UpgradeComponentsInfoBase::UpdateBuyButton() {
+  // A step waiting for a collection is neither sold nor offered; else coins pay, or the offer stands in.
+  const bool open = hasNext_ && !lockedByCollection_;
+  if (vl::UiButton* button = buyButton.Get()) button->interactable = open && !coinsShort_;
+  const bool offer = open && coinsShort_;
+  if (vl::GameObject* ads = buyForAdsBlock.Get(); ads && ads->activeSelf() != offer) ads->SetActive(offer);
 }
 
 bool UpgradeComponentsInfoBase::IsAdOffered() const {
