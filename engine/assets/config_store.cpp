@@ -37,8 +37,8 @@ void* ConfigStore::Load(std::string_view className) {
 }
 
 void* ConfigStore::LoadRecord(const RecordInfo* record, std::string_view className) {
+  if (auto it = cache_.find(className); it != cache_.end()) return it->second.object;
   const std::string name(className);
-  if (auto it = cache_.find(name); it != cache_.end()) return it->second.object;
 
   const std::string assetPath = AssetPathOf(className);
   if (!record) FailWrongKind(name, assetPath + ": " + name + " is not a registered class");
