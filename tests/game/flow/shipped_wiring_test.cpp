@@ -115,8 +115,11 @@ void Walk(const vl::DataNode& node, Findings& found, bool inComponents = false) 
       CheckComponent(node, *record, found);
     }
   }
-  node.ForEachMember(
-      [&](std::string_view name, const vl::DataNode& member) { Walk(member, found, name == "components"); });
+  node.ForEachMember([&](std::string_view name, const vl::DataNode& member) {
+    // Event names are free text: "ChestBoat:Landing" names an event, not a component.
+    if (name.find("ventName") != std::string_view::npos && member.IsString()) return;
+    Walk(member, found, name == "components");
+  });
 }
 
 std::set<std::string> SoundsWithClips(std::vector<std::string>& faults) {
@@ -183,6 +186,7 @@ TEST(ShippedWiring, TheWalkFindsEachKindOfFault) {
       { "type": "StartTrigger" },
       { "type": "ColliderTriggerEnterTrigger", "_action": "Go:NoSuchAction" },
       { "type": "CustomVoidListener" },
+      { "type": "CustomVoidSender", "_eventName": "Boat:Landing" },
       { "type": "PlaySoundAction", "_clipName": "Click" },
       { "type": "NoSuchComponent" } ] })",
                                                        "broken.json");
@@ -192,7 +196,7 @@ TEST(ShippedWiring, TheWalkFindsEachKindOfFault) {
       "broken.json: components[0]: StartTrigger without an Action",
       "broken.json: components[1]._action: \"Go:NoSuchAction\" refers to no registered component",
       "broken.json: components[2]: CustomVoidListener without an _eventName",
-      "broken.json: components[4]: type \"NoSuchComponent\" is no registered component",
+      "broken.json: components[5]: type \"NoSuchComponent\" is no registered component",
   };
   EXPECT_EQ(found.faults, expected);
   ASSERT_EQ(found.soundUses.size(), 1u);
