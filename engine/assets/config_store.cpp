@@ -2,6 +2,7 @@
 
 #include "engine/core/fatal_error.h"
 #include "engine/core/data_node.h"
+#include "engine/core/registry.h"
 
 namespace vl {
 
@@ -34,6 +35,12 @@ void* ConfigStore::Load(std::type_index type) {
 
 void* ConfigStore::Load(std::string_view className) {
   return LoadRecord(TypeRegistry::Get().FindByName(className), className);
+}
+
+void* ConfigStore::LoadAs(std::string_view className, std::type_index base) {
+  void* object = Load(className);
+  const RecordInfo* record = TypeRegistry::Get().FindByName(className);
+  return TypeRegistry::Get().Upcast(*record, object, base);
 }
 
 void* ConfigStore::LoadRecord(const RecordInfo* record, std::string_view className) {

@@ -19,9 +19,10 @@
 #include <unordered_map>
 
 #include "engine/assets/asset_database.h"
-#include "engine/core/registry.h"
 
 namespace vl {
+
+struct RecordInfo;  // engine/core/registry.h
 
 class ConfigStore {
  public:
@@ -56,9 +57,7 @@ class ConfigStore {
   // The instance of a class known by name, as one of its bases (nullptr when it is not one).
   template <class Base>
   Base* LoadAs(std::string_view className) {
-    void* object = Load(className);
-    const RecordInfo* record = TypeRegistry::Get().FindByName(className);
-    return static_cast<Base*>(TypeRegistry::Get().Upcast(*record, object, typeid(Base)));
+    return static_cast<Base*>(LoadAs(className, std::type_index(typeid(Base))));
   }
 
   bool IsLoaded(std::string_view className) const { return cache_.count(std::string(className)) > 0; }
@@ -75,6 +74,7 @@ class ConfigStore {
     void* object = nullptr;
   };
   void* LoadRecord(const RecordInfo* record, std::string_view className);
+  void* LoadAs(std::string_view className, std::type_index base);
   [[noreturn]] void FailWrongKind(const std::string& className, const std::string& detail) const;
 
   const AssetDatabase& database_;

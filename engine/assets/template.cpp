@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/registry.h"
 
 namespace vl {
 namespace {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "engine/core/data_node.h"
-#include "engine/core/registry.h"
 
 namespace vl {
 
 class Template;
+struct RecordInfo;  // engine/core/registry.h
 
 // Authored field values of one component, by field name, in file order.
 using TemplateFields = std::vector<std::pair<std::string, DataNode>>;

@@ -11,11 +11,8 @@
 //   OnDestroy  once, at the end of the frame in which it (or its object) was destroyed, if it was awoken
 // Disabling or destroying a component cancels its routines and every delay it owns.
 #include <cstdint>
-#include <memory>
 
-#include "engine/core/hooks.h"
 #include "engine/core/object.h"
-#include "engine/time/routine.h"
 
 namespace vl {
 
@@ -25,6 +22,8 @@ class Scene;
 class Engine;
 class Collider;    // defined by engine/physics
 struct Collision;  // defined by engine/physics
+class Routine;     // engine/time/routine.h: only the files that start routines need the coroutine machinery
+using RoutineId = uint64_t;
 
 class Component : public Object {
  public:

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include "engine/core/scene.h"
+#include "engine/time/wall_clock.h"
 
 namespace vl {
 namespace {
@@ -17,5 +18,7 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Instance() { return g_instance; }
+
+void Engine::SetWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
 
 }  // namespace vl

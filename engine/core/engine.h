@@ -4,12 +4,14 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/scene_manager.h"
 #include "engine/time/time.h"
-#include "engine/time/wall_clock.h"
 
 namespace vl {
+
+class WallClock;  // engine/time/wall_clock.h
 
 class Engine {
  public:
@@ -24,7 +26,7 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   WallClock& wallClock() { return *wallClock_; }
-  void SetWallClock(std::unique_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
+  void SetWallClock(std::unique_ptr<WallClock> clock);
   SceneManager& scenes() { return scenes_; }
   Scene* activeScene() { return scenes_.active(); }
 

@@ -21,7 +21,7 @@ GameReminders::GameReminders(vl::Application& app)
   LibnotifyPresenter* desktop = desktop_.get();
   scheduler_->SetPresenters(
       desktop ? DesktopNotificationScheduler::Presenter([desktop](const LocalNotification& n) {
-        return desktop->Show(n.title, n.body, NotificationUrgency::Normal);
+        return desktop->Show(n);
       })
               : DesktopNotificationScheduler::Presenter(),
       [](const LocalNotification& n) { return ReminderToast::Instance && ReminderToast::Instance->Show(n.title, n.body); });

@@ -51,10 +51,14 @@ int ResourceStorageFillingPresenter::CurrentCount() const {
 
 void ResourceStorageFillingPresenter::Refresh(bool emptyBar) {
   const int current = CurrentCount();
-  // The box's own lifting table when it has one (a level may give it its own), the asset's otherwise.
+  // The capacity in force is the box's open cells: a magnet opens more than the lifting capacity and they
+  // stay open after it (155 of 116 would read as a broken box). Before the box has opened any, its own
+  // lifting table when it has one (a level may give it its own), the asset's otherwise.
   const PlayerShovelResourcesStorage* storage = VehicleStorage();
-  const int max = storage && storage->_config ? storage->MaxCapacity()
-                                              : ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity;
+  const int open = storage ? storage->GetCellsCount() : 0;
+  const int max = open > 0                      ? open
+                  : storage && storage->_config ? storage->MaxCapacity()
+                                                : ObjectConfig::GetConfig<PlayerConfig>().Lifting.MaxCapacity;
   if (current != shownCurrent_ || max != shownMax_) {
     shownCurrent_ = current;
     shownMax_ = max;

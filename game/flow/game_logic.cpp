@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/time/wall_clock.h"
 #include "game/digging/resource_manager.h"
 #include "game/economy/in_game_earned_currency.h"
 #include "game/flow/game_events_holder.h"

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/time/routine.h"
 #include "game/flow/fatal_stop.h"
 #include "game/ground/popup_host.h"
 #include "game/services/single_time_event.h"

@@ -1,6 +1,7 @@
 #include "game/ground/async_mono.h"
 
 #include "engine/core/registry.h"
+#include "engine/time/routine.h"
 
 namespace game {
 namespace {

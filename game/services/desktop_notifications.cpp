@@ -49,6 +49,7 @@ void DesktopNotificationScheduler::Load() {
         n.body = r.at("body").get<std::string>();
         n.largeIcon = r.value("icon", std::string());
         n.deliveryLocal = r.at("deliveryLocalTicks").get<int64_t>();
+        n.important = r.value("important", false);  // files written before channels carried urgency
         read.push_back(std::move(n));
       }
     } catch (const json::exception& e) {
@@ -75,7 +76,8 @@ void DesktopNotificationScheduler::Write() const {
                          {"title", n.title},
                          {"body", n.body},
                          {"icon", n.largeIcon},
-                         {"deliveryLocalTicks", n.deliveryLocal}});
+                         {"deliveryLocalTicks", n.deliveryLocal},
+                         {"important", n.important}});
   const vl::FileStatus status = vl::AtomicWriteFile(file_, json{{"reminders", reminders}}.dump(1));
   if (!status) vl::LogError("reminders: " + status.error);
 }

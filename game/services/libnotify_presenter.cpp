@@ -3,6 +3,7 @@
 #include <libnotify/notify.h>
 
 #include "engine/core/log.h"
+#include "game/services/notifications_manager.h"
 
 namespace game {
 
@@ -31,6 +32,11 @@ bool LibnotifyPresenter::Show(const std::string& title, const std::string& body,
   if (error) g_error_free(error);
   g_object_unref(G_OBJECT(n));
   return shown;
+}
+
+bool LibnotifyPresenter::Show(const LocalNotification& notification) {
+  return Show(notification.title, notification.body,
+              notification.important ? NotificationUrgency::Critical : NotificationUrgency::Normal);
 }
 
 }  // namespace game

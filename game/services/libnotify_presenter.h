@@ -5,6 +5,8 @@
 
 namespace game {
 
+struct LocalNotification;
+
 enum class NotificationUrgency { Low, Normal, Critical };
 
 class LibnotifyPresenter {
@@ -15,6 +17,8 @@ class LibnotifyPresenter {
   LibnotifyPresenter& operator=(const LibnotifyPresenter&) = delete;
 
   bool Show(const std::string& title, const std::string& body, NotificationUrgency urgency);
+  // A scheduled notification: critical when it came on an important channel, normal otherwise.
+  bool Show(const LocalNotification& notification);
 
  private:
   bool initialised_ = false;

@@ -16,6 +16,9 @@ struct LocalNotification {
   std::string body;
   std::string largeIcon;
   vl::DateTicks deliveryLocal = 0;  // local date-time ticks
+  // Sent on a high-importance channel: the desktop shows it as critical (it stays until dismissed) rather
+  // than normal. The reminders go on the scheduler's generic channel and are never important.
+  bool important = false;
 };
 
 // The device's local notification service.

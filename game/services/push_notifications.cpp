@@ -49,7 +49,9 @@ void PushNotifications::SendNotify(const NotificationChannel& channel, const std
     return;
   }
   NotificationsManager manager(scheduler);
-  scheduler->Schedule(manager.CreateNotification(g_nextId++, title, text, "small_icon", fireTime, false));
+  LocalNotification n = manager.CreateNotification(g_nextId++, title, text, "small_icon", fireTime, false);
+  n.important = channel.Importance == ChannelImportance::High;
+  scheduler->Schedule(n);
 }
 
 void PushNotifications::SendDefaultNotify(const std::string& title, const std::string& text, double fireTime) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/time/routine.h"
 #include "game/services/store_review.h"
 
 namespace game {

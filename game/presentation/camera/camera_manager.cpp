@@ -65,6 +65,9 @@ void CameraManager::OnLevelLoaded() {
     if (CameraTweenAnimator* animator = Animator()) animator->ResetState();
   if (rotatedAway_) ReturnInitRotation(true);
   SetTarget(LevelVehicleFollowObject());
+  // The new level's vehicle may stand anywhere and the rig may still be at a flight's height: glide onto
+  // it on every axis, so it is never left at the screen's edge.
+  if (FollowTarget* follow = Follow()) follow->Settle();
   if (vl::Transform* rotator = Rotator()) initRotationEuler = rotator->localEulerAngles();
 }
 

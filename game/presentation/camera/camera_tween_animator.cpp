@@ -147,8 +147,11 @@ void CameraTweenAnimator::RunPending() {
 }
 
 void CameraTweenAnimator::DoReset() {
-  if (FollowTarget* follow = Follow()) follow->SetEnabled(true);
+  FollowTarget* follow = Follow();
+  if (follow) follow->SetEnabled(true);
   if (!rememberedPose_) return;  // no flight since the last reset: nothing to turn back to
+  // The follow brings the position back, on every axis: the flight's height is not the follow's.
+  if (follow) follow->Settle();
   rememberedPose_ = false;
   SupersedeRotation();
   StartRotation(_previousRotation, /*isReturn=*/true);

@@ -112,12 +112,18 @@ glm::vec3 FollowTarget::DesiredPosition(const glm::vec3& targetPosition) const {
   return ApplyMoveType(moveType, transform().position(), targetPosition - _offset);
 }
 
+void FollowTarget::Settle() { settling_ = true; }
+
 void FollowTarget::FixedUpdate() {
   vl::GameObject* followed = target.Get();
   if (!followed) return;
   const float dt = static_cast<float>(engine().time().deltaTime);
-  const glm::vec3 desired = DesiredPosition(followed->transform().position());
+  const glm::vec3 wanted = followed->transform().position() - _offset;
+  const glm::vec3 desired = settling_ ? wanted : DesiredPosition(followed->transform().position());
   transform().SetPosition(SmoothDamp(transform().position(), desired, _velocity2, smoothSpeed * 10.0f, dt));
+  // Within a centimetre the free axes are home; from here MoveType's axes carry the follow on.
+  constexpr float kSettled = 0.01f;
+  if (settling_ && glm::length(transform().position() - wanted) < kSettled) settling_ = false;
 }
 
 void FollowTarget::LateUpdate() {

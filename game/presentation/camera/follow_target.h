@@ -68,6 +68,11 @@ class FollowTarget : public vl::Component {
   // The rig position the follow heads for this step: the rig's own with MoveType's axes taken from the
   // target's position minus the offset.
   glm::vec3 DesiredPosition(const glm::vec3& targetPosition) const;
+  // Glides every axis (not only MoveType's) to the target minus the offset, then follows as before. A
+  // flight away (the museum, a zone) or a new level leaves the rig at another height, which a ZX follow
+  // alone would keep for ever: the vehicle would sit at the screen's edge or out of view.
+  void Settle();
+  bool IsSettling() const { return settling_; }
 
   // ---- Hooks ----------------------------------------------------------------------------------------------
   void Awake() override;
@@ -77,6 +82,7 @@ class FollowTarget : public vl::Component {
  private:
   vl::Transform* FirstChild() const;
   vl::Transform* FirstGrandchild() const;
+  bool settling_ = false;
 };
 
 }  // namespace game

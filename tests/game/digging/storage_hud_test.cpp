@@ -36,19 +36,33 @@ TEST(StorageFillingFormat, ReplacesBothPlaceholders) {
   }
 }
 
-class StorageHudTest : public ShovelFixture {};
+class StorageHudTest : public ShovelFixture {
+ protected:
+  struct Counter {
+    vl::UiText* text = nullptr;
+    vl::UiImage* bar = nullptr;
+    ResourceStorageFillingPresenter* presenter = nullptr;
+  };
+  // The HUD's counter, built in one construction pass as the scene builds it; not yet started.
+  Counter MakeCounter() {
+    scene().BeginConstruction();
+    vl::GameObject& hud = scene().CreateGameObject("Counter");
+    Counter c{&hud.AddComponent<vl::UiText>(), &hud.AddComponent<vl::UiImage>(),
+              &hud.AddComponent<ResourceStorageFillingPresenter>()};
+    c.presenter->_text = c.text;
+    c.presenter->_progressVisualizer = c.bar;
+    scene().EndConstruction();
+    return c;
+  }
+};
 
 TEST_F(StorageHudTest, TheCounterShowsFilledCellsOfTheCapacityOnceStarted) {
   LoadBox box = MakeLoadBox(10, 10, 3);
   MakeShovel(box);
-  scene().BeginConstruction();
-  vl::GameObject& hud = scene().CreateGameObject("Counter");
-  auto& text = hud.AddComponent<vl::UiText>();
-  auto& bar = hud.AddComponent<vl::UiImage>();
-  auto& presenter = hud.AddComponent<ResourceStorageFillingPresenter>();
-  presenter._text = &text;
-  presenter._progressVisualizer = &bar;
-  scene().EndConstruction();
+  const Counter counter = MakeCounter();
+  vl::UiText& text = *counter.text;
+  vl::UiImage& bar = *counter.bar;
+  ResourceStorageFillingPresenter& presenter = *counter.presenter;
   Step();
   FillBox(box, 12);
   Step();
@@ -66,6 +80,25 @@ TEST_F(StorageHudTest, TheCounterShowsFilledCellsOfTheCapacityOnceStarted) {
   EXPECT_FALSE(bar.enabled());
   presenter.Show();
   EXPECT_TRUE(bar.enabled());
+}
+
+TEST_F(StorageHudTest, TheCounterShowsTheCellsOpenNowAfterAMagnetRaisedAndRestoredTheCapacity) {
+  LoadBox box = MakeLoadBox(10, 10, 3);
+  MakeShovel(box);
+  const Counter counter = MakeCounter();
+  vl::UiText& text = *counter.text;
+  counter.presenter->AwakeAsync();
+  counter.presenter->StartAsync();
+  Step();
+  EXPECT_EQ(text.text, "0/50");
+  box.storage->SetMaxCapacity(2600);  // a magnet: more than the box has
+  Step(2);
+  EXPECT_EQ(text.text, "0/300");
+  FillBox(box, 120);
+  box.storage->SetMaxCapacity(50);  // the magnet ends; the cells it opened stay open
+  Step(2);
+  EXPECT_EQ(box.storage->GetCellsCount(), 300);
+  EXPECT_EQ(text.text, "120/300") << "never more load than the capacity shown";
 }
 
 TEST_F(StorageHudTest, TheFullNoticeFollowsTheStorageEvents) {

@@ -651,6 +651,41 @@ TEST_F(CameraLevelTest, TheLevelLoadedEntryOfADestroyedManagerDoesNothing) {
   SUCCEED();
 }
 
+// The game's rig follows on Z and X only, so a flight's height would stay after it: the museum view (flown
+// low) left the vehicle out of the picture for the rest of the level, and a new level could leave it at the
+// screen's edge. Handing back and loading a level glide every axis home, smoothly.
+TEST_F(CameraLevelTest, AZxFollowComesBackToItsHeightAfterAFlightAndAfterALevelLoad) {
+  follow->moveType = MoveType::ZX;
+  manager->AwakeAsync();
+  LoadLevel();
+  SettleOnVehicle();
+  const auto home = [&] { return body->transform().position() - kDefaultOffset; };
+  int arrived = 0;
+  animator->SendCameraToPos({30.0f, 0.5f, 10.0f}, true, [&] { ++arrived; });
+  ASSERT_GT(StepUntil([&] { return arrived > 0; }), 0);
+  animator->ResetState();
+  float gap = Distance(RigPosition(), home());
+  Step(10);
+  EXPECT_LT(Distance(RigPosition(), home()), gap) << "on its way back";
+  EXPECT_GT(Distance(RigPosition(), home()), 1.0f) << "gliding, not jumping";
+  Step(1000);
+  EXPECT_LT(Distance(RigPosition(), home()), 0.01f);
+  EXPECT_FALSE(follow->IsSettling());
+
+  // Once home, the height stays the rig's own again (ZX): a vehicle driving up a ramp is not followed up.
+  body->transform().SetPosition({4.0f, 3.0f, 8.0f});
+  Step(1000);
+  EXPECT_NEAR(RigPosition().y, 10.59f, 0.01f);
+  EXPECT_NEAR(RigPosition().z, 8.0f - 9.2f, 0.01f);
+
+  // A new level with its vehicle elsewhere and the rig at another height.
+  rig->transform().SetPosition({-40.0f, 2.0f, 70.0f});
+  body->transform().SetPosition({10.0f, 0.0f, -5.0f});
+  LoadLevel();
+  Step(1000);
+  EXPECT_LT(Distance(RigPosition(), home()), 0.01f);
+}
+
 // ---- Vehicle focus --------------------------------------------------------------------------------------
 
 TEST_F(CameraLevelTest, VehicleFocusSwapsBetweenItsPointsAndLeavesOtherTargetsAlone) {

@@ -84,7 +84,9 @@ TEST_F(Reminders, OneDueWhileTheGameWasClosedShowsAtTheNextStartAndACancelledOne
   {
     auto game = Start();
     game->Schedule(Reminder(1, kNoon + kHour));
-    game->Schedule(Reminder(2, kNoon + 30 * kHour));
+    LocalNotification important = Reminder(2, kNoon + 30 * kHour);
+    important.important = true;
+    game->Schedule(important);
     game->Schedule(Reminder(5, kNoon + kHour));
     game->Cancel(5);
     game->Tick(kNoon);
@@ -98,7 +100,8 @@ TEST_F(Reminders, OneDueWhileTheGameWasClosedShowsAtTheNextStartAndACancelledOne
   auto third = Start();
   third->Tick(kNoon + 5 * kHour);
   EXPECT_EQ(inGame.size(), 1u) << "shown reminders are gone from the file";
-  EXPECT_EQ(third->pending().size(), 1u);
+  ASSERT_EQ(third->pending().size(), 1u);
+  EXPECT_TRUE(third->pending()[0].important) << "its channel's urgency is kept with it";
 }
 
 TEST_F(Reminders, TheDesktopShowsItWhenItAnswersTheToastWhenNotAndNothingLosesIt) {
