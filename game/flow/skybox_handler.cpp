@@ -10,17 +10,17 @@ namespace game {
 
 void SkyboxHandler::Init(const SkyParameters& parameters) {
   if (!parameters.enabled) return;
-  if (!_skybox) _skybox = &vl::RenderSystem::Ensure(scene()).settings().sky;
+  if (!skybox_) skybox_ = &vl::RenderSystem::Ensure(scene()).settings().sky;
   if (parameters.material.name.empty()) {
-    _material = *_skybox;
+    material_ = *skybox_;
     return;
   }
   const SkyMaterial& m = parameters.material;
-  _material.mode = m.gradient ? vl::SkyMode::Gradient : vl::SkyMode::Color;
-  _material.top = glm::vec3(m.top);
-  _material.bottom = glm::vec3(m.bottom);
-  _material.color = glm::vec3(m.top);
-  *_skybox = _material;  // a copy: later changes to the parameters leave the installed sky alone
+  material_.mode = m.gradient ? vl::SkyMode::Gradient : vl::SkyMode::Color;
+  material_.top = glm::vec3(m.top);
+  material_.bottom = glm::vec3(m.bottom);
+  material_.color = glm::vec3(m.top);
+  *skybox_ = material_;  // a copy: later changes to the parameters leave the installed sky alone
 }
 
 VL_REGISTER(SkyboxHandler) {

@@ -50,11 +50,11 @@ class SkyboxHandler : public vl::Component {
 
   void Start() override { Init(sky); }
   void Init(const SkyParameters& parameters);
-  const vl::SkySettings& material() const { return _material; }  // the sky installed or kept
+  const vl::SkySettings& material() const { return material_; }  // the sky installed or kept
 
  private:
-  vl::SkySettings* _skybox = nullptr;  // the scene's sky, found at the first Init
-  vl::SkySettings _material;
+  vl::SkySettings* skybox_ = nullptr;  // the scene's sky, found at the first Init
+  vl::SkySettings material_;
 };
 
 }  // namespace game
