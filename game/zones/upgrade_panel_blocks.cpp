@@ -1,10 +1,16 @@
 #include "game/zones/upgrade_panel_blocks.h"
 
+#include <utility>
+
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/economy/icon.h"
+#include "game/services/publisher_services.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/zone_upgrade.h"
 
 namespace game {
@@ -25,7 +31,9 @@ void GuiLockedByCollectionInfo::SetupByCollectionData(const UnlockRequiredCollec
   }
   if (data->collectionData != collectionData) {
     collectionData = data->collectionData;
-    SetText(nameLabel, collectionData);
+    const ILevelMuseum* museum = engine().Get<ILevelMuseum>();
+    SetText(nameLabel, std::string(museum ? museum->CollectionName(collectionData) : collectionData));
+    if (museum) ApplyIcon(museum->CollectionIcon(collectionData), iconImg.Get());
   }
   if (!root->activeSelf()) root->SetActive(true);
 }
@@ -40,11 +48,39 @@ void UpgradeComponentsInfoBase::Show(const std::string& current, const std::stri
     SetText(nextLevelValueLabel, "MAX");
     SetText(priceLabel, "MAX");
   }
-  if (vl::UiButton* button = buyButton.Get()) button->interactable = next != nullptr;
-  if (vl::GameObject* ads = buyForAdsBlock.Get()) {
-    const bool offer = coinsShort && next != nullptr;
-    if (ads->activeSelf() != offer) ads->SetActive(offer);
-  }
+  hasNext_ = next != nullptr;
+  coinsShort_ = coinsShort;
+  UpdateBuyButton();
+}
+
+void UpgradeComponentsInfoBase::Wire(std::function<void()> buy, std::function<void()> watchAd) {
+  if (vl::UiButton* button = buyButton.Get()) button->onClick.AddListener(std::move(buy));
+  if (vl::UiButton* button = buyForAdsButton.Get()) button->onClick.AddListener(std::move(watchAd));
+}
+
+void OfferRewardedUpgrade(vl::Component& requester, std::function<void()> grant, std::function<void()> refresh) {
+  PublisherServices* publisher = PublisherServices::Instance();
+  if (!publisher) return;
+  vl::Ref<vl::Component> alive(&requester);
+  publisher->ShowRewardedAd([alive, grant = std::move(grant), refresh = std::move(refresh)](bool watched) {
+    if (!alive.Get()) return;
+    if (watched) grant();
+    refresh();
+  });
+}
+
+void UpgradeComponentsInfoBase::ShowRequiredCollection(const UnlockRequiredCollection* missing) {
+  lockedByCollection_ = missing != nullptr;
+  if (GuiLockedByCollectionInfo* info = lockedByCollectionInfo.Get()) info->SetupByCollectionData(missing);
+  UpdateBuyButton();
+}
+
+void UpgradeComponentsInfoBase::UpdateBuyButton() {
+  // A step waiting for a collection is neither sold nor offered; else coins pay, or the offer stands in.
+  const bool open = hasNext_ && !lockedByCollection_;
+  if (vl::UiButton* button = buyButton.Get()) button->interactable = open && !coinsShort_;
+  const bool offer = open && coinsShort_;
+  if (vl::GameObject* ads = buyForAdsBlock.Get(); ads && ads->activeSelf() != offer) ads->SetActive(offer);
 }
 
 bool UpgradeComponentsInfoBase::IsAdOffered() const {
@@ -63,6 +99,7 @@ VL_REGISTER(UpgradePanelBlocks) {
       .Field("priceLabel", &UpgradeComponentsInfoBase::priceLabel)
       .Field("buyButton", &UpgradeComponentsInfoBase::buyButton)
       .Field("buyForAdsBlock", &UpgradeComponentsInfoBase::buyForAdsBlock)
+      .Field("buyForAdsButton", &UpgradeComponentsInfoBase::buyForAdsButton)
       .Field("lockedByCollectionInfo", &UpgradeComponentsInfoBase::lockedByCollectionInfo);
 }
 
