@@ -13,6 +13,7 @@
 #include "engine/core/random_source.h"
 #include "engine/time/wall_clock.h"
 #include "game/meta/quests_config.h"
+#include "game/toolkit/prefs.h"
 
 namespace game {
 
@@ -211,6 +212,7 @@ bool QuestManager::ClaimQuest(size_t index) {
   reward.TakeReward();
   ++S().claimed;
   RemoveQuest(index);
+  Prefs().CommitSoon();  // the quest gone from the list reaches the file with its reward, in this frame
   return true;
 }
 
