@@ -498,6 +498,10 @@ void PreferencesStore::KeepSpareKeys() {
   }
 }
 
+void PreferencesStore::RefillSpareKeys() {
+  if (!readOnly_ || memoryOnly_) KeepSpareKeys();
+}
+
 void PreferencesStore::KeepChangesInMemory() { memoryOnly_ = true; }
 
 PreferencesStore::Slot& PreferencesStore::SlotForWrite(std::string_view key) {

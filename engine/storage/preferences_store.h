@@ -125,6 +125,10 @@ class PreferencesStore {
   // Where the damaged file this store replaced was kept (Recovered), else empty: the game tells the player.
   const std::filesystem::path& recoveredFrom() const { return recoveredFrom_; }
   bool readOnly() const { return readOnly_; }
+  // Makes new spare nodes for the keys used since the last refill (a level's first writes take several),
+  // so keys first written in the frames of play that follow allocate nothing. For frames that may allocate:
+  // a level loading. Nothing for a read-only store.
+  void RefillSpareKeys();
 
  private:
   struct Slot {

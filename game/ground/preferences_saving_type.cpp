@@ -80,6 +80,10 @@ SavedValue PreferencesSavingType::Load(std::string_view key, const SavedValue& d
   return prefs.GetString(key, std::get<std::string>(defaultValue));
 }
 
+void PreferencesSavingType::LoadTextInto(std::string_view key, std::string& out) {
+  out.assign(Prefs().GetStringView(key));
+}
+
 bool PreferencesSavingType::HasKey(std::string_view key) { return Prefs().HasKey(key); }
 
 void PreferencesSavingType::DeleteKey(std::string_view key) {

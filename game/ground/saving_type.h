@@ -21,6 +21,11 @@ class ISavingType {
   }
   // The stored value when it is of the default's kind; the default when absent or of another kind.
   virtual SavedValue Load(std::string_view key, const SavedValue& defaultValue) = 0;
+  // The stored text into `out`, "" when absent or of another kind: Load of a text without making one, for
+  // what is read often (a back end may reuse `out`'s room).
+  virtual void LoadTextInto(std::string_view key, std::string& out) {
+    out = std::get<std::string>(Load(key, SavedValue(std::string())));
+  }
   virtual bool HasKey(std::string_view key) = 0;
   virtual void DeleteKey(std::string_view key) = 0;  // and marks its index entry deleted
   virtual void DeleteAll() = 0;

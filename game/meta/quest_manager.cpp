@@ -284,7 +284,14 @@ struct SaveRecord<TimerRecord> {
 };
 
 bool RealTimeTimer::IsTimeOut() {
-  start_ = SaveSystem::HasKey(PrefsKey) ? SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable : 0;
+  // The store stays the truth (a reset or a restored save may rewrite the key), but the record is parsed
+  // only when its text changes: the quests ask about once a second, and a parse allocates in play.
+  SaveSystem::Backend().LoadTextInto(PrefsKey, stored_);
+  if (!parsed_ || stored_ != parsedFrom_) {
+    start_ = SaveSystem::HasKey(PrefsKey) ? SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable : 0;
+    parsedFrom_.assign(stored_);
+    parsed_ = true;
+  }
   const int64_t now = QuestClockNow();
   if (start_ > now) {
     // The clock went back past the start: the period starts again now rather than waiting for the old date.

@@ -85,6 +85,9 @@ class RealTimeTimer {
 
  private:
   int64_t start_ = 0;  // wall-clock UTC ticks
+  std::string stored_;      // the key's text as IsTimeOut last read it
+  std::string parsedFrom_;  // the text start_ was parsed from
+  bool parsed_ = false;
 };
 
 // A section's draw: when its timer has run out, the timer restarts, the section's quests are removed and
