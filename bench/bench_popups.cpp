@@ -1,11 +1,14 @@
 // Popups in the running game, drawn every frame on the offscreen renderer (OpenGL on Mesa's llvmpipe when
 // there is no display), UI included: the tutorial level is built, the world stands still, and then
 //   PopupShown/<name>: the popup is opened and has faded in; each iteration is one frame with it on screen;
-//   PopupOpenClose:    each iteration is one cycle of the daily rewards popup opened, shown for 30 frames,
-//                      closed and faded out (60 frames in all).
+//   PopupOpenClose/<name>: each iteration is one cycle of the popup opened, shown for 30 frames, closed and
+//                      faded out (60 frames in all), once the first cycle has built it and two more have
+//                      warmed up; a closed popup waits hidden and the next open shows it again. The
+//                      cycle without a popup ("none") gives the 60 frames' own allocations to compare.
 // Reported beside Google Benchmark's mean: frame-time percentiles (p50_ms, p99_ms) and heap allocations per
 // frame (alloc_p50, alloc_max; -1: this build does not count), and for the cycles the allocations of one
-// whole cycle (alloc_per_cycle).
+// whole cycle (alloc_per_cycle; every frame's, the world's periodic work included), of the first cycle
+// that built the popup (alloc_first_cycle), and the popups kept at the end (kept).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -86,27 +89,32 @@ void BM_PopupShown(benchmark::State& state, const char* name) {
   state.counters["alloc_max"] = counting ? Percentile(allocations, 1.0) : -1;
 }
 
-void BM_PopupOpenClose(benchmark::State& state) {
+void BM_PopupOpenClose(benchmark::State& state, const char* name) {
   Run run;
   if (!run.Start(state)) return;
   const auto cycle = [&](std::vector<double>* ms, std::vector<double>* allocations) {
-    game::GameScreen::Instance->OpenPopup("StickyFactorPopup", /*skipBlackButton=*/false, nullptr);
+    if (*name) game::GameScreen::Instance->OpenPopup(name, /*skipBlackButton=*/false, nullptr);
     Frames(*run.app, 30, ms, allocations);
-    game::GameScreen::Instance->CloseCurrentPopup();
+    if (*name) game::GameScreen::Instance->CloseCurrentPopup();
     Frames(*run.app, 30, ms, allocations);
   };
-  for (int i = 0; i < 3; ++i) cycle(nullptr, nullptr);  // warm: templates parsed, pools and lists grown
+  std::vector<double> first;
+  cycle(nullptr, &first);                         // the popup and its panel are built
+  for (int i = 0; i < 2; ++i) cycle(nullptr, nullptr);  // warm: lists grown, texts at their longest
   std::vector<double> ms, allocations;
   for (auto _ : state) cycle(&ms, &allocations);
   const bool counting = vl::AllocationCountingAvailable();
-  double total = 0;
+  double total = 0, firstTotal = 0;
   for (double a : allocations) total += a;
+  for (double a : first) firstTotal += a;
   state.counters["p50_ms"] = Percentile(ms, 0.5);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
   state.counters["alloc_p50"] = counting ? Percentile(allocations, 0.5) : -1;
   state.counters["alloc_max"] = counting ? Percentile(allocations, 1.0) : -1;
   state.counters["alloc_per_cycle"] =
       counting ? total / static_cast<double>(std::max<int64_t>(1, state.iterations())) : -1;
+  state.counters["alloc_first_cycle"] = counting ? firstTotal : -1;
+  state.counters["kept"] = game::GameScreen::Instance->keptCount();
 }
 
 }  // namespace
@@ -115,5 +123,10 @@ BENCHMARK_CAPTURE(BM_PopupShown, none, "")->Iterations(300)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_PopupShown, Pause, "PausePopup")->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PopupShown, Settings, "SettingsPopup")->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PopupShown, DailyRewards, "StickyFactorPopup")->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PopupOpenClose)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PopupOpenClose, none, "")->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PopupOpenClose, Pause, "PausePopup")->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PopupOpenClose, Settings, "SettingsPopup")->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PopupOpenClose, DailyRewards, "StickyFactorPopup")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -44,8 +44,8 @@ void* ConfigStore::LoadAs(std::string_view className, std::type_index base) {
 }
 
 void* ConfigStore::LoadRecord(const RecordInfo* record, std::string_view className) {
+  if (auto it = cache_.find(className); it != cache_.end()) return it->second.object;
   const std::string name(className);
-  if (auto it = cache_.find(name); it != cache_.end()) return it->second.object;
 
   const std::string assetPath = AssetPathOf(className);
   if (!record) FailWrongKind(name, assetPath + ": " + name + " is not a registered class");

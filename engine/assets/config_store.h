@@ -60,7 +60,7 @@ class ConfigStore {
     return static_cast<Base*>(LoadAs(className, std::type_index(typeid(Base))));
   }
 
-  bool IsLoaded(std::string_view className) const { return cache_.count(std::string(className)) > 0; }
+  bool IsLoaded(std::string_view className) const { return cache_.find(className) != cache_.end(); }
   // Forgets every cached instance (tests; a tool that reloads data).
   void Clear();
 
@@ -81,7 +81,12 @@ class ConfigStore {
   std::optional<std::type_index> configBase_;
   std::function<std::string(const std::string&)> wrongKindMessage_;
   CheckHook check_;
-  std::unordered_map<std::string, Entry> cache_;  // main thread only
+  // Looked up by string_view, so asking for a loaded class allocates nothing (per-frame callers do).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> cache_;  // main thread only
 };
 
 }  // namespace vl

@@ -588,6 +588,15 @@ int PhysicsSystem::OverlapSphere(glm::vec3 center, float radius, std::span<Colli
   return n;
 }
 
+int PhysicsSystem::OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation,
+                              std::span<Collider*> out, QueryFilter filter) const {
+  if (scratchHandles_.size() < out.size()) scratchHandles_.resize(out.size());
+  const int n =
+      world_.OverlapBox(center, halfExtents, rotation, std::span(scratchHandles_.data(), out.size()), filter);
+  for (int i = 0; i < n; ++i) out[i] = ColliderOf(scratchHandles_[i]);
+  return n;
+}
+
 int PhysicsSystem::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
                                  QueryFilter filter) const {
   const size_t all = static_cast<size_t>(world_.colliderCount());

@@ -76,6 +76,8 @@ class PhysicsSystem final : public SceneSystem {
   int OverlapSphere(glm::vec3 center, float radius, std::span<Collider*> out, QueryFilter filter = {}) const;
   int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
                     QueryFilter filter = {}) const;
+  int OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation, std::span<Collider*> out,
+                 QueryFilter filter = {}) const;
 
   Collider* ColliderOf(ColliderHandle handle) const;
   Rigidbody* RigidbodyOf(BodyHandle handle) const;

@@ -185,6 +185,10 @@ class PhysicsWorld {
   // many were written (at most out.size()).
   int OverlapSphere(glm::vec3 center, float radius, std::span<ColliderHandle> out,
                     QueryFilter filter = {}) const;
+  // Colliders overlapping the box of `halfExtents` (metres) turned by `rotation` around `center` (touching
+  // counts), in collider id order, as OverlapSphere. Negative or non-finite sizes find nothing.
+  int OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation, std::span<ColliderHandle> out,
+                 QueryFilter filter = {}) const;
 
   struct Impl;  // the internals (world_impl.h); named here so the implementation files can reach it
 

@@ -56,6 +56,12 @@ int Physics::OverlapSphere(glm::vec3 center, float radius, std::span<Collider*> 
   return s ? s->OverlapSphere(center, radius, out, {layerMask, triggers}) : 0;
 }
 
+int Physics::OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation, std::span<Collider*> out,
+                        uint32_t layerMask, QueryTriggers triggers) {
+  PhysicsSystem* s = Active();
+  return s ? s->OverlapBox(center, halfExtents, rotation, out, {layerMask, triggers}) : 0;
+}
+
 glm::vec3 Physics::ClosestPoint(glm::vec3 point, const Collider& collider) {
   return collider.ClosestPoint(point);
 }

@@ -54,6 +54,10 @@ class Physics {
   // The same into a fixed buffer; returns how many were written.
   static int OverlapSphere(glm::vec3 center, float radius, std::span<Collider*> out,
                            uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+  // Colliders touching the box of `halfExtents` turned by `rotation` around `center`, in the order they
+  // entered the world, into a fixed buffer; returns how many were written.
+  static int OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation, std::span<Collider*> out,
+                        uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
   // The collider's point nearest to `point` (the point itself when inside), where its transform is now.
   static glm::vec3 ClosestPoint(glm::vec3 point, const Collider& collider);
   // Pushes transforms moved since the last fixed step into the world, so queries see them.

@@ -52,6 +52,18 @@ glm::vec3 ClosestOnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
   return a + ab * t;
 }
 
+// Edge `edge` (0..11) of the axis-aligned box of half extents h around the origin: four along each axis.
+void BoxEdge(glm::vec3 h, int edge, glm::vec3& p0, glm::vec3& p1) {
+  const int axis = edge / 4, corner = edge % 4;
+  const int j = (axis + 1) % 3, k = (axis + 2) % 3;
+  p0 = glm::vec3(0.0f);
+  p0[j] = (corner & 1) ? h[j] : -h[j];
+  p0[k] = (corner & 2) ? h[k] : -h[k];
+  p1 = p0;
+  p0[axis] = -h[axis];
+  p1[axis] = h[axis];
+}
+
 // Ray (unit d) against an axis-aligned box centred at the origin; the origin must lie outside for a hit.
 bool RayBox(glm::vec3 o, glm::vec3 d, glm::vec3 h, float maxT, float& t, glm::vec3& n) {
   float tmin = -std::numeric_limits<float>::infinity();
@@ -273,21 +285,13 @@ SweepResult SphereCastShape(const ShapeDesc& s, const Pose& pose, glm::vec3 orig
           n = ns;
         }
       }
-      for (int axis = 0; axis < 3; ++axis) {
-        const int j = (axis + 1) % 3;
-        const int k = (axis + 2) % 3;
-        for (int corner = 0; corner < 4; ++corner) {
-          glm::vec3 p0{0.0f};
-          p0[j] = (corner & 1) ? h[j] : -h[j];
-          p0[k] = (corner & 2) ? h[k] : -h[k];
-          glm::vec3 p1 = p0;
-          p0[axis] = -h[axis];
-          p1[axis] = h[axis];
-          if (RayCapsule(ob, d, p0, p1, radius, best, ts, ns) && (!hit || ts < best)) {
-            hit = true;
-            best = ts;
-            n = ns;
-          }
+      for (int edge = 0; edge < 12; ++edge) {
+        glm::vec3 p0, p1;
+        BoxEdge(h, edge, p0, p1);
+        if (RayCapsule(ob, d, p0, p1, radius, best, ts, ns) && (!hit || ts < best)) {
+          hit = true;
+          best = ts;
+          n = ns;
         }
       }
       t = best;
@@ -304,6 +308,136 @@ SweepResult SphereCastShape(const ShapeDesc& s, const Pose& pose, glm::vec3 orig
 bool SphereOverlapsShape(const ShapeDesc& s, const Pose& pose, glm::vec3 center, float radius) {
   const glm::vec3 c = ClosestPointOnShape(s, pose, center);
   return glm::dot(c - center, c - center) <= radius * radius;
+}
+
+namespace {
+
+// The points of segments p0-p1 and q0-q1 nearest to each other, written to a and b.
+void ClosestSegmentPoints(glm::vec3 p0, glm::vec3 p1, glm::vec3 q0, glm::vec3 q1, glm::vec3& a, glm::vec3& b) {
+  const glm::vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+  const float aa = glm::dot(d1, d1), ee = glm::dot(d2, d2), f = glm::dot(d2, r);
+  float s = 0.0f, t = 0.0f;
+  if (aa <= kParallel && ee <= kParallel) {
+    a = p0;
+    b = q0;
+    return;
+  }
+  if (aa <= kParallel) {
+    t = std::clamp(f / ee, 0.0f, 1.0f);
+  } else {
+    const float c = glm::dot(d1, r);
+    if (ee <= kParallel) {
+      s = std::clamp(-c / aa, 0.0f, 1.0f);
+    } else {
+      const float bb = glm::dot(d1, d2);
+      const float denom = aa * ee - bb * bb;  // 0 for parallel segments: any s serves, take 0
+      s = denom > kParallel ? std::clamp((bb * f - c * ee) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (bb * s + f) / ee;
+      if (t < 0.0f) {
+        t = 0.0f;
+        s = std::clamp(-c / aa, 0.0f, 1.0f);
+      } else if (t > 1.0f) {
+        t = 1.0f;
+        s = std::clamp((bb - c) / aa, 0.0f, 1.0f);
+      }
+    }
+  }
+  a = p0 + d1 * s;
+  b = q0 + d2 * t;
+}
+
+// Whether segment p0-p1 meets the axis-aligned box of half extents h around the origin (slab test).
+bool SegmentMeetsBox(glm::vec3 p0, glm::vec3 p1, glm::vec3 h) {
+  const glm::vec3 d = p1 - p0;
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < kParallel) {
+      if (p0[i] < -h[i] || p0[i] > h[i]) return false;
+      continue;
+    }
+    float a = (-h[i] - p0[i]) / d[i], b = (h[i] - p0[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Squared distance from segment p0-p1 to the axis-aligned box of half extents h around the origin. Outside
+// the box the nearest pair has an end of the segment on one side or an edge of the box on the other (a face
+// interior pairs only with a segment end, or with a segment parallel to it, where an end does as well).
+float SegmentBoxDistance2(glm::vec3 p0, glm::vec3 p1, glm::vec3 h) {
+  if (SegmentMeetsBox(p0, p1, h)) return 0.0f;
+  auto pointDistance2 = [&](glm::vec3 p) {
+    const glm::vec3 c = glm::clamp(p, -h, h);
+    return glm::dot(p - c, p - c);
+  };
+  float best = std::min(pointDistance2(p0), pointDistance2(p1));
+  for (int edge = 0; edge < 12; ++edge) {
+    glm::vec3 e0, e1, a, b;
+    BoxEdge(h, edge, e0, e1);
+    ClosestSegmentPoints(p0, p1, e0, e1, a, b);
+    best = std::min(best, glm::dot(a - b, a - b));
+  }
+  return best;
+}
+
+// Separating axes of two oriented boxes: `c` is B's centre and the columns of `r` its axes, both in A's
+// frame. The three face normals of each and the nine edge cross products; a small term on |r| keeps the
+// cross products of nearly parallel edges from reporting a false gap.
+bool BoxesOverlap(glm::vec3 ha, glm::vec3 hb, glm::vec3 c, const glm::mat3& r) {
+  constexpr float kEdgeSlack = 1.0e-6f;
+  glm::mat3 ar;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) ar[j][i] = std::fabs(r[j][i]) + kEdgeSlack;  // ar[j][i]: A axis i . B axis j
+  for (int i = 0; i < 3; ++i) {
+    const float rb = hb.x * ar[0][i] + hb.y * ar[1][i] + hb.z * ar[2][i];
+    if (std::fabs(c[i]) > ha[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ha.x * ar[j][0] + ha.y * ar[j][1] + ha.z * ar[j][2];
+    if (std::fabs(glm::dot(c, r[j])) > ra + hb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      // axis = A_i x B_j
+      const float ra = ha[i1] * ar[j][i2] + ha[i2] * ar[j][i1];
+      const float rb = hb[j1] * ar[j2][i] + hb[j2] * ar[j1][i];
+      const float t = c[i2] * r[j][i1] - c[i1] * r[j][i2];
+      if (std::fabs(t) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BoxOverlapsShape(const ShapeDesc& s, const Pose& pose, const Pose& box, glm::vec3 half) {
+  half = glm::max(half, glm::vec3(0.0f));
+  switch (s.type) {
+    case ShapeType::Box:
+    case ShapeType::Plane: {
+      const LocalBox b = BoxOf(s);
+      const glm::vec3 centre = ToLocal(box, ToWorld(pose, b.center));
+      const glm::mat3 axes = glm::mat3_cast(glm::conjugate(box.rotation) * pose.rotation);
+      return BoxesOverlap(half, b.half, centre, axes);
+    }
+    case ShapeType::Sphere: {
+      const glm::vec3 p = ToLocal(box, pose.position);
+      const glm::vec3 c = glm::clamp(p, -half, half);
+      return glm::dot(p - c, p - c) <= s.radius * s.radius;
+    }
+    case ShapeType::Capsule: {
+      const float hh = CapsuleHalfSegment(s);
+      const glm::vec3 p0 = ToLocal(box, ToWorld(pose, {0.0f, -hh, 0.0f}));
+      const glm::vec3 p1 = ToLocal(box, ToWorld(pose, {0.0f, hh, 0.0f}));
+      return SegmentBoxDistance2(p0, p1, half) <= s.radius * s.radius;
+    }
+  }
+  return false;
 }
 
 Bounds ShapeBounds(const ShapeDesc& s, const Pose& pose) {

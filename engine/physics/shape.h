@@ -58,6 +58,10 @@ SweepResult SphereCastShape(const ShapeDesc& shape, const Pose& pose, glm::vec3 
 // Whether a sphere overlaps the shape (touching counts).
 bool SphereOverlapsShape(const ShapeDesc& shape, const Pose& pose, glm::vec3 center, float radius);
 
+// Whether an oriented box (centre and rotation in `box`, half extents `half`) overlaps the shape (touching
+// counts). Exact for every shape: separating axes against boxes and planes, closest points otherwise.
+bool BoxOverlapsShape(const ShapeDesc& shape, const Pose& pose, const Pose& box, glm::vec3 half);
+
 // The tight world-space box around the shape placed at `pose`.
 Bounds ShapeBounds(const ShapeDesc& shape, const Pose& pose);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/shape.h"
 #include "engine/physics/world_impl.h"
 
 namespace vl {
@@ -202,28 +203,56 @@ int PhysicsWorld::SphereCastAll(glm::vec3 origin, float radius, glm::vec3 direct
   return static_cast<int>(hits.size());
 }
 
-int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::span<ColliderHandle> out,
-                                QueryFilter filter) const {
-  if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) return 0;
-  Impl& w = *impl_;
+namespace {
+
+// Every visible collider whose shape `overlaps` says touches the query, among those the broadphase finds
+// in the query's world box (queryMin, queryMax), in collider id order up to out.size().
+template <class Overlaps>
+int OverlapQuery(PhysicsWorld::Impl& w, btVector3 queryMin, btVector3 queryMax, std::span<ColliderHandle> out,
+                 const QueryFilter& filter, const Overlaps& overlaps) {
   w.Flush();
   auto& found = w.scratchOverlaps;
   found.clear();
   auto test = [&](uint32_t slot) {
     const ColliderSlot& c = w.colliders[slot];
     if (!Visible(c, filter)) return;
-    if (SphereOverlapsShape(c.shape, w.ColliderWorldPose(c), center, radius))
-      found.emplace_back(c.id, w.ColliderHandleOf(slot));
+    if (overlaps(c.shape, w.ColliderWorldPose(c))) found.emplace_back(c.id, w.ColliderHandleOf(slot));
   };
   ColliderVisitor<decltype(test)> visitor(w, test);
-  const btVector3 grow(radius, radius, radius);
-  visitor.queryMin = Bt(center) - grow;
-  visitor.queryMax = Bt(center) + grow;
+  visitor.queryMin = queryMin;
+  visitor.queryMax = queryMax;
   w.broadphase->aabbTest(visitor.queryMin, visitor.queryMax, visitor);
   std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   const size_t n = std::min(found.size(), out.size());
   for (size_t i = 0; i < n; ++i) out[i] = found[i].second;
   return static_cast<int>(n);
+}
+
+}  // namespace
+
+int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::span<ColliderHandle> out,
+                                QueryFilter filter) const {
+  if (!Finite(center) || !(radius >= 0.0f) || !std::isfinite(radius)) return 0;
+  const btVector3 grow(radius, radius, radius);
+  return OverlapQuery(*impl_, Bt(center) - grow, Bt(center) + grow, out, filter,
+                      [&](const ShapeDesc& shape, const Pose& pose) {
+                        return SphereOverlapsShape(shape, pose, center, radius);
+                      });
+}
+
+int PhysicsWorld::OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation,
+                             std::span<ColliderHandle> out, QueryFilter filter) const {
+  const bool sane = Finite(center) && Finite(halfExtents) && std::isfinite(rotation.w) &&
+                    Finite({rotation.x, rotation.y, rotation.z});
+  if (!sane || !(halfExtents.x >= 0.0f && halfExtents.y >= 0.0f && halfExtents.z >= 0.0f)) return 0;
+  const float len = glm::length(rotation);
+  if (!(len > 1.0e-6f)) return 0;
+  const Pose box{center, rotation / len};
+  const Bounds reach = ShapeBounds(ShapeDesc::Box(halfExtents * 2.0f), box);
+  return OverlapQuery(*impl_, Bt(reach.min), Bt(reach.max), out, filter,
+                      [&](const ShapeDesc& shape, const Pose& pose) {
+                        return BoxOverlapsShape(shape, pose, box, halfExtents);
+                      });
 }
 
 }  // namespace vl

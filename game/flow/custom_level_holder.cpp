@@ -16,6 +16,8 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/levels_config.h"
 #include "game/ground/configs.h"
+#include "game/meta/collection_data.h"
+#include "game/meta/collection_museum.h"
 #include "game/meta/level_handler.h"
 #include "game/services/publisher_services.h"
 #include "game/toolkit/text_number.h"
@@ -63,6 +65,22 @@ bool CustomLevelHolder::IsRegisteredForLevelLoaded() const {
 bool CustomLevelHolder::CurrentLevelHasMuseum() const {
   const LevelHandler* level = CurrentLevel.Get();
   return level && level->collectionMuseum;
+}
+
+bool CustomLevelHolder::IsCollectionComplete(std::string_view collectionId) const {
+  const LevelHandler* level = CurrentLevel.Get();
+  const CollectionMuseum* museum = level ? level->collectionMuseum.Get() : nullptr;
+  return museum && museum->GetIsCollectionWithDataComplete(collectionId);
+}
+
+std::string_view CustomLevelHolder::CollectionName(std::string_view collectionId) const {
+  const CollectionData* data = ObjectConfig::GetConfig<CollectionsConfig>().FindCollection(collectionId);
+  return data ? std::string_view(data->collectionName) : collectionId;
+}
+
+Icon CustomLevelHolder::CollectionIcon(std::string_view collectionId) const {
+  const CollectionData* data = ObjectConfig::GetConfig<CollectionsConfig>().FindCollection(collectionId);
+  return data ? data->collectionIcon : Icon{};
 }
 
 float CustomLevelHolder::ChooseInterstitialTime() const {

@@ -54,6 +54,9 @@ class CustomLevelHolder : public AsyncMono, public ILevelContents, public ILevel
   LevelHandler* CurrentLevelHandler() const override { return CurrentLevel.Get(); }
   game::Player* CurrentPlayer() const override { return Player.Get(); }
   bool CurrentLevelHasMuseum() const override;
+  bool IsCollectionComplete(std::string_view collectionId) const override;
+  std::string_view CollectionName(std::string_view collectionId) const override;
+  Icon CollectionIcon(std::string_view collectionId) const override;
 
   void Awake() override;
   void AwakeAsync() override;

@@ -4,7 +4,7 @@
 // (BaseScreen, at the top) implement it; the others ask the active scene for its one (FindPopupHost), so
 // they need no screen type.
 #include <functional>
-#include <string>
+#include <string_view>
 
 namespace vl {
 class Scene;
@@ -15,13 +15,14 @@ namespace game {
 class IPopupHost {
  public:
   virtual ~IPopupHost() = default;
+  // Names are views: a request keeps its own copy in storage it reuses, so asking allocates nothing.
   // The short form: with skipBlackButton clear, tapping the darkened background closes the popup. onOpened
   // runs once it shows, onClosed whenever it closes (either may be empty).
-  virtual void OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
+  virtual void OpenShortPopup(std::string_view name, bool skipBlackButton, std::function<void()> onOpened,
                               std::function<void()> onClosed) = 0;
   // The full form, fastOpen and skipBlackField clear: onOpened runs once it shows, onClose when it closes
   // (also when the popup is not found).
-  virtual void OpenFullPopup(const std::string& name, std::function<void()> onOpened,
+  virtual void OpenFullPopup(std::string_view name, std::function<void()> onOpened,
                              std::function<void()> onClose, bool skipBlackButton) = 0;
 };
 

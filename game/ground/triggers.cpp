@@ -50,16 +50,11 @@ void ButtonTrigger::Update() {
 }
 
 void BoxTrigger::FixedUpdate() {
-  // The box's circumscribed sphere finds the candidates; their bounds' centres inside the box count.
+  // 64 is far more than a designer's box holds in our levels; beyond it the count stops there.
   std::array<vl::Collider*, 64> found{};
-  const glm::vec3 centre = transform().position();
-  const glm::vec3 half = _size * 0.5f;
-  const int n = vl::PhysicsSystem::Of(scene()).OverlapSphere(centre, glm::length(half), found);
-  overlapping_ = 0;
-  for (int i = 0; i < n; ++i) {
-    const glm::vec3 d = found[static_cast<size_t>(i)]->bounds().center() - centre;
-    overlapping_ += std::abs(d.x) <= half.x && std::abs(d.y) <= half.y && std::abs(d.z) <= half.z;
-  }
+  const vl::Transform& t = transform();
+  const glm::vec3 half = glm::abs(_size * t.lossyScale()) * 0.5f;
+  overlapping_ = vl::PhysicsSystem::Of(scene()).OverlapBox(t.position(), half, t.rotation(), found);
 }
 
 bool PhysicalTriggerBase::Passes(const vl::Collider& other) const {

@@ -85,7 +85,8 @@ class ButtonTrigger : public TriggerBase {
   void Update() override;
 };
 
-// Never fires: each physics step it counts the colliders overlapping its box (centred on its object).
+// Never fires: each physics step it counts the colliders overlapping its box, _size (metres, scaled with
+// its object) centred on its object and turned with it.
 class BoxTrigger : public TriggerBase {
  public:
   glm::vec3 _size{1.0f};

@@ -84,14 +84,14 @@ void ChestWithGold::ResetReward() {
   sinking_ = false;
   for (const vl::Ref<ItemSpawner>& spawner : itemSpawners)
     if (spawner) spawner->ResetItems();
-  transform().SetPosition(standPosition_);
+  transform().SetLocalPosition(standPosition_);
   IsCollected = false;
   gameObject().SetActive(true);
   if (Animator* a = animator.Get()) a->Play("Chest_Close");
 }
 
 void ChestWithGold::Awake() {
-  standPosition_ = transform().position();
+  standPosition_ = transform().localPosition();
   ComponentRegistry<ChestWithGold>::Register(gameObject(), this);
   ComponentRegistry<IVehicleContact>::Register(gameObject(), this);
 }

@@ -50,7 +50,7 @@ class ChestWithGold : public vl::Component, public IVehicleContact {
   glm::vec3 sinkFrom_{0.0f}, sinkTo_{0.0f};
   float destroyIn_ = -1.0f;  // seconds to DestroyChest; below 0: none due
   SingleTimeGameAnalyticsEvent collectedGaEvent_{"Upgrades:LightHouse:ChestCollected"};
-  glm::vec3 standPosition_{0.0f};
+  glm::vec3 standPosition_{0.0f};  // local: a chest aboard a boat comes back aboard wherever the boat is
   bool keepForReuse_ = false;
   int reachCount_ = 0;
 };

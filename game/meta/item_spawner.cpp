@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/tween/tween_system.h"
 #include "game/meta/chest_with_gold.h"
+#include "game/meta/level_handler.h"
 
 namespace game {
 
@@ -49,10 +50,12 @@ void ItemSpawner::SpawnItems(std::function<void()>) {
   isItemsSpawned = true;
 }
 
-// Thrown objects leave the chest for the level: the chest sinks and goes while they fly.
+// Thrown objects leave the chest for the level: the chest sinks and goes while they fly, and a boat that
+// carried it sails off without them.
 void ItemSpawner::Throw(vl::GameObject& object, const glm::vec3& at) {
   const ChestWithGold* chest = gameObject().GetComponentInParent<ChestWithGold>();
-  vl::Transform* level = chest ? chest->transform().parent() : transform().parent();
+  LevelHandler* levelRoot = gameObject().GetComponentInParent<LevelHandler>();
+  vl::Transform* level = levelRoot ? &levelRoot->transform() : chest ? chest->transform().parent() : transform().parent();
   object.transform().SetParent(level);
   object.transform().SetPosition(at);
   object.SetActive(true);

@@ -138,8 +138,8 @@ bool ChestsSaving::Apply() {
         break;
       }
     }
-    scene().Destroy(chest->gameObject());
-    if (stats) ++stats->curLevelCollectedChestsCount;
+    chest->DestroyChest();  // a boat's chest is only hidden: the boat brings it back
+    if (stats && !chest->isDoesntCountWhenPick) ++stats->curLevelCollectedChestsCount;
   }
   return true;
 }

@@ -60,94 +60,196 @@ BaseScreen* PopupsHandler::GetScreen() {
   return scene ? scene->FindObjectOfType<BaseScreen>() : nullptr;
 }
 
-void BaseScreen::OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
+BaseScreen::~BaseScreen() { pendingOpens_ -= pending_; }
+
+BaseScreen::Request& BaseScreen::NewRequest(std::string_view name) {
+  Request* slot = nullptr;
+  for (Request& r : requests_)
+    if (!r.used) {
+      slot = &r;
+      break;
+    }
+  if (!slot) slot = &requests_.emplace_back();
+  slot->name.assign(name);
+  slot->onOpened = nullptr;
+  slot->onOpenedPlain = nullptr;
+  slot->onClosed = nullptr;
+  slot->onClose = nullptr;
+  slot->fullForm = slot->skipBlackButton = slot->fastOpen = slot->skipBlackField = false;
+  slot->used = true;
+  slot->frame = engine().time().frameCount;
+  slot->order = nextOrder_++;
+  ++pending_;
+  ++pendingOpens_;
+  return *slot;
+}
+
+void BaseScreen::OpenShortPopup(std::string_view name, bool skipBlackButton, std::function<void()> onOpened,
                                 std::function<void()> onClosed) {
-  OpenPopup(name, skipBlackButton,
-            [onOpened = std::move(onOpened), onClosed = std::move(onClosed)](Popup& popup) {
-              if (onClosed) popup.onClose.AddListener(onClosed);
-              if (onOpened) onOpened();
-            });
+  Request& r = NewRequest(name);
+  r.skipBlackButton = skipBlackButton;
+  r.onOpenedPlain = std::move(onOpened);
+  r.onClosed = std::move(onClosed);
 }
 
-void BaseScreen::OpenFullPopup(const std::string& name, std::function<void()> onOpened,
+void BaseScreen::OpenFullPopup(std::string_view name, std::function<void()> onOpened,
                                std::function<void()> onClose, bool skipBlackButton) {
-  OnOpened opened;
-  if (onOpened) opened = [onOpened = std::move(onOpened)](Popup&) { onOpened(); };
-  OpenPopup(name, std::move(opened), std::move(onClose), skipBlackButton, /*fastOpen=*/false,
-            /*skipBlackField=*/false);
+  Request& r = NewRequest(name);
+  r.fullForm = true;
+  r.skipBlackButton = skipBlackButton;
+  r.onOpenedPlain = std::move(onOpened);
+  r.onClose = std::move(onClose);
 }
 
-void BaseScreen::OpenPopup(const std::string& popupName, bool skipBlackButton, OnOpened onOpened) {
-  StartRoutine(Open({popupName, std::move(onOpened), nullptr, false, skipBlackButton, false, false}));
+void BaseScreen::OpenPopup(std::string_view popupName, bool skipBlackButton, OnOpened onOpened) {
+  Request& r = NewRequest(popupName);
+  r.skipBlackButton = skipBlackButton;
+  r.onOpened = std::move(onOpened);
 }
 
-void BaseScreen::OpenPopup(const std::string& popupName, OnOpened onOpened, std::function<void()> onClose,
+void BaseScreen::OpenPopup(std::string_view popupName, OnOpened onOpened, std::function<void()> onClose,
                            bool skipBlackButton, bool fastOpen, bool skipBlackField) {
-  StartRoutine(Open(
-      {popupName, std::move(onOpened), std::move(onClose), true, skipBlackButton, fastOpen, skipBlackField}));
+  Request& r = NewRequest(popupName);
+  r.fullForm = true;
+  r.onOpened = std::move(onOpened);
+  r.onClose = std::move(onClose);
+  r.skipBlackButton = skipBlackButton;
+  r.fastOpen = fastOpen;
+  r.skipBlackField = skipBlackField;
 }
 
-vl::GameObject* BaseScreen::CreatePanel(bool transparent, bool catchesTouches) {
-  vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
-  vl::GameObject& panel = scene().CreateGameObject("Panel", parent);
-  panel.transform().SetLocalScale({5, 5, 1});
-  auto& rect = panel.AddComponent<vl::UiRect>();
-  rect.StretchToParent();
-  auto& image = panel.AddComponent<vl::UiImage>();
-  image.color = {0, 0, 0, 0};
-  image.raycastTarget = catchesTouches;
-  auto& fader = panel.AddComponent<ScreenPanel>();
-  if (!transparent) fader.FadeTo(kPanelAlpha, 0.2);
-  return &panel;
+vl::GameObject* BaseScreen::TakePanel(bool transparent, bool catchesTouches) {
+  vl::GameObject* panel = nullptr;
+  for (const vl::Ref<vl::GameObject>& p : panels_)
+    if (p && !p->activeSelf()) {
+      panel = p.Get();
+      break;
+    }
+  if (panel) {
+    panel->transform().SetSiblingIndex(static_cast<int>(panel->transform().parent()->childCount()) - 1);
+    panel->SetActive(true);
+  } else {
+    std::erase_if(panels_, [](const vl::Ref<vl::GameObject>& p) { return !p; });
+    vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
+    panel = &scene().CreateGameObject("Panel", parent);
+    panel->transform().SetLocalScale({5, 5, 1});
+    panel->AddComponent<vl::UiRect>().StretchToParent();
+    panel->AddComponent<vl::UiImage>();
+    ScreenPanel& fader = panel->AddComponent<ScreenPanel>();
+    auto& button = panel->AddComponent<vl::UiButton>();
+    button.transition = false;
+    button.normalColor = {0, 0, 0, 0};
+    button.onClick.AddListener([&fader] {
+      if (Popup* p = fader.closes.Get()) p->Close();
+    });
+    panels_.push_back(panel);
+  }
+  auto* image = panel->GetComponent<vl::UiImage>();
+  image->color = {0, 0, 0, 0};
+  image->raycastTarget = catchesTouches;
+  auto* fader = panel->GetComponent<ScreenPanel>();
+  fader->closes = nullptr;
+  if (!transparent) fader->FadeTo(kPanelAlpha, 0.2);
+  return panel;
+}
+
+Popup* BaseScreen::TakeKept(const std::string& name) {
+  for (KeptKind& kind : kept_) {
+    if (kind.name != name) continue;
+    while (!kind.waiting.empty()) {
+      Popup* popup = kind.waiting.back().Get();
+      kind.waiting.pop_back();
+      if (popup && popup->kept_) return popup;  // else destroyed meanwhile (the scene going)
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool BaseScreen::Keep(Popup& popup) {
+  if (isBeingDestroyed() || popup.gameObject().transform().parent() !=
+                                (popupsParentToScale ? &popupsParentToScale->transform() : &transform()))
+    return false;
+  const std::string& name = popup.gameObject().name();
+  KeptKind* kind = nullptr;
+  for (KeptKind& k : kept_)
+    if (k.name == name) kind = &k;
+  if (!kind) kind = &kept_.emplace_back(KeptKind{name, {}});
+  kind->waiting.emplace_back(&popup);
+  popup.MarkKept();
+  popup.gameObject().SetActive(false);
+  return true;
+}
+
+int BaseScreen::keptCount() const {
+  int n = 0;
+  for (const KeptKind& kind : kept_)
+    for (const vl::Ref<Popup>& p : kind.waiting) n += p && p->isKept() ? 1 : 0;
+  return n;
 }
 
 int BaseScreen::pendingOpens_ = 0;
 
-vl::Routine BaseScreen::Open(Request request) {
-  // Counted from the request until the popup is up or given up, also when the screen goes meanwhile.
-  struct Pending {
-    Pending() { ++pendingOpens_; }
-    ~Pending() { --pendingOpens_; }
-    Pending(const Pending&) = delete;
-    Pending& operator=(const Pending&) = delete;
-  } const pending;
-  co_await vl::NextFrame();
-  const vl::TemplateRef ref = PopupsHandler::GetPopup(request.name);
-  if (ref.empty()) {
-    vl::LogError("Popup not found " + request.name);
-    if (request.fullForm && request.onClose) request.onClose();
-    co_return;
+void BaseScreen::OpenDue() {
+  const int64_t frame = engine().time().frameCount;
+  for (;;) {
+    // The oldest request asked before this frame; requests are few (one or two at a time).
+    Request* due = nullptr;
+    for (Request& r : requests_)
+      if (r.used && r.frame < frame && (!due || r.order < due->order)) due = &r;
+    if (!due) return;
+    std::swap(opening_, *due);  // both keep their storage; the slot is free for requests made meanwhile
+    due->used = false;
+    opening_.used = false;
+    --pending_;
+    --pendingOpens_;
+    Open(opening_);
+  }
+}
+
+void BaseScreen::Open(Request& request) {
+  Popup* popup = TakeKept(request.name);
+  const bool reused = popup != nullptr;
+  vl::TemplateRef ref;
+  if (!reused) {
+    ref = PopupsHandler::GetPopup(request.name);
+    if (ref.empty()) {
+      vl::LogError("Popup not found " + request.name);
+      if (request.fullForm && request.onClose) request.onClose();
+      return;
+    }
   }
   // Short form: the panel always catches touches (closing the popup or not); full form with
-  // skipBlackButton: it lets them through.
+  // skipBlackButton: it lets them through. The panel comes first, so the popup is drawn over it.
   const bool catches = !(request.fullForm && request.skipBlackButton);
-  vl::GameObject* panel = CreatePanel(request.fullForm && request.skipBlackField, catches);
-  currentPanelsP_.push_back(panel);
-
-  vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
-  vl::GameObject* object = vl::Instantiate(ref, scene(), parent);
-  Popup* popup = object ? object->GetComponent<Popup>() : nullptr;
-  if (!popup) {
-    // The template failed to build: take the panel back and let a waiting flow go on.
-    currentPanelsP_.pop_back();
-    scene().Destroy(*panel);
-    if (object) scene().Destroy(*object);
-    if (request.fullForm && request.onClose) request.onClose();
-    co_return;
+  vl::GameObject* panel = TakePanel(request.fullForm && request.skipBlackField, catches);
+  if (reused) {
+    popup->PrepareReuse();
+    vl::Transform& t = popup->gameObject().transform();
+    t.SetSiblingIndex(static_cast<int>(t.parent()->childCount()) - 1);
+    popup->gameObject().SetActive(true);
+  } else {
+    vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
+    vl::GameObject* object = vl::Instantiate(ref, scene(), parent);
+    popup = object ? object->GetComponent<Popup>() : nullptr;
+    if (!popup) {
+      // The template failed to build: put the panel back and let a waiting flow go on.
+      panel->SetActive(false);
+      if (object) scene().Destroy(*object);
+      if (request.fullForm && request.onClose) request.onClose();
+      return;
+    }
   }
+  currentPanelsP_.push_back(panel);
   popup->ParentScreen = this;
   popup->fastOpen = request.fullForm && request.fastOpen;
-  if (request.fullForm && request.onClose) popup->onClose.AddListener(request.onClose);
+  if (request.fullForm && request.onClose) popup->onClose.AddListener(std::move(request.onClose));
+  if (request.onClosed) popup->onClose.AddListener(std::move(request.onClosed));
+  if (!request.skipBlackButton) panel->GetComponent<ScreenPanel>()->closes = popup;
+  panel->GetComponent<vl::UiButton>()->SetEnabled(!request.skipBlackButton);
   if (request.onOpened) request.onOpened(*popup);
-  if (!request.skipBlackButton) {
-    auto& button = panel->AddComponent<vl::UiButton>();
-    button.transition = false;
-    button.normalColor = {0, 0, 0, 0};
-    vl::Ref<Popup> target(popup);
-    button.onClick.AddListener([target] {
-      if (target) target->Close();
-    });
-  }
+  if (request.onOpenedPlain) request.onOpenedPlain();
+  if (reused) popup->OpenAgain();
   CurrentPopupsP.push_back(popup);
   CountOpened(request.name);
 }
@@ -192,7 +294,10 @@ void BaseScreen::FastClose(const Popup& popup) {
     if (CurrentPopupsP[i].Get() == &popup) return RemoveAt(i, /*fadePanel=*/false);
 }
 
-void BaseScreen::LateUpdate() { DropVanished(); }
+void BaseScreen::LateUpdate() {
+  DropVanished();
+  if (pending_ > 0) OpenDue();
+}
 
 void BaseScreen::DropVanished() {
   for (size_t i = CurrentPopupsP.size(); i-- > 0;)
@@ -206,11 +311,12 @@ void BaseScreen::RemoveAt(size_t index, bool fadePanel) {
   vl::Ref<vl::GameObject> panel = currentPanelsP_[index];
   currentPanelsP_.erase(currentPanelsP_.begin() + static_cast<std::ptrdiff_t>(index));
   if (!panel) return;
-  ScreenPanel* fader = fadePanel ? panel->GetComponent<ScreenPanel>() : nullptr;
-  if (fader)
-    fader->FadeOutAndDestroy(0.15);
+  ScreenPanel* fader = panel->GetComponent<ScreenPanel>();
+  if (fader) fader->closes = nullptr;
+  if (fader && fadePanel)
+    fader->FadeOutAndHide(0.15);
   else
-    scene().Destroy(*panel);
+    panel->SetActive(false);
 }
 
 VL_REGISTER(BaseScreen) {

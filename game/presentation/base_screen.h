@@ -4,6 +4,10 @@
 // that closes takes its own entry and its own panel off the stacks, wherever it stands in them, so a popup
 // closing under another (its backdrop tapped through a panel that lets touches pass, a timed exit) never
 // takes the other's panel with it.
+//
+// Panels, and closed popups of reusable classes, are kept hidden under popupsParentToScale and shown again
+// at the next open of their kind: a popup opened and closed once opens and closes again without a single
+// allocation (a template instance is some 3,700). Requests wait in slots that keep their storage.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,18 +32,19 @@ class BaseScreen : public AsyncMono, public IPopupHost {
   std::vector<vl::Ref<Popup>> CurrentPopupsP;   // top = last opened
 
   // Short form: when skipBlackButton is clear, tapping the darkened panel closes the popup.
-  void OpenPopup(const std::string& popupName, bool skipBlackButton, OnOpened onOpened);
+  void OpenPopup(std::string_view popupName, bool skipBlackButton, OnOpened onOpened);
   // Full form: onClose runs when the popup closes (also when it is not found); with skipBlackButton the
   // panel lets touches through, with skipBlackField it is transparent and not faded.
-  void OpenPopup(const std::string& popupName, OnOpened onOpened, std::function<void()> onClose,
+  void OpenPopup(std::string_view popupName, OnOpened onOpened, std::function<void()> onClose,
                  bool skipBlackButton, bool fastOpen, bool skipBlackField);
 
-  void OpenShortPopup(const std::string& name, bool skipBlackButton, std::function<void()> onOpened,
+  void OpenShortPopup(std::string_view name, bool skipBlackButton, std::function<void()> onOpened,
                       std::function<void()> onClosed) override;
-  void OpenFullPopup(const std::string& name, std::function<void()> onOpened, std::function<void()> onClose,
+  void OpenFullPopup(std::string_view name, std::function<void()> onOpened, std::function<void()> onClose,
                      bool skipBlackButton) override;
 
-  void LateUpdate() override;  // drops popups destroyed by other means, with their panels
+  ~BaseScreen() override;
+  void LateUpdate() override;  // opens what was asked a frame ago; drops popups destroyed by other means
 
   void CloseCurrentPopup();  // Close() the top popup
   void CloseCurrentFast();   // FastClose() the top popup
@@ -61,19 +66,42 @@ class BaseScreen : public AsyncMono, public IPopupHost {
 
   // The open popup called `name` (its object's name), topmost first; nullptr when none is.
   Popup* FindOpen(std::string_view name) const;
+  // Closed popups of this screen waiting, hidden, to be opened again (for checks and measures).
+  int keptCount() const;
 
  private:
+  friend class Popup;
   struct Request {
-    std::string name;
+    std::string name;  // kept between uses, so a name fits without allocating
     OnOpened onOpened;
-    std::function<void()> onClose;
-    bool fullForm, skipBlackButton, fastOpen, skipBlackField;
+    std::function<void()> onOpenedPlain;  // the IPopupHost forms' callbacks, run as they are
+    std::function<void()> onClosed;       // a listener of the popup's onClose (short form)
+    std::function<void()> onClose;        // full form: also run when the popup is not found
+    bool fullForm = false, skipBlackButton = false, fastOpen = false, skipBlackField = false;
+    bool used = false;
+    int64_t frame = 0;   // asked in this frame; opened in a later one
+    uint64_t order = 0;  // requests open in the order asked
   };
-  vl::Routine Open(Request request);
-  vl::GameObject* CreatePanel(bool transparent, bool catchesTouches);
+  Request& NewRequest(std::string_view name);
+  void OpenDue();
+  void Open(Request& request);
+  vl::GameObject* TakePanel(bool transparent, bool catchesTouches);  // a waiting one, else a new one
+  Popup* TakeKept(const std::string& name);
+  bool Keep(Popup& popup);  // by a reusable popup that has closed: hides it for the next open
   void RemoveAt(size_t index, bool fadePanel);
   void DropVanished();  // entries whose popup was destroyed by other means, with their panels
+
+  struct KeptKind {
+    std::string name;
+    std::vector<vl::Ref<Popup>> waiting;
+  };
   std::vector<vl::Ref<vl::GameObject>> currentPanelsP_;
+  std::vector<vl::Ref<vl::GameObject>> panels_;  // every panel made here, shown or waiting (inactive)
+  std::vector<KeptKind> kept_;
+  std::vector<Request> requests_;
+  Request opening_;  // the request being opened, swapped out of its slot so new requests may take it
+  int pending_ = 0;
+  uint64_t nextOrder_ = 0;
   static int pendingOpens_;
 };
 

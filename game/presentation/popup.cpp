@@ -12,28 +12,11 @@
 #include "game/presentation/game_screen.h"
 
 namespace game {
-namespace {
-
-// Fades a popup's canvas group from `from` to `to` over `seconds` of unscaled time, then runs done.
-vl::Routine Fade(vl::Component& owner, vl::CanvasGroup* group, float from, float to, double seconds,
-                 std::function<void()> done) {
-  const vl::Time& time = owner.engine().time();
-  double t = 0;
-  if (group) group->alpha = from;
-  while (t < seconds) {
-    co_await vl::NextFrame();
-    t += time.unscaledDeltaTime;
-    if (group) group->alpha = from + (to - from) * static_cast<float>(std::min(1.0, t / seconds));
-  }
-  if (done) done();
-}
-
-}  // namespace
 
 int Popup::live_ = 0;
 
 Popup::~Popup() {
-  if (counted_) --live_;
+  if (counted_ && !kept_) --live_;
 }
 
 void Popup::Awake() {
@@ -48,14 +31,37 @@ void Popup::Awake() {
 }
 
 void Popup::Start() {
-  if (!opened_) {
-    const double seconds = fastOpen ? kFadeSeconds / 100.0 : kFadeSeconds;
-    StartRoutine(Fade(*this, group_, 0.0f, 1.0f, seconds, [this] {
-      opened_ = true;
-      onOpen.Invoke();
-    }));
-  }
+  if (!opened_) BeginFade(Fade::In, 0.0f, 1.0f, fastOpen ? kFadeSeconds / 100.0 : kFadeSeconds);
   OnStart();
+}
+
+void Popup::BeginFade(Fade fade, float from, float to, double seconds) {
+  fade_ = fade;
+  fadeFrom_ = from;
+  fadeTo_ = to;
+  fadeSeconds_ = seconds;
+  fadeElapsed_ = 0;
+  fadeStartFrame_ = engine().time().frameCount;
+  SetAlpha(from);
+}
+
+void Popup::LateUpdate() {
+  if (fade_ == Fade::None) return;
+  const vl::Time& time = engine().time();
+  if (time.frameCount == fadeStartFrame_) return;
+  fadeElapsed_ += time.unscaledDeltaTime;
+  const float k = static_cast<float>(std::min(1.0, fadeElapsed_ / fadeSeconds_));
+  SetAlpha(fadeFrom_ + (fadeTo_ - fadeFrom_) * k);
+  if (fadeElapsed_ < fadeSeconds_) return;
+  const Fade ended = fade_;
+  fade_ = Fade::None;
+  if (ended == Fade::In) {
+    opened_ = true;
+    onOpen.Invoke();
+  } else {
+    onClose.Invoke();
+    Gone();
+  }
 }
 
 void Popup::SetAlpha(float a) {
@@ -70,36 +76,64 @@ void Popup::Close() {
 }
 
 void Popup::CloseMute() {
+  if (kept_) return;
   isClosed_ = true;
   if (!ParentScreen) ParentScreen = GameScreen::Instance;
   if (ParentScreen) ParentScreen->ClosePopup(*this);
   if (hiding_) return;
   hiding_ = true;
-  StopAllRoutines();  // an open fade still running gives way to the close fade
-  const float from = group_ ? group_->alpha : 1.0f;
-  StartRoutine(Fade(*this, group_, from, 0.0f, kFadeSeconds, [this] {
-    onClose.Invoke();
-    scene().Destroy(gameObject());
-  }));
+  StopAllRoutines();  // its own timers (an automatic exit) end with it
+  BeginFade(Fade::Out, group_ ? group_->alpha : 1.0f, 0.0f, kFadeSeconds);
 }
 
 void Popup::FastClose() {
+  if (kept_) return;
   isClosed_ = true;
   if (!ParentScreen) ParentScreen = GameScreen::Instance;
   if (ParentScreen) ParentScreen->FastClose(*this);
   StopAllRoutines();
+  fade_ = Fade::None;
   SetAlpha(0.0f);
   if (!hiding_) {
     hiding_ = true;
     onClose.Invoke();
   }
-  scene().Destroy(gameObject());
+  Gone();
 }
 
 void Popup::CloseWithoutHide() {
   if (isClosed_) return;
   isClosed_ = true;
   onClose.Invoke();
+}
+
+void Popup::Gone() {
+  if (kept_ || isBeingDestroyed()) return;  // an onClose listener may have closed it for good already
+  if (Reusable() && ParentScreen && ParentScreen->Keep(*this)) return;
+  scene().Destroy(gameObject());
+}
+
+void Popup::MarkKept() {
+  kept_ = true;
+  if (counted_) --live_;
+}
+
+void Popup::PrepareReuse() {
+  kept_ = false;
+  if (counted_) ++live_;
+  isClosed_ = opened_ = hiding_ = false;
+  fade_ = Fade::None;
+  fastOpen = false;
+  ParentScreen = nullptr;
+  onOpen.RemoveAllListeners();
+  onClose.RemoveAllListeners();
+  SetAlpha(0.0f);
+  OnReuse();
+}
+
+void Popup::OpenAgain() {
+  BeginFade(Fade::In, 0.0f, 1.0f, fastOpen ? kFadeSeconds / 100.0 : kFadeSeconds);
+  OnStart();
 }
 
 VL_REGISTER(Popup) { vl::ComponentClass<Popup>("Popup"); }

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
 #include "game/services/variable_tracker.h"
@@ -55,7 +56,12 @@ void LevelProgressGAEvents::Reset() {
   for (EventContainer& e : _events) e.Invoked = false;
 }
 
+void SendDesignAnaliticsEvent::Fire() { vl::LogDebug("design event: " + _eventName); }
+
 VL_REGISTER(AnalyticsTrackers) {
+  vl::ComponentClass<SendDesignAnaliticsEvent>("SendDesignAnaliticsEvent")
+      .Base<ActionBase>()
+      .Field("_eventName", &SendDesignAnaliticsEvent::_eventName);
   vl::ComponentClass<AnalyticsDistanceCoveredTracker>("AnalyticsDistanceCoveredTracker")
       .Field("Key", &AnalyticsDistanceCoveredTracker::Key)
       .Field("SendDelay", &AnalyticsDistanceCoveredTracker::SendDelay);

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/time/routine.h"
+#include "game/ground/trigger_actions.h"
 #include "glm/vec3.hpp"
 
 namespace vl {
@@ -42,6 +43,14 @@ class PushAnalyticsData : public vl::Component {
   int IntValue = 0;
   float FloatValue = 0;
   void Push();
+};
+
+// A designer's analytics event, fired by a trigger (a first visit to a spot, a boat reached). The desktop
+// has no analytics service to send it to, so it is only traced (--verbose shows "design event: NAME").
+class SendDesignAnaliticsEvent : public ActionBase {
+ public:
+  std::string _eventName;
+  void Fire() override;
 };
 
 // Thresholds of level progress, in percent (e.g. 25, 50, 100), passed at most one per call.

@@ -143,8 +143,7 @@ void GuiSandCleanerPanel::ShowRequiredCollection(bool efficiencyTrack,
                                                  const UnlockRequiredCollection* collection) {
   UpgradeComponentsInfoBase* block =
       efficiencyTrack ? upgradeEfficiencyInfo.Get() : upgradeCapacityInfo.Get();
-  if (GuiLockedByCollectionInfo* info = block ? block->lockedByCollectionInfo.Get() : nullptr)
-    info->SetupByCollectionData(collection);
+  if (block) block->ShowRequiredCollection(collection);
 }
 
 void GuiSandGenerationAddMPButton::Start() {

@@ -88,8 +88,7 @@ void GuiSandGenerationPanel::Buy(bool speed) {
 void GuiSandGenerationPanel::ShowRequiredCollection(bool speedTrack,
                                                     const UnlockRequiredCollection* collection) {
   UpgradeComponentsInfoBase* block = speedTrack ? upgradeSpeedInfo.Get() : upgradeCapacityInfo.Get();
-  if (GuiLockedByCollectionInfo* info = block ? block->lockedByCollectionInfo.Get() : nullptr)
-    info->SetupByCollectionData(collection);
+  if (block) block->ShowRequiredCollection(collection);
 }
 
 VL_REGISTER(GuiSandGenerationPanel) {

@@ -1,10 +1,13 @@
 #include "game/zones/upgrade_panel_blocks.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/economy/icon.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/zone_upgrade.h"
 
 namespace game {
@@ -25,7 +28,9 @@ void GuiLockedByCollectionInfo::SetupByCollectionData(const UnlockRequiredCollec
   }
   if (data->collectionData != collectionData) {
     collectionData = data->collectionData;
-    SetText(nameLabel, collectionData);
+    const ILevelMuseum* museum = engine().Get<ILevelMuseum>();
+    SetText(nameLabel, std::string(museum ? museum->CollectionName(collectionData) : collectionData));
+    if (museum) ApplyIcon(museum->CollectionIcon(collectionData), iconImg.Get());
   }
   if (!root->activeSelf()) root->SetActive(true);
 }
@@ -40,11 +45,22 @@ void UpgradeComponentsInfoBase::Show(const std::string& current, const std::stri
     SetText(nextLevelValueLabel, "MAX");
     SetText(priceLabel, "MAX");
   }
-  if (vl::UiButton* button = buyButton.Get()) button->interactable = next != nullptr;
+  hasNext_ = next != nullptr;
+  UpdateBuyButton();
   if (vl::GameObject* ads = buyForAdsBlock.Get()) {
     const bool offer = coinsShort && next != nullptr;
     if (ads->activeSelf() != offer) ads->SetActive(offer);
   }
+}
+
+void UpgradeComponentsInfoBase::ShowRequiredCollection(const UnlockRequiredCollection* missing) {
+  lockedByCollection_ = missing != nullptr;
+  if (GuiLockedByCollectionInfo* info = lockedByCollectionInfo.Get()) info->SetupByCollectionData(missing);
+  UpdateBuyButton();
+}
+
+void UpgradeComponentsInfoBase::UpdateBuyButton() {
+  if (vl::UiButton* button = buyButton.Get()) button->interactable = hasNext_ && !lockedByCollection_;
 }
 
 bool UpgradeComponentsInfoBase::IsAdOffered() const {

@@ -306,9 +306,10 @@ void ZoneSandCleanerHandler::CheckCollectionsUnlock() {
   }
   if (GuiSandCleanerPanel* p = Panel()) {
     p->ShowRequiredCollection(
-        true, efficiencyUpgrades.GetRequiredCollectionOnLevel(efficiencyUpgrades.currentLevel));
-    p->ShowRequiredCollection(false,
-                              capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel));
+        true,
+        StillMissing(efficiencyUpgrades.GetRequiredCollectionOnLevel(efficiencyUpgrades.currentLevel), *museum));
+    p->ShowRequiredCollection(
+        false, StillMissing(capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel), *museum));
   }
 }
 

@@ -128,11 +128,11 @@ void ZoneSandGeneratorHandler::CheckCollectionsUnlock() {
     reportedNoMuseum_ = true;
     return;
   }
-  // The museum keeps no collections yet: every required collection is still missing.
   if (GuiSandGenerationPanel* p = Panel()) {
-    p->ShowRequiredCollection(true, speedUpgrades.GetRequiredCollectionOnLevel(speedUpgrades.currentLevel));
-    p->ShowRequiredCollection(false,
-                              capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel));
+    p->ShowRequiredCollection(
+        true, StillMissing(speedUpgrades.GetRequiredCollectionOnLevel(speedUpgrades.currentLevel), *museum));
+    p->ShowRequiredCollection(
+        false, StillMissing(capacityUpgrades.GetRequiredCollectionOnLevel(capacityUpgrades.currentLevel), *museum));
   }
 }
 

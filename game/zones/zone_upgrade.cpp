@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/toolkit/log_line.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/zone_units.h"
 
 namespace game {
@@ -70,6 +71,11 @@ void SandGeneratorUpgrades::CheckUnlocks() {
   for (const UnlockWorkerUnit& w : workersUnitsUnlocks)
     if (w.onUpgradeLevel <= currentLevel)
       if (UnitWorker* unit = w.unit.Get()) unit->Unlock();
+}
+
+const UnlockRequiredCollection* StillMissing(const UnlockRequiredCollection* required,
+                                             const ILevelMuseum& museum) {
+  return required && museum.IsCollectionComplete(required->collectionData) ? nullptr : required;
 }
 
 const UnlockRequiredCollection* SandGeneratorUpgrades::GetRequiredCollectionOnLevel(int32_t level) const {

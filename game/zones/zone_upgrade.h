@@ -55,6 +55,12 @@ struct UnlockRequiredCollection {
   int32_t onUpgradeLevel = 0;
 };
 
+class ILevelMuseum;
+
+// `required` unless the level's museum holds that collection complete: what the track's panel block shows.
+const UnlockRequiredCollection* StillMissing(const UnlockRequiredCollection* required,
+                                             const ILevelMuseum& museum);
+
 // A worker shown from a track level on.
 struct UnlockWorkerUnit {
   vl::Ref<UnitWorker> unit;

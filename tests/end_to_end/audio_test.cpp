@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/storage/preferences_store.h"
+#include "tests/support/temp_dir.h"
 
 #if !defined(VL_VELLMORA_BINARY)
 #error "the test needs the path of the vellmora program"
@@ -50,11 +51,6 @@ Mix ReadMix(const fs::path& file) {
 
 class AudioEndToEnd : public ::testing::Test {
  protected:
-  AudioEndToEnd() {
-    char tmpl[] = "/tmp/vl_audio_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~AudioEndToEnd() override { fs::remove_all(dir); }
 
   void Store(std::initializer_list<std::pair<const char*, int>> prefs) {
     vl::PreferencesOpenResult opened = vl::PreferencesStore::Open(dir / vl::PreferencesStore::kFileName);
@@ -82,7 +78,7 @@ class AudioEndToEnd : public ::testing::Test {
     return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
   }
 
-  fs::path dir;
+  vl::test::TempDir dir{"vl_audio"};
 };
 
 TEST_F(AudioEndToEnd, ASessionWithSoundOnIsHeardAndNeverClips) {

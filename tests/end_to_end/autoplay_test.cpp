@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/game_run.h"
+#include "support/temp_dir.h"
 
 #if !defined(VL_VELLMORA_BINARY) || !defined(VL_SAVE_BINARY)
 #error "the test needs the paths of the vellmora and vellmora-save programs"
@@ -41,12 +42,7 @@ int StoredInt(const nlohmann::json& prefs, const char* key) {
 
 class EndToEnd : public ::testing::Test {
  protected:
-  EndToEnd() {
-    char tmpl[] = "/tmp/vl_e2e_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~EndToEnd() override { fs::remove_all(dir); }
-  fs::path dir;
+  vl::test::TempDir dir{"vl_e2e"};
 };
 
 TEST_F(EndToEnd, AutoplayAcceptsTheTermsAndStartsAGameOnAFreshInstall) {

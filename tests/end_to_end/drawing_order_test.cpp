@@ -11,6 +11,7 @@
 
 #define STB_IMAGE_IMPLEMENTATION  // the program's one copy of the PNG reader
 #include "support/png_probe.h"
+#include "support/temp_dir.h"
 
 #ifndef VL_VELLMORA_BINARY
 #error "the test needs the path of the vellmora program"
@@ -30,11 +31,6 @@ constexpr Rgb kPlayGreen{0x4C, 0xAF, 0x50};
 
 class DrawingOrder : public ::testing::Test {
  protected:
-  DrawingOrder() {
-    char tmpl[] = "/tmp/vl_draw_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~DrawingOrder() override { fs::remove_all(dir); }
 
   // The last frame of a headless run of `frames` frames in the data folder `data`.
   fs::path Shot(int frames, const std::string& data, const std::string& extra = "") {
@@ -45,7 +41,7 @@ class DrawingOrder : public ::testing::Test {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return png;
   }
-  fs::path dir;
+  vl::test::TempDir dir{"vl_draw"};
 };
 
 TEST_F(DrawingOrder, TheTermsFadeInFromTransparentAndThenCoverTheLoader) {

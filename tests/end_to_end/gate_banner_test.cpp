@@ -8,6 +8,7 @@
 
 #include "support/game_run.h"
 #include "support/png_probe.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ constexpr Rgb kBannerBlue{0x1F, 0x4E, 0x8C};  // the gate panel, 90% opaque
 constexpr Rgb kPlayGreen{0x4C, 0xAF, 0x50};
 
 TEST(GateBanner, TheWinAtTheGateShowsItsBannerAndNoPlayButton) {
-  char tmpl[] = "/tmp/vl_gate_XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const vl::test::TempDir dir{"vl_gate"};
   const vl::testing::GameRun run = vl::testing::RunGame("--autoplay --seed 7 --seconds 100", dir / "win");
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_FALSE(run.report["wins"].empty()) << run.output;
@@ -41,7 +41,6 @@ TEST(GateBanner, TheWinAtTheGateShowsItsBannerAndNoPlayButton) {
   for (int y = 80; y < 180; y += 10)
     for (int x = 560; x <= 720; x += 40) green += Distance(shot.At(x, y), kPlayGreen) <= 60 ? 1 : 0;
   EXPECT_EQ(green, 0) << "a Play button over the gate's banner";
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "support/game_run.h"
 #include "support/png_probe.h"
+#include "support/temp_dir.h"
 
 #ifndef VL_VELLMORA_BINARY
 #error "the test needs the path of the vellmora program"
@@ -23,12 +24,7 @@ using vl::testing::RunGame;
 
 class HeadlessShortcuts : public ::testing::Test {
  protected:
-  HeadlessShortcuts() {
-    char tmpl[] = "/tmp/vl_shortcuts_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~HeadlessShortcuts() override { fs::remove_all(dir); }
-  fs::path dir;
+  vl::test::TempDir dir{"vl_shortcuts"};
 };
 
 // The report without what measures the machine rather than the game.

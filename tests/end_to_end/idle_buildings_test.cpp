@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/game_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ void SeedPlayer(const fs::path& dataDir, int coins) {
 }
 
 TEST(IdleBuildings, TheGeneratorBoughtBeforeAnHourAwayHasFilledItsStacks) {
-  char tmpl[] = "/tmp/vl_idle_XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const vl::test::TempDir dir{"vl_idle"};
   SeedPlayer(dir, 2000);
 
   const GameRun buy = RunGame("--autoplay --seed 3 --level Level1 --seconds 20", dir);
@@ -64,14 +64,12 @@ TEST(IdleBuildings, TheGeneratorBoughtBeforeAnHourAwayHasFilledItsStacks) {
   const GameRun rewound = RunGame("--level Level1 --seconds 3 --clock-offset -7200", dir);
   ASSERT_EQ(rewound.status, 0) << rewound.output;
   EXPECT_EQ(rewound.report["generator"]["producedOffline"], 0) << "a clock set back pays nothing";
-  fs::remove_all(dir);
 }
 
 // Coming back after the hour: the first level built shows the welcome back with what the generator made,
 // from the generator's own count; a start right after the first shows none.
 TEST(IdleBuildings, AnHourAwayIsWelcomedWithWhatTheGeneratorMadeAndAMinuteAwayIsNot) {
-  char tmpl[] = "/tmp/vl_welcome_XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
+  const vl::test::TempDir dir{"vl_welcome"};
   SeedPlayer(dir, 2000);
   const GameRun buy = RunGame("--autoplay --seed 3 --level Level1 --seconds 20", dir);
   ASSERT_EQ(buy.status, 0) << buy.output;
@@ -90,7 +88,6 @@ TEST(IdleBuildings, AnHourAwayIsWelcomedWithWhatTheGeneratorMadeAndAMinuteAwayIs
   const GameRun again = RunGame("--level Level1 --seconds 3 --clock-offset 3600", dir);
   ASSERT_EQ(again.status, 0) << again.output;
   EXPECT_FALSE(again.report["popupsOpened"].contains("WelcomeBackPopup")) << again.report["popupsOpened"].dump();
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/game_run.h"
+#include "support/temp_dir.h"
 
 #ifndef VL_VELLMORA_BINARY
 #error "the test needs the path of the vellmora program"
@@ -20,12 +21,7 @@ using vl::testing::RunGame;
 
 class MetaProgression : public ::testing::Test {
  protected:
-  MetaProgression() {
-    char tmpl[] = "/tmp/vl_meta_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~MetaProgression() override { fs::remove_all(dir); }
-  fs::path dir;
+  vl::test::TempDir dir{"vl_meta"};
 };
 
 TEST_F(MetaProgression, AutoplayOpensAChestClaimsAQuestAndARestartKeepsQuestsAndTrackedVariables) {

@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_dir.h"
+
 #ifndef VL_VELLMORA_BINARY
 #error "the test needs the path of the vellmora program"
 #endif
@@ -53,12 +55,6 @@ int ExitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(wait
 
 class Robustness : public ::testing::Test {
  protected:
-  Robustness() {
-    char tmpl[] = "/tmp/vl_robust_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Robustness() override { fs::remove_all(dir); }
-
   // The command line of a headless run on `data` (a data folder under dir) with a report.
   std::string Command(const std::string& args, const std::string& data, const fs::path& dataRoot = {}) {
     std::string env = dataRoot.empty() ? "" : "VL_DATA_ROOT='" + dataRoot.string() + "' ";
@@ -89,7 +85,7 @@ class Robustness : public ::testing::Test {
     return copy;
   }
 
-  fs::path dir;
+  vl::test::TempDir dir{"vl_robust"};
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {

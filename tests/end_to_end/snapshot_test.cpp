@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/storage/preferences_store.h"
+#include "tests/support/temp_dir.h"
 
 #if !defined(VL_VELLMORA_BINARY) || !defined(VL_SAVE_BINARY)
 #error "the test needs the paths of the vellmora and vellmora-save programs"
@@ -37,15 +38,12 @@ Output RunCommand(const std::string& command) {
 class SnapshotEndToEnd : public ::testing::Test {
  protected:
   SnapshotEndToEnd() {
-    char tmpl[] = "/tmp/vl_snap_XXXXXX";
-    dir = mkdtemp(tmpl);
     // A player past the tutorial (the snapshot is written only then) who accepted the terms.
     vl::PreferencesOpenResult opened = vl::PreferencesStore::Open(dir / vl::PreferencesStore::kFileName);
     opened.store->SetInt("tutorial.State", 1);
     opened.store->SetInt("LicenseAccept", 1);
     opened.store->Save();
   }
-  ~SnapshotEndToEnd() override { fs::remove_all(dir); }
 
   nlohmann::json Play(double seconds) {
     const fs::path report = dir / "report.json";
@@ -61,7 +59,7 @@ class SnapshotEndToEnd : public ::testing::Test {
   Output Tool(const std::string& args) { return RunCommand(std::string(VL_SAVE_BINARY) + " " + args); }
   fs::path Snapshot() const { return dir / "Saves" / "SaveData.sav"; }
 
-  fs::path dir;
+  vl::test::TempDir dir{"vl_snap"};
 };
 
 TEST_F(SnapshotEndToEnd, TheLevelIsSavedAtQuitAndRestoredAtTheNextStart) {

@@ -2,7 +2,6 @@
 // every raiser and listener of an event by its symbol. A name written as text at a call of the bus in game/
 // or app/ hides one from that search (and hashes the text at every call); this check names each.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/structure/source_scan.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(EventNames, TheGameCallsTheBusByKeysOnly) {
 }
 
 TEST(EventNames, TheCheckFindsEveryFormOfACallByText) {
-  const fs::path root = fs::temp_directory_path() / ("vl_event_names_" + std::to_string(::getpid()));
+  const vl::test::TempDir root{"vl_event_names"};
   fs::create_directories(root / "game");
   std::ofstream(root / "game" / "bad.cpp") << "EventManager::Invoke(\"Win\");\n"
                                               "EventManager::Invoke<int>( \"IncomeUpdated\", 3);\n"
@@ -41,7 +41,6 @@ TEST(EventNames, TheCheckFindsEveryFormOfACallByText) {
                                                "EventManager::Invoke<int>(SaleEvents::kIncomeUpdated, 3);\n"
                                                "EventManager::Add(_eventName, MakeCallback(this, &X::F));\n";
   const std::vector<std::string> found = NamesAsText(root, {"game"});
-  fs::remove_all(root);
   ASSERT_EQ(found.size(), 4u) << Joined(found);
   for (const std::string& f : found) EXPECT_EQ(f.rfind("game/bad.cpp:", 0), 0u) << f;
 }

@@ -1,11 +1,11 @@
 #include "structure/include_graph.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 
 namespace vl::structure {
@@ -44,12 +44,6 @@ TEST(IncludeGraph, TheSourceTreeIncludesOnlyAlongTheGraph) {
 // A small tree of its own in a temporary folder, removed afterwards.
 class TempTree {
  public:
-  TempTree() {
-    std::random_device seed;
-    root_ = fs::temp_directory_path() / ("vl_include_graph_" + std::to_string(seed()));
-    fs::create_directories(root_);
-  }
-  ~TempTree() { fs::remove_all(root_); }
   void Write(const std::string& name, const std::string& text) const {
     fs::create_directories((root_ / name).parent_path());
     std::ofstream(root_ / name) << text;
@@ -57,7 +51,7 @@ class TempTree {
   const fs::path& root() const { return root_; }
 
  private:
-  fs::path root_;
+  vl::test::TempDir root_{"vl_include_graph"};
 };
 
 constexpr const char* kGraph = R"(# bottom to top

@@ -4,7 +4,6 @@
 #include "tests/structure/member_names.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/structure/source_scan.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,15 +28,12 @@ TEST(MemberNames, PrivateMembersOfTheGameEndInAnUnderscore) {
 
 class MemberNamesFixture : public ::testing::Test {
  protected:
-  MemberNamesFixture() : root(fs::temp_directory_path() / ("vl_member_names_" + std::to_string(::getpid()))) {
-    fs::create_directories(root / "game");
-  }
-  ~MemberNamesFixture() override { fs::remove_all(root); }
+  MemberNamesFixture() { fs::create_directories(root / "game"); }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(root / "game" / name) << text;
   }
   std::vector<std::string> Found() const { return MembersBreakingTheNamingRule(root, {"game"}); }
-  fs::path root;
+  vl::test::TempDir root{"vl_member_names"};
 };
 
 TEST_F(MemberNamesFixture, NamesEachBreakingMemberWithItsPlace) {

@@ -2,7 +2,6 @@
 // generator of its own anywhere in game/ or app/ (a function-local static, a fixed seed, the device's
 // entropy) would escape the seed; this check names the file and line of each.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tests/structure/source_scan.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(RandomSources, TheGameDrawsOnlyFromTheSeededSource) {
 }
 
 TEST(RandomSources, TheCheckFindsEachKindOfOwnGenerator) {
-  const fs::path root = fs::temp_directory_path() / ("vl_random_sources_" + std::to_string(::getpid()));
+  const vl::test::TempDir root{"vl_random_sources"};
   fs::create_directories(root / "game");
   std::ofstream(root / "game" / "bad.cpp") << "#include <random>\n"
                                               "static std::mt19937 rng(7);\n"
@@ -40,7 +40,6 @@ TEST(RandomSources, TheCheckFindsEachKindOfOwnGenerator) {
                                                "int c = stream.rand(3) + operand(2) + x->rand(1);\n"
                                                "auto d = vl::RandomSource::Global().Next(\"Site\");\n";
   const std::vector<std::string> found = OwnGenerators(root, {"game"});
-  fs::remove_all(root);
   ASSERT_EQ(found.size(), 4u) << Joined(found);
   EXPECT_EQ(found[0].rfind("game/bad.cpp:1:", 0), 0u) << found[0];
   EXPECT_EQ(found[3].rfind("game/bad.cpp:4:", 0), 0u) << found[3];

@@ -19,6 +19,7 @@
 #include "game/composition/vellmora_module.h"
 #include "game/flow/level_manager.h"
 #include "game/services/publisher_services.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::testing {
 
@@ -46,15 +47,12 @@ class ShippedGameTest : public ::testing::Test {
  protected:
   ShippedGameTest() {
     Reset();
-    char pattern[] = "/tmp/vl_shipped_game_XXXXXX";
-    dir = mkdtemp(pattern);
   }
   ~ShippedGameTest() override {
     Reset();
     vl::SetComponentCheck({});
     vl::LayerNames::Global() = vl::LayerNames();
     PublisherServices::SetInstance(nullptr);
-    std::filesystem::remove_all(dir);
   }
   static void Reset() {
     const char* root = std::getenv("VL_DATA_ROOT");
@@ -78,7 +76,7 @@ class ShippedGameTest : public ::testing::Test {
     return status;
   }
 
-  std::filesystem::path dir;
+  vl::test::TempDir dir{"vl_shipped_game"};
 };
 
 }  // namespace game::testing

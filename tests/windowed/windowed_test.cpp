@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/game_run.h"
+#include "support/temp_dir.h"
 
 #ifndef VL_VELLMORA_BINARY
 #error "the test needs the path of the vellmora program"
@@ -22,11 +23,6 @@ using vl::testing::GameRun;
 
 class Windowed : public ::testing::Test {
  protected:
-  Windowed() {
-    char tmpl[] = "/tmp/vl_window_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~Windowed() override { fs::remove_all(dir); }
 
   static bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
@@ -55,7 +51,7 @@ class Windowed : public ::testing::Test {
     return report;
   }
 
-  fs::path dir;
+  vl::test::TempDir dir{"vl_window"};
 };
 
 TEST_F(Windowed, AFreshInstallWinsTheTutorialInAWindow) {

@@ -172,7 +172,7 @@ void ZoneAutoplay::OnArrived(const Level& level, float dt) {
         for (auto [track, info] : {std::pair<const ZoneUpgradeBase*, UpgradeComponentsInfoBase*>{
                                        &g->speedUpgrades, panel->upgradeSpeedInfo.Get()},
                                    {&g->capacityUpgrades, panel->upgradeCapacityInfo.Get()}})
-          if (track->GetIsCanUpgrade() && (!cheaper || track->GetCurrentZoneUpgradeValue().price <
+          if (track->GetIsCanUpgrade() && info && !info->IsLockedByCollection() && (!cheaper || track->GetCurrentZoneUpgradeValue().price <
                                                            cheaper->GetCurrentZoneUpgradeValue().price)) {
             cheaper = track;
             block = info;

@@ -14,6 +14,8 @@ class BonusLevelPopup : public Popup {
   std::function<void()> endClickAction;
   vl::Ref<vl::UiButton> specialButton, noThanksButton;
 
+  bool Reusable() const override { return true; }
+  void OnReuse() override { endClickAction = nullptr; }
   void OnAwake() override;
   void Initialize(std::function<void()> endAction) { endClickAction = std::move(endAction); }
   void SetSpecialLevel();

@@ -14,6 +14,7 @@ class ChestPopup : public Popup {
   vl::Ref<vl::GameObject> nextButton, adsButton;  // objects holding a button each
   double startKeysCount = 0;                      // the keys held when the popup started
 
+  bool Reusable() const override { return true; }
   void OnAwake() override;
   void OnStart() override;
   void Next();

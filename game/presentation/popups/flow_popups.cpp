@@ -85,6 +85,12 @@ void WinPopup::OnAwake() {
   Wire(restartButton, [this] { RestartLevel(); });
 }
 
+void WinPopup::OnReuse() {
+  reward_ = {};
+  exitRoutine_ = 0;
+  if (_cointsCount) _cointsCount->text.clear();
+}
+
 void WinPopup::Init(CurrencyReward reward) {
   reward_ = std::move(reward);
   if (_cointsCount) _cointsCount->text = GainText(std::to_string(reward_.Count));

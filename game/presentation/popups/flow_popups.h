@@ -13,6 +13,7 @@ class PausePopup : public Popup {
   vl::Ref<vl::UiText> CoinsC;
   vl::Ref<vl::UiText> reasonText;  // why the game paused (the window lost focus); empty for a pause asked for
   vl::Ref<vl::UiButton> resumeButton, homeButton, settingsButton;
+  bool Reusable() const override { return true; }
   void OnAwake() override;
   void OnStart() override;
   void Resume();
@@ -23,6 +24,7 @@ class PausePopup : public Popup {
 // Shown before the tutorial level starts; the first touch or mouse press closes it.
 class TutorialPopup : public Popup {
  public:
+  bool Reusable() const override { return true; }
   void Update() override;
   void Pause();
   void Unpause();
@@ -35,6 +37,8 @@ class WinPopup : public Popup {
   vl::Ref<vl::UiText> _cointsCount;
   vl::Ref<vl::UiButton> nextButton, restartButton;
 
+  bool Reusable() const override { return true; }
+  void OnReuse() override;
   void OnAwake() override;
   void Init(CurrencyReward reward);
   void RestartLevel();
@@ -52,6 +56,8 @@ class LosePopup : public Popup {
   float _exitTime = 5;
   vl::Ref<vl::UiButton> restartButton;
 
+  bool Reusable() const override { return true; }
+  void OnReuse() override { exitRoutine_ = 0; }
   void OnAwake() override;
   void OnStart() override;
   void RestartLevel();
@@ -64,6 +70,7 @@ class LosePopup : public Popup {
 class LevelLoadFailedPopup : public Popup {
  public:
   vl::Ref<vl::UiButton> retryButton, quitButton;
+  bool Reusable() const override { return true; }
   void OnAwake() override;
   void Retry();
   void Quit();

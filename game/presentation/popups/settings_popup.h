@@ -22,6 +22,7 @@ class SettingsPopup : public Popup {
   static void SetMusicEnabled(bool on);
   static void SetVibrationEnabled(bool on);
 
+  bool Reusable() const override { return true; }
   void OnAwake() override;
   void OnStart() override;
   void ToggleSound();

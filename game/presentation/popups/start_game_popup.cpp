@@ -23,6 +23,14 @@ void StartGamePopup::OnAwake() {
   if (shopButton) shopButton->onClick.AddListener([this] { OpenShop(); });
 }
 
+void StartGamePopup::OnReuse() {
+  if (!bonusLevelLabel) return;  // the bonus label shows only when the opener asks for it again
+  vl::GameObject& label = bonusLevelLabel->gameObject();
+  vl::TweenSystem::Of(scene()).KillAll(label.transform());
+  label.transform().SetLocalScale(initBonusLevelLabelScale);
+  label.SetActive(false);
+}
+
 void StartGamePopup::Play() {
   if (isClosed()) return;
   Close();

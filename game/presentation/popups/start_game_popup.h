@@ -19,6 +19,8 @@ class StartGamePopup : public Popup {
   glm::vec3 initBonusLevelLabelScale{1.0f};  // taken from the label at creation
   vl::Ref<vl::UiButton> playButton, settingsButton, shopButton;
 
+  bool Reusable() const override { return true; }
+  void OnReuse() override;
   void OnAwake() override;
   void Play();
   void OpenSettings();

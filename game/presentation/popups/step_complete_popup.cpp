@@ -17,6 +17,11 @@ void Popup_Step_Complete::OnAwake() {
   ShowStep(1);  // the three texts share one place: never all at once, also before Initialize
 }
 
+void Popup_Step_Complete::OnReuse() {
+  EndAction = nullptr;
+  ShowStep(1);
+}
+
 void Popup_Step_Complete::Initialize(std::function<void()> endAction, int stageNumber) {
   SoundPlayer::PlaySoundFx("StepPopup");
   ShowStep(stageNumber);

@@ -28,6 +28,8 @@ class Popup_Step_Complete : public Popup {
   vl::Ref<vl::GameObject> text1, text2, text3;  // one per step number
   vl::Ref<vl::UiButton> button;
 
+  bool Reusable() const override { return true; }
+  void OnReuse() override;
   void OnAwake() override;
   // stageNumber 1..3 shows that step's text; another number shows none.
   void Initialize(std::function<void()> endAction, int stageNumber);

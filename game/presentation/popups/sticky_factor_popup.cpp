@@ -1,6 +1,8 @@
 #include "game/presentation/popups/sticky_factor_popup.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -26,9 +28,12 @@ std::string DayText(const std::string& format, int day) {
   return text;
 }
 
-std::string WaitText(double seconds) {
+// "Next reward in 5 h 12 min", written into `out`'s own storage (the popup's text keeps its capacity).
+void WaitText(double seconds, std::string& out) {
   const long total = std::lround(std::ceil(seconds / 60.0));  // whole minutes, rounded up
-  return "Next reward in " + std::to_string(total / 60) + " h " + std::to_string(total % 60) + " min";
+  char text[48];
+  const int n = std::snprintf(text, sizeof text, "Next reward in %ld h %ld min", total / 60, total % 60);
+  out.assign(text, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)));
 }
 
 }  // namespace
@@ -84,7 +89,6 @@ void StickyFactorPopup::UpdateViews() {
     view->gameObject().SetActive(day < days);  // a row shorter than the views hides the rest
     if (day < days) view->UpdateView(StickyFactor::DayReward(day), day, day < earned, day == earned && canEarn);
   }
-  vl::LogDebug("views updated, canEarn : " + std::to_string(canEarn));
   UpdateButton();
 }
 
@@ -97,10 +101,15 @@ void StickyFactorPopup::UpdateButton() {
   }
   if (_timerText) {
     const double wait = StickyFactor::SecondsToUnlock();
-    _timerText->text = claimable ? "Today's reward is ready!"
-                       : StickyFactor::DayCount() == 0 ? "No daily rewards today"
-                       : wait > 0                      ? WaitText(wait)
-                                                       : "Come back tomorrow!";
+    std::string& text = _timerText->text;
+    if (claimable)
+      text.assign("Today's reward is ready!");
+    else if (StickyFactor::DayCount() == 0)
+      text.assign("No daily rewards today");
+    else if (wait > 0)
+      WaitText(wait, text);
+    else
+      text.assign("Come back tomorrow!");
   }
 }
 

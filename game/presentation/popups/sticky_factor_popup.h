@@ -44,6 +44,7 @@ class StickyFactorPopup : public Popup {
   std::string _canCollectText = "collect!";
   std::string _collectedText = "close";
 
+  bool Reusable() const override { return true; }
   void OnAwake() override;
   void OnStart() override;
   void OnEnable() override;

@@ -15,6 +15,7 @@ class WelcomeBackPopup : public Popup {
   vl::Ref<vl::UiText> _awayText, _generatorText, _cleanerText;
   vl::Ref<vl::UiButton> continueButton;
 
+  bool Reusable() const override { return true; }
   void OnAwake() override;
   void Init(double awaySeconds, int64_t generated, int64_t cleaned);
   void Continue();

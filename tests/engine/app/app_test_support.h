@@ -16,12 +16,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/storage/preferences_store.h"
+#include "tests/support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace vl::testing {
+
+using test::TempDir;
 
 // Mesa's software GL driver keeps a few hundred bytes it never frees and is unloaded before the leak check
 // can name it: allocations made while a run holds a GL context are left out of the leak report. Headless
@@ -36,25 +39,6 @@ class GlLeaksIgnored {
 #endif
   GlLeaksIgnored(const GlLeaksIgnored&) = delete;
   GlLeaksIgnored& operator=(const GlLeaksIgnored&) = delete;
-};
-
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vl-app-XXXXXX";
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 inline nlohmann::json ReadJson(const std::string& file) {

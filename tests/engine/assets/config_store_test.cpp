@@ -7,6 +7,7 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
 #include "tests/engine/assets/test_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace vl::testing {
 namespace {
@@ -28,18 +29,11 @@ struct ConfigStoreTest : ::testing::Test {
 
 // A data folder of its own, for contents the shipped fixtures must not hold.
 struct ScratchFolder {
-  ScratchFolder() {
-    root = std::filesystem::temp_directory_path() /
-           ("vl-config-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "Configs");
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(root); }
+  ScratchFolder() { std::filesystem::create_directories(root / "Configs"); }
   void Write(const std::string& className, const std::string& text) const {
     std::ofstream(root / "Configs" / (className + ".json")) << text;
   }
-  std::filesystem::path root;
+  test::TempDir root{"vl-config"};
 };
 
 TEST_F(ConfigStoreTest, LoadsAuthoredFieldsOverConstructorDefaults) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/audio/clip_cache.h"
+#include "tests/support/temp_dir.h"
 
 namespace vl {
 namespace {
@@ -15,13 +15,11 @@ constexpr int kRate = 22050;
 
 class ClipCacheTest : public testing::Test {
  protected:
-  ClipCacheTest() : folder(fs::temp_directory_path() / ("vl_clip_cache_" + std::to_string(getpid()))) {
-    fs::remove_all(folder);
+  ClipCacheTest() {
     sound.kind = SynthKind::Chord;
     sound.notes = {0, 4, 7};
     sound.seconds = 0.1f;
   }
-  ~ClipCacheTest() override { fs::remove_all(folder); }
 
   // Overwrites bytes of the stored file at an offset.
   void Poke(uint64_t key, std::streamoff at, const std::string& bytes) {
@@ -30,7 +28,8 @@ class ClipCacheTest : public testing::Test {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  fs::path folder;
+  vl::test::TempDir scratch{"vl_clip_cache"};
+  fs::path folder = scratch / "clips";  // made by the cache itself
   SynthSpec sound;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "tests/support/temp_dir.h"
 
 namespace vl {
 namespace {
@@ -53,12 +54,7 @@ void WriteWav(const fs::path& path, int format, int channels, int rate,
 
 class Wav : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(testing::TempDir()) / ("vellmora_wav_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  vl::test::TempDir dir{"vl_wav"};
 };
 
 TEST_F(Wav, StereoPcmIsMixedToMonoAndResampledToTheMixerRate) {

@@ -309,6 +309,93 @@ TEST(Queries, OverlapSphereListsTouchingCollidersInIdOrderUpToTheBuffer) {
   EXPECT_EQ(w.OverlapSphere({0, 0, 0}, -1.0f, out), 0);
 }
 
+struct BoxOverlapCase {
+  const char* name;
+  ShapeDesc shape;
+  Pose pose;
+  Pose box;  // the query box, half extents (1, 1, 1) unless the case says otherwise
+  glm::vec3 half;
+  bool overlaps;
+};
+
+// Each pair sits at a boundary: touching counts, a millimetre apart does not; a turned box reaches past
+// where its unturned bounds end and falls short where they would still touch.
+const BoxOverlapCase kBoxOverlaps[] = {
+    {"box face to face, touching", ShapeDesc::Box({2, 2, 2}), At({2, 0, 0}), At({0, 0, 0}), {1, 1, 1}, true},
+    {"box face to face, a millimetre apart",
+     ShapeDesc::Box({2, 2, 2}), At({2.001f, 0, 0}), At({0, 0, 0}), {1, 1, 1}, false},
+    {"turned box's corner into a face",
+     ShapeDesc::Box({2, 2, 2}), At({1 + std::sqrt(2.0f) - 0.01f, 0, 0}, AxisAngle(45, {0, 1, 0})), At({0, 0, 0}),
+     {1, 1, 1}, true},
+    {"turned box's corner just short of a face",
+     ShapeDesc::Box({2, 2, 2}), At({1 + std::sqrt(2.0f) + 0.01f, 0, 0}, AxisAngle(45, {0, 1, 0})),
+     At({0, 0, 0}), {1, 1, 1}, false},
+    // Only the cross product of the two edges separates these: every face axis still overlaps.
+    {"crossing edges, touching",
+     ShapeDesc::Box({1, 1, 1}), At({1.49f, 1.49f, 0.447f}, AxisAngle(45, {0, 1, 0}) * AxisAngle(45, {1, 0, 0})),
+     At({0, 0, 0}), {1, 1, 1}, true},
+    {"crossing edges, apart",
+     ShapeDesc::Box({1, 1, 1}), At({1.51f, 1.51f, 0.453f}, AxisAngle(45, {0, 1, 0}) * AxisAngle(45, {1, 0, 0})),
+     At({0, 0, 0}), {1, 1, 1}, false},
+    {"sphere at the corner, touching",
+     ShapeDesc::Sphere(0.5f), At(glm::vec3(1) + glm::vec3(0.5f / std::sqrt(3.0f)) * 0.999f), At({0, 0, 0}),
+     {1, 1, 1}, true},
+    {"sphere off the corner", ShapeDesc::Sphere(0.5f), At({1.3f, 1.3f, 1.3f}), At({0, 0, 0}), {1, 1, 1}, false},
+    // (1.3, 0, 1.3) is 0.42 m from the unturned box's corner; turned 45 degrees the box's face lies
+    // 1.84 - 1 = 0.84 m away along the diagonal.
+    {"sphere beside a turned box's face",
+     ShapeDesc::Sphere(0.5f), At({1.3f, 0, 1.3f}), At({0, 0, 0}, AxisAngle(45, {0, 1, 0})), {1, 1, 1}, false},
+    {"sphere past a turned box's unturned bounds",
+     ShapeDesc::Sphere(0.05f), At({1.38f, 0, 0}), At({0, 0, 0}, AxisAngle(45, {0, 1, 0})), {1, 1, 1}, true},
+    {"capsule lying along an edge, touching",
+     ShapeDesc::Capsule(0.25f, 4), At({1.17f, 1.17f, 0}, AxisAngle(90, {1, 0, 0})), At({0, 0, 0}), {1, 1, 1},
+     true},
+    {"capsule lying along an edge, apart",
+     ShapeDesc::Capsule(0.25f, 4), At({1.18f, 1.18f, 0}, AxisAngle(90, {1, 0, 0})), At({0, 0, 0}), {1, 1, 1},
+     false},
+    {"capsule's cap over a face", ShapeDesc::Capsule(0.5f, 3), At({0.3f, 2.49f, 0}), At({0, 0, 0}), {1, 1, 1}, true},
+    {"capsule through the box, both ends outside",
+     ShapeDesc::Capsule(0.1f, 10), At({0, 0, 0}, AxisAngle(90, {0, 0, 1})), At({0, 0, 0}), {1, 1, 1}, true},
+    {"a flat query box over a plane's surface",
+     ShapeDesc::Plane(10, 10), At({0, 0, 0}), At({0, 0.25f, 0}), {2, 0.25f, 2}, true},
+    {"a flat query box a hair above a plane",
+     ShapeDesc::Plane(10, 10), At({0, 0, 0}), At({0, 0.251f, 0}), {2, 0.25f, 2}, false},
+};
+
+TEST(Queries, ABoxOverlapsEachShapeUpToTouchingAndTurnsWithItsRotation) {
+  for (const BoxOverlapCase& c : kBoxOverlaps) {
+    EXPECT_EQ(BoxOverlapsShape(c.shape, c.pose, c.box, c.half), c.overlaps) << c.name;
+    // The same pair seen from the other side: a box shape against the query, when both are boxes.
+    if (c.shape.type == ShapeType::Box) {
+      EXPECT_EQ(BoxOverlapsShape(ShapeDesc::Box(c.half * 2.0f), c.box, c.pose, c.shape.size * 0.5f), c.overlaps)
+          << c.name << ", swapped";
+    }
+  }
+}
+
+TEST(Queries, OverlapBoxFindsWhatTheTurnedBoxTouchesInIdOrder) {
+  PhysicsWorld w;
+  // A box 4 x 1 x 1 turned 90 degrees about Y lies along Z: x within 0.5, z within 2.
+  const glm::quat turned = AxisAngle(90, {0, 1, 0});
+  const Made along = AddStatic(w, ShapeDesc::Sphere(0.3f), At({0, 0, 2.29f}));  // touches the far end
+  const Made aside = AddStatic(w, ShapeDesc::Sphere(0.3f), At({1.5f, 0, 0}));    // inside only if unturned
+  const Made trigger = AddStatic(w, ShapeDesc::Box({1, 1, 1}), At({0, 0, -2}), true);
+  const Made rock = AddStatic(w, ShapeDesc::Box({1, 1, 1}), At({0.99f, 0, 0}));    // face at x = 0.49
+  ColliderHandle out[8];
+  ASSERT_EQ(w.OverlapBox({0, 0, 0}, {2, 0.5f, 0.5f}, turned, out), 3);
+  EXPECT_EQ(out[0], along.collider);
+  EXPECT_EQ(out[1], trigger.collider);
+  EXPECT_EQ(out[2], rock.collider);
+  EXPECT_EQ(w.OverlapBox({0, 0, 0}, {2, 0.5f, 0.5f}, turned, out, {kAllLayers, QueryTriggers::Ignore}), 2);
+  ASSERT_EQ(w.OverlapBox({0, 0, 0}, {2, 0.5f, 0.5f}, {1, 0, 0, 0}, out), 2);
+  EXPECT_EQ(out[0], aside.collider) << "unturned, the box lies along X";
+  EXPECT_EQ(out[1], rock.collider);
+  EXPECT_EQ(w.OverlapBox({0, 0, 0}, {2, 0.5f, 0.5f}, turned, std::span<ColliderHandle>(out, 1)), 1);
+  EXPECT_EQ(out[0], along.collider) << "a short buffer keeps the lowest ids";
+  EXPECT_EQ(w.OverlapBox({0, 0, 0}, {-1, 1, 1}, turned, out), 0) << "a negative size finds nothing";
+  EXPECT_EQ(w.OverlapBox({0, 0, 0}, {1, 1, 1}, {0, 0, 0, 0}, out), 0) << "no rotation finds nothing";
+}
+
 struct ClosestCase {
   const char* name;
   ShapeDesc shape;

@@ -12,6 +12,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/paint/paint_decal.h"
 #include "engine/render/render_window.h"
+#include "tests/support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -257,8 +258,7 @@ TEST_F(GlSmoke, ScreenshotsTheLastFrameBeforeAndAfterTheSwap) {
   }
   renderer_->SetKeepLastFrame(true);
   draw();
-  const auto dir = std::filesystem::temp_directory_path() / ("vl_render_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const vl::test::TempDir dir{"vl_render"};
   const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
   ASSERT_TRUE(renderer_->SaveScreenshot(before));
   window_->Swap();
@@ -278,7 +278,6 @@ TEST_F(GlSmoke, ScreenshotsTheLastFrameBeforeAndAfterTheSwap) {
   const std::string bad = (dir / "missing" / "shot.png").string();
   EXPECT_FALSE(renderer_->SaveScreenshot(bad));
   EXPECT_TRUE(log.ContainsSubstring(bad));
-  std::filesystem::remove_all(dir);
   renderer_->SetKeepLastFrame(false);
   renderer_->DestroyMaterial(red);
 }

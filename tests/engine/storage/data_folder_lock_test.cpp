@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vl {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vl {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/damaged_copy.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vl {
 namespace {

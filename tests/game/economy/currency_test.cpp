@@ -1,7 +1,6 @@
 #include "game/economy/currency.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 #include "game/economy/currency_assets.h"
 #include "game/economy/in_game_earned_currency.h"
 #include "game/ground/events/event_manager.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::testing {
 namespace {
@@ -118,9 +118,7 @@ TEST_F(CurrencyTest, AddSaturatesInsteadOfWrappingAround) {
 
 // A new process: the same store file opened again and the currency assets loaded afresh.
 TEST_F(CurrencyTest, CountsSurviveAReopenedStoreExceptTheRuntimeOnes) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vl_econ_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const vl::test::TempDir dir{"vl_econ"};
   const std::filesystem::path file = dir / "preferences.db";
   {
     auto opened = vl::PreferencesStore::Open(file);
@@ -142,15 +140,12 @@ TEST_F(CurrencyTest, CountsSurviveAReopenedStoreExceptTheRuntimeOnes) {
   EXPECT_EQ(Coins::KeysCount(), 3);
   engine.Provide<vl::PreferencesStore>(store.get());
   reopened.store.reset();
-  std::filesystem::remove_all(dir);
 }
 
 // A change of a currency (a sale paid, a purchase, a reward claimed) reaches the file at the end of its
 // frame, not within the auto-save's second: a crash right after takes nothing back.
 TEST_F(CurrencyTest, AChangeIsCommittedAtTheEndOfItsFrame) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vl_econ_commit_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const vl::test::TempDir dir{"vl_econ_commit"};
   const std::filesystem::path file = dir / "preferences.db";
   {
     auto opened = vl::PreferencesStore::Open(file);
@@ -166,7 +161,6 @@ TEST_F(CurrencyTest, AChangeIsCommittedAtTheEndOfItsFrame) {
     EXPECT_EQ(reader.store->GetInt("digging"), 1) << "what waited beside it goes too";
     engine.Provide<vl::PreferencesStore>(store.get());
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(CurrencyTest, TheLegacyCountersLiveUnderTheirMixedCaseKeysAsText) {

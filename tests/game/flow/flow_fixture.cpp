@@ -54,8 +54,6 @@ FlowFixture::FlowFixture() : store(vl::PreferencesStore::OpenInMemory()) {
   ObjectConfig::InstallInto(vl::ConfigStore::Global());
   LevelManager::ResetStatics();
   StageRecorder::Journal().clear();
-  char tmpl[] = "/tmp/vl_flow_XXXXXX";
-  dataDir = mkdtemp(tmpl);
   folder = std::make_unique<vl::DataFolder>(dataDir);
   engine.Provide<vl::PreferencesStore>(store.get());
   engine.Provide<vl::DataFolder>(folder.get());
@@ -75,8 +73,6 @@ FlowFixture::~FlowFixture() {
   listeners_.clear();
   PublisherServices::SetInstance(nullptr);
   LevelManager::ResetStatics();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
 }
 
 std::vector<std::string> FlowFixture::Bus(const std::vector<std::string>& names) {

@@ -19,6 +19,7 @@
 #include "engine/time/wall_clock.h"
 #include "game/ground/async_mono.h"
 #include "game/services/recording_publisher_services.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 class SimpleLevelGenerator;
@@ -54,7 +55,7 @@ class FlowFixture : public ::testing::Test {
   std::vector<std::string> busLog;
 
   std::unique_ptr<vl::PreferencesStore> store;
-  std::filesystem::path dataDir;
+  vl::test::TempDir dataDir{"vl_flow"};
   vl::Engine engine;
   vl::FrameLoop loop{engine};
   std::unique_ptr<vl::TemplateLoader> loader;

@@ -1,5 +1,6 @@
 // The popup stack: each open popup sits over its own darkening panel, and whichever popup closes, in
-// whichever way, takes exactly its own entry and its own panel off the stacks.
+// whichever way, takes exactly its own entry and its own panel off the stacks. Closed panels and popups of
+// reusable kinds wait hidden and come back as new at the next open.
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -31,11 +32,13 @@ class PopupStack : public FlowFixture {
     ASSERT_NE(button, nullptr);
     button->onClick.Invoke();
   }
-  size_t LivePanels() {
+  // Panels on screen (waiting ones are inactive); `all` counts the waiting ones too.
+  size_t LivePanels(bool all = false) {
     std::vector<ScreenPanel*> panels;
-    scene().FindObjectsOfType(panels, /*includeInactive=*/true);
+    scene().FindObjectsOfType(panels, all);
     return panels.size();
   }
+  static bool Shown(const vl::Ref<Popup>& popup) { return popup && popup->gameObject().activeInHierarchy(); }
 };
 
 TEST_F(PopupStack, ClosingEitherOfTwoPopupsInAnyWayLeavesTheOtherOverItsOwnPanel) {
@@ -72,7 +75,7 @@ TEST_F(PopupStack, ClosingEitherOfTwoPopupsInAnyWayLeavesTheOtherOverItsOwnPanel
     // The panel left is the survivor's own: tapping it closes the survivor, and nothing is left behind.
     TapPanel(0);
     Step(20);
-    EXPECT_FALSE(stays);
+    EXPECT_FALSE(Shown(stays));
     EXPECT_TRUE(screen->CurrentPopupsP.empty());
     EXPECT_EQ(screen->panelCount(), 0u);
     EXPECT_EQ(LivePanels(), 0u);
@@ -117,14 +120,75 @@ TEST_F(PopupStack, APopupDestroyedByOtherMeansTakesItsPanelWithIt) {
   Popup* lower = Open("PausePopup");
   Popup* upper = Open("WinPopup");
   ASSERT_TRUE(lower && upper);
+  vl::Ref<Popup> destroyed(lower);
   scene().Destroy(lower->gameObject());
   Step(2);
+  EXPECT_FALSE(destroyed);
   EXPECT_EQ(screen->CurrentPopupsP.size(), 1u);
   EXPECT_EQ(screen->TopPopup(), upper);
   EXPECT_EQ(LivePanels(), 1u);
   upper->Close();
   Step(20);
   EXPECT_EQ(LivePanels(), 0u);
+}
+
+TEST_F(PopupStack, AClosedPopupWaitsHiddenAndOpensAgainAsNewWithOnlyItsNewOpenersCallbacks) {
+  int firstCloses = 0, secondCloses = 0;
+  screen->OpenShortPopup("PausePopup", false, nullptr, [&] { ++firstCloses; });
+  Step(20);
+  vl::Ref<Popup> first(screen->TopPopup());
+  ASSERT_TRUE(first && first->isOpened());
+  first->Close();
+  Step(20);
+  EXPECT_EQ(firstCloses, 1);
+  ASSERT_TRUE(first) << "a pause popup is kept, not destroyed";
+  EXPECT_FALSE(Shown(first));
+  EXPECT_TRUE(first->isKept());
+  EXPECT_EQ(screen->keptCount(), 1);
+  EXPECT_EQ(Popup::LiveCount(), 0) << "a waiting popup does not hold the world";
+
+  for (int round = 0; round < 2; ++round) {  // each open takes the waiting one, each close puts it back
+    SCOPED_TRACE(round);
+    screen->OpenShortPopup("PausePopup", false, nullptr, [&] { ++secondCloses; });
+    Step();
+    ASSERT_EQ(screen->TopPopup(), first.Get());
+    EXPECT_TRUE(Shown(first));
+    EXPECT_FALSE(first->isClosed());
+    EXPECT_FALSE(first->isOpened()) << "it fades in again";
+    EXPECT_EQ(Popup::LiveCount(), 1);
+    Step(20);
+    EXPECT_TRUE(first->isOpened());
+    EXPECT_EQ(LivePanels(), 1u);
+    EXPECT_EQ(LivePanels(/*all=*/true), 1u) << "the waiting panel was shown again, no new one made";
+    TapPanel(0);  // the reused panel closes the reused popup
+    Step(20);
+    EXPECT_FALSE(Shown(first));
+    EXPECT_EQ(screen->keptCount(), 1);
+  }
+  EXPECT_EQ(firstCloses, 1) << "the first opener's callback went with its opening";
+  EXPECT_EQ(secondCloses, 2);
+
+  // Two at once: the waiting one serves the first, a new one is built for the second.
+  Popup* lower = Open("PausePopup");
+  Popup* upper = Open("PausePopup");
+  ASSERT_TRUE(lower && upper && lower != upper);
+  EXPECT_EQ(lower, first.Get());
+  EXPECT_EQ(LivePanels(), 2u);
+  upper->FastClose();
+  lower->FastClose();
+  Step();
+  EXPECT_EQ(screen->keptCount(), 2);
+  EXPECT_EQ(LivePanels(), 0u);
+}
+
+TEST_F(PopupStack, APopupOfAKindThatCannotBeReusedIsDestroyedWhenItCloses) {
+  vl::Ref<Popup> consent(Open("LicensePopup"));
+  ASSERT_TRUE(consent);
+  ASSERT_FALSE(consent->Reusable());
+  consent->FastClose();
+  Step();
+  EXPECT_FALSE(consent);
+  EXPECT_EQ(screen->keptCount(), 0);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The designer toolkit: actions, triggers, bus senders and listeners, scriptable events.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/time/timer_service.h"
@@ -248,6 +250,30 @@ TEST_F(Toolkit, AColliderTriggerWithATagConditionIgnoresUntaggedColliders) {
   EXPECT_EQ(capture.Count("volume: a trigger without an action fires nothing"), 1) << "once, not per contact";
   EXPECT_EQ(capture.Count("idle: a trigger without an action fires nothing"), 1) << "once, not per frame";
   (void)idle;
+}
+
+// A long box turned about its object counts what its turned box touches, up to its very edge, and follows
+// its object's scale: not what a sphere round it, or its unturned bounds, would find.
+TEST_F(Toolkit, ABoxTriggerCountsTheCollidersItsTurnedBoxTouches) {
+  vl::PhysicsSystem::Of(scene());
+  vl::GameObject& holder = scene().CreateGameObject("box");
+  holder.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  BoxTrigger& box = holder.AddComponent<BoxTrigger>();
+  box._size = {4, 1, 1};  // turned: along Z, from -2 to 2
+  auto ball = [&](glm::vec3 at) {
+    vl::GameObject& o = scene().CreateGameObject("ball");
+    o.transform().SetPosition(at);
+    o.AddComponent<vl::SphereCollider>().SetRadius(0.25f);
+  };
+  ball({0, 0, 2.24f});    // touches the far end
+  ball({0, 0, -2.3f});    // 0.05 m beyond the near end
+  ball({1.2f, 0, 0});     // where the unturned box would be
+  ball({0.8f, 0, 0.8f});  // inside the box's circumscribed sphere, 0.05 m beside the box
+  Step();
+  EXPECT_EQ(box.overlapping(), 1);
+  holder.transform().SetLocalScale({1.2f, 1, 1.2f});  // now along Z to +-2.4, half as wide as 0.6
+  Step();
+  EXPECT_EQ(box.overlapping(), 3) << "both ends, and the ball beside it";
 }
 
 }  // namespace

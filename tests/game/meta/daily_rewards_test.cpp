@@ -27,6 +27,7 @@
 #include "game/meta/sticky_factor.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -56,8 +57,6 @@ const std::string kFree = R"({"type": "Free"})";
 class DailyRewards : public ::testing::Test {
  protected:
   explicit DailyRewards(const std::string& row = Row({kFree, kFree, kFree})) {
-    char pattern[] = "/tmp/vl_daily_XXXXXX";
-    root = mkdtemp(pattern);
     fs::create_directories(root / "Configs/Currencies");
     std::ofstream(root / "Configs/Currencies/Coins.json") << R"({"type": "Currency", "StartCount": 0})";
     std::ofstream(root / "Configs/StickyFactorConfig.json") << row;
@@ -82,7 +81,6 @@ class DailyRewards : public ::testing::Test {
     vl::ConfigStore::Global().Clear();
     vl::AssetDatabase::Global().SetRoot(previousRoot_);
     StickyFactor::ResetCounts();
-    fs::remove_all(root);
   }
 
   bool CanEarnAt(const char* when) {
@@ -96,7 +94,7 @@ class DailyRewards : public ::testing::Test {
   }
   int coins() { return CurrencyAssets::Get("Coins").Count(); }
 
-  fs::path root;
+  vl::test::TempDir root{"vl_daily"};
   std::unique_ptr<vl::PreferencesStore> store = vl::PreferencesStore::OpenInMemory();
   vl::Engine engine;
   vl::ManualWallClock* clock = nullptr;

@@ -30,6 +30,7 @@
 #include "game/persistence/snapshot_levels.h"
 #include "game/persistence/snapshot_records.h"
 #include "support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -57,13 +58,7 @@ class ProbeSaver : public vl::Component, public ISaveable {
 
 class SavingSystemTest : public vl::testing::EngineFixture {
  protected:
-  SavingSystemTest()
-      : dir(std::filesystem::temp_directory_path() /
-            ("vellmora-saving-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        store(vl::PreferencesStore::OpenInMemory()) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+  SavingSystemTest() : store(vl::PreferencesStore::OpenInMemory()) {
     folder.emplace(dir);
     engine.Provide<vl::DataFolder>(&*folder);
     engine.Provide<vl::PreferencesStore>(store.get());
@@ -79,7 +74,6 @@ class SavingSystemTest : public vl::testing::EngineFixture {
   ~SavingSystemTest() override {
     events.Dispose();
     engine.scenes().UnloadAll();
-    std::filesystem::remove_all(dir);
   }
 
   ProbeSaver& Entity(const std::string& id, int value) {
@@ -107,7 +101,7 @@ class SavingSystemTest : public vl::testing::EngineFixture {
     return state && From(*state, s) ? s.filledCount : -1;
   }
 
-  std::filesystem::path dir;
+  vl::test::TempDir dir{"vl_saving"};
   std::optional<vl::DataFolder> folder;
   std::unique_ptr<vl::PreferencesStore> store;
   SavingSystem* saving = nullptr;
@@ -440,9 +434,7 @@ TEST_F(SavingSystemTest, AWarmSaveAllocatesNothingAndWritesWhatAFreshCaptureWrit
 
 // A writer killed while writing a large snapshot leaves the previous file whole and readable.
 TEST(SnapshotAtomicWrite, AWriterKilledMidWriteLeavesTheOldFileReadable) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vellmora-kill-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const vl::test::TempDir dir{"vl_kill"};
   const auto file = dir / "SaveData.sav";
   Dictionary old;
   old.Set("lastSceneBuildIndex", Value(std::int32_t{1}));
@@ -476,7 +468,6 @@ TEST(SnapshotAtomicWrite, AWriterKilledMidWriteLeavesTheOldFileReadable) {
   SavingSystem::FileRead read = SavingSystem::ReadFile(file);
   ASSERT_TRUE(read.map.has_value()) << read.error;
   EXPECT_TRUE(Value(*read.map) == Value(old));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 
 #define STB_IMAGE_IMPLEMENTATION  // the program's one copy of the PNG reader
 #include "support/png_probe.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -95,8 +96,7 @@ class OverlayOrder : public ::testing::Test {
 };
 
 TEST_F(OverlayOrder, TheOfferOverlayDrawsAboveAnOpenPopup) {
-  char pattern[] = "/tmp/vl_overlay_XXXXXX";
-  const fs::path dir = mkdtemp(pattern);
+  const vl::test::TempDir dir{"vl_overlay"};
   const fs::path png = dir / "paused-offer.png";
   PausedWithOffer game;
   std::vector<std::string> args = {"vellmora",   "--headless",   "--quiet",   "--frames",
@@ -120,7 +120,6 @@ TEST_F(OverlayOrder, TheOfferOverlayDrawsAboveAnOpenPopup) {
   EXPECT_LE(Distance(panel, kOverlayDim), 40) << "the overlay's dimming covers the panel";
   EXPECT_GT(Distance(panel, kPopupPanel), 200) << "the panel does not draw through the overlay";
   EXPECT_LE(Distance(shot.At(640 - 170 - 100, 446), kTakeGreen), 12) << "the overlay's button is on top";
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/presentation/pause_button_handler.h"
 #include "game/presentation/popups/flow_popups.h"
 #include "game/services/publisher_services.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -97,8 +98,7 @@ TEST_F(PauseCoins, ThePopupShowsTheCoinsTheHudCounts) {
   for (const int coins : {582, 0, 1234567}) {
     SCOPED_TRACE(coins);
     Reset();
-    char pattern[] = "/tmp/vl_pause_coins_XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
+    const vl::test::TempDir dir{"vl_pause_coins"};
     PauseWithCoins game(coins);
     std::vector<std::string> args = {"vellmora", "--headless", "--quiet",    "--frames",  "170",
                                      "--level",  "Tutorial",   "--data-dir", dir / "data"};
@@ -112,7 +112,6 @@ TEST_F(PauseCoins, ThePopupShowsTheCoinsTheHudCounts) {
     ASSERT_TRUE(game.paused);
     EXPECT_EQ(game.popupLabel, std::to_string(coins));
     EXPECT_EQ(game.hudLabel, std::to_string(coins)) << "the HUD has counted to the coins under the popup";
-    fs::remove_all(dir);
   }
 }
 

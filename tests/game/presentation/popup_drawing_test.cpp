@@ -34,6 +34,7 @@
 #include "game/presentation/settings_button.h"
 #include "game/services/publisher_services.h"
 #include "support/png_probe.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -144,8 +145,7 @@ class PopupDrawing : public ::testing::Test {
  protected:
   PopupDrawing() {
     Reset();
-    char pattern[] = "/tmp/vl_popup_draw_XXXXXX";
-    dir = mkdtemp(pattern);
+    if (std::getenv("VL_KEEP_SHOTS")) dir.Keep();
   }
   ~PopupDrawing() override {
     Reset();
@@ -153,7 +153,6 @@ class PopupDrawing : public ::testing::Test {
     vl::LayerNames::Global() = vl::LayerNames();
     PublisherServices::SetInstance(nullptr);
     LevelManager::ResetStatics();
-    if (!std::getenv("VL_KEEP_SHOTS")) fs::remove_all(dir);
   }
   static void Reset() {
     const char* root = std::getenv("VL_DATA_ROOT");
@@ -177,7 +176,7 @@ class PopupDrawing : public ::testing::Test {
       if (e.level == vl::LogLevel::Error) ADD_FAILURE() << e.text;
     return png;
   }
-  fs::path dir;
+  vl::test::TempDir dir{"vl_popup_draw"};
 };
 
 TEST_F(PopupDrawing, EveryFixedPopupOpensByNameAndLooksFinishedAtTwoWindowSizes) {

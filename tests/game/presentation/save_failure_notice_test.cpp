@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/storage/preferences_store.h"
 #include "support/engine_fixture.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {

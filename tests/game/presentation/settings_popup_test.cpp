@@ -18,6 +18,7 @@
 #include "game/ground/vibration_manager.h"
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/settings_popup.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -32,14 +33,11 @@ class SettingsPersist : public ::testing::Test {
     vl::ConfigStore::Global().Clear();
     vl::TemplateCache::Global().Clear();
     ObjectConfig::InstallInto(vl::ConfigStore::Global());
-    char pattern[] = "/tmp/vl_settings_XXXXXX";
-    dir = mkdtemp(pattern);
   }
   ~SettingsPersist() override {
     VibrationManager::ResetForTests();
     vl::ConfigStore::Global().Clear();
     vl::TemplateCache::Global().Clear();
-    fs::remove_all(dir);
   }
 
   // One run of the game over the preferences file: a screen, the settings popup opened and faded in.
@@ -66,7 +64,7 @@ class SettingsPersist : public ::testing::Test {
     GameScreen* screen = nullptr;
     SettingsPopup* popup = nullptr;
   };
-  fs::path dir;
+  vl::test::TempDir dir{"vl_settings"};
 };
 
 TEST_F(SettingsPersist, EachSwitchActsShowsAndIsStillSetAfterARestart) {

@@ -1,7 +1,6 @@
 // Where the coins of sold units go: the running total, crediting at the end of a run, each unit paid once,
 // nothing lost when a run is cut short, gold pickups, and bad data.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +25,7 @@
 #include "game/sale/sale_stats.h"
 #include "game/upgrades/shop_view.h"
 #include "sale_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::testing {
 namespace {
@@ -215,20 +215,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A crash: nothing runs after the last automatic save, so the file must already hold every sold coin.
-class SaleCrash : public SaleFixture {
+// The folder comes first among the bases: the fixture opens its store in it and closes it before it goes.
+struct CrashFolder {
+  vl::test::TempDir folder{"vl_sale_crash"};
+};
+
+class SaleCrash : private CrashFolder, public SaleFixture {
  protected:
-  SaleCrash() : SaleFixture(OpenFile()) {}
-  ~SaleCrash() override { std::filesystem::remove_all(Folder()); }
-  static std::filesystem::path Folder() {
-    return std::filesystem::temp_directory_path() / ("vellmora-sale-crash-" + std::to_string(::getpid()));
-  }
-  static std::filesystem::path File() { return Folder() / vl::PreferencesStore::kFileName; }
-  static std::unique_ptr<vl::PreferencesStore> OpenFile() {
-    std::filesystem::remove_all(Folder());
-    std::filesystem::create_directories(Folder());
-    return vl::PreferencesStore::Open(File()).store;
-  }
-  static std::pair<int, int> CoinsAndPendingOnDisk() {
+  SaleCrash() : SaleFixture(vl::PreferencesStore::Open(File()).store) {}
+  std::filesystem::path File() const { return folder / vl::PreferencesStore::kFileName; }
+  std::pair<int, int> CoinsAndPendingOnDisk() const {
     auto disk = vl::PreferencesStore::Open(File(), vl::PreferencesStore::OpenMode::ReadOnly).store;
     EXPECT_NE(disk, nullptr);
     if (!disk) return {-1, -1};

@@ -100,12 +100,12 @@ TEST_F(RateGame, EachOutcomeOfTheFlowDecidesWhetherItMayBeAskedAgain) {
 // A screen that records what it was asked to open, and closes it when told.
 class RecordingHost final : public vl::Component, public IPopupHost {
  public:
-  void OpenShortPopup(const std::string& name, bool, std::function<void()>, std::function<void()>) override {
-    opened.push_back(name);
+  void OpenShortPopup(std::string_view name, bool, std::function<void()>, std::function<void()>) override {
+    opened.emplace_back(name);
   }
-  void OpenFullPopup(const std::string& name, std::function<void()>, std::function<void()> onClose,
+  void OpenFullPopup(std::string_view name, std::function<void()>, std::function<void()> onClose,
                      bool) override {
-    opened.push_back(name);
+    opened.emplace_back(name);
     close = std::move(onClose);
   }
   std::vector<std::string> opened;

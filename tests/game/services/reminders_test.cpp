@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/time/wall_clock.h"
 #include "game/services/desktop_notifications.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -33,11 +34,8 @@ LocalNotification Reminder(int id, vl::DateTicks at) {
 class Reminders : public ::testing::Test {
  protected:
   Reminders() {
-    char pattern[] = "/tmp/vl_reminders_XXXXXX";
-    dir = mkdtemp(pattern);
     file = dir / DesktopNotificationScheduler::kFileName;
   }
-  ~Reminders() override { fs::remove_all(dir); }
 
   // A game run over the file: the desktop answers or not; the toast is there or not.
   std::unique_ptr<DesktopNotificationScheduler> Start(bool desktopAnswers = false, bool toast = true) {
@@ -54,7 +52,8 @@ class Reminders : public ::testing::Test {
     return s;
   }
 
-  fs::path dir, file;
+  vl::test::TempDir dir{"vl_reminders"};
+  fs::path file;
   std::vector<std::string> onDesktop, inGame;
 };
 

@@ -23,6 +23,7 @@
 #include "game/upgrades/upgrade_stats.h"
 #include "game/upgrades/vehicle_upgrades.h"
 #include "upgrades_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace game::testing {
 namespace {
@@ -203,9 +204,7 @@ TEST_F(Shop, TheFirstPurchaseNotesTheLoadsSoldBeforeIt) {
 
 TEST_F(Shop, APurchaseReachesTheFileInOneCommitOrNotAtAll) {
   // A file store: what a crash would leave is what another reader of the file sees.
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vellmora-shop-commit";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const vl::test::TempDir folder{"vl_shop_commit"};
   const std::filesystem::path file = folder / "preferences.db";
   std::unique_ptr<vl::PreferencesStore> disk = std::move(vl::PreferencesStore::Open(file).store);
   ASSERT_TRUE(disk);
@@ -235,7 +234,6 @@ TEST_F(Shop, APurchaseReachesTheFileInOneCommitOrNotAtAll) {
   EXPECT_EQ(speed.Level(), 1);
   engine.Provide<vl::PreferencesStore>(store.get());
   disk.reset();
-  std::filesystem::remove_all(folder);
 }
 
 // ============================================== Screen ====================================================

@@ -3,6 +3,10 @@
 // stored values, and a restart that keeps what was bought.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_button.h"
@@ -12,7 +16,9 @@
 #include "game/economy/currency.h"
 #include "game/ground/save_system.h"
 #include "game/toolkit/prefs.h"
+#include "engine/ui/ui_image.h"
 #include "game/zones/gui_sand_generation_panel.h"
+#include "game/zones/level_museum.h"
 #include "game/zones/move_by_path.h"
 #include "game/zones/upgrade_panel_blocks.h"
 #include "game/zones/zone_locker.h"
@@ -302,6 +308,12 @@ class SandGeneratorPanelTest : public SandGeneratorTest {
     block.priceLabel = &scene().CreateGameObject("Price", &object.transform()).AddComponent<vl::UiText>();
     block.buyButton = &scene().CreateGameObject("Buy", &object.transform()).AddComponent<vl::UiButton>();
     block.buyForAdsBlock = &scene().CreateGameObject("Ads", &object.transform());
+    vl::GameObject& needs = scene().CreateGameObject("NeedsCollection", &object.transform());
+    auto& info = needs.AddComponent<GuiLockedByCollectionInfo>();
+    info.nameLabel = &scene().CreateGameObject("Name", &needs.transform()).AddComponent<vl::UiText>();
+    info.iconImg = &scene().CreateGameObject("Icon", &needs.transform()).AddComponent<vl::UiImage>();
+    needs.SetActive(false);
+    block.lockedByCollectionInfo = &info;
     return block;
   }
   GuiSandGenerationPanel& MakePanel() {
@@ -356,6 +368,72 @@ TEST_F(SandGeneratorPanelTest, ShortCoinsOfferAnAdvertisementAndOnlyAWatchedOneU
   EXPECT_EQ(coins().Count(), 0);
   generator.PlayerLeaveGenerator();
   EXPECT_FALSE(panel.IsShown());
+}
+
+// The level's museum as the panel sees it: the collections complete so far, one configured name and icon.
+class FakeMuseum : public ILevelMuseum {
+ public:
+  std::vector<std::string> complete;
+  bool CurrentLevelHasMuseum() const override { return true; }
+  bool IsCollectionComplete(std::string_view id) const override {
+    return std::find(complete.begin(), complete.end(), id) != complete.end();
+  }
+  std::string_view CollectionName(std::string_view id) const override {
+    return id == "shells" ? std::string_view("Sea Shells") : id;
+  }
+  Icon CollectionIcon(std::string_view id) const override {
+    return id == "shells" ? Icon{{1.0f, 0.5f, 0.6f, 1.0f}, 11.0f} : Icon{};
+  }
+};
+
+TEST_F(SandGeneratorPanelTest, AnUpgradeWaitsForItsCollectionUntilTheMuseumHasItComplete) {
+  GuiSandGenerationPanel& panel = MakePanel();
+  Plot plot = BoughtPlot("Gen");
+  G& generator = MakeGenerator(plot, Track({{2, 100}, {4, 100}, {6, 0}}), Track({{10, 100}, {30, 100}, {60, 0}}));
+  generator.speedUpgrades.requiredCollections = {{"shells", 0}};
+  generator.capacityUpgrades.requiredCollections = {{"relics", 1}};
+  Step();
+  coins().SetCount(1000);
+  UpgradeComponentsInfoBase& speed = *panel.upgradeSpeedInfo;
+  UpgradeComponentsInfoBase& capacity = *panel.upgradeCapacityInfo;
+  GuiLockedByCollectionInfo& speedNeeds = *speed.lockedByCollectionInfo;
+
+  {
+    vl::LogCapture log;
+    generator.PlayerEnterGenerator();
+    generator.PlayerLeaveGenerator();
+    generator.PlayerEnterGenerator();
+    EXPECT_EQ(log.Count("collectionMuseum not found!"), 1) << "said once, not on every visit";
+  }
+  EXPECT_FALSE(speedNeeds.gameObject().activeSelf()) << "without a museum the block is left as it was";
+
+  FakeMuseum museum;
+  engine.Provide<ILevelMuseum>(&museum);
+  generator.PlayerEnterGenerator();
+  EXPECT_TRUE(speedNeeds.gameObject().activeSelf());
+  EXPECT_EQ(speedNeeds.nameLabel->text, "Sea Shells") << "the configured name, not the id";
+  EXPECT_FLOAT_EQ(speedNeeds.iconImg->color.r, 1.0f);
+  EXPECT_FALSE(speed.buyButton->interactable);
+  speed.buyButton->Click();
+  EXPECT_EQ(generator.speedUpgrades.currentLevel, 0) << "a missing collection holds the upgrade";
+  EXPECT_EQ(coins().Count(), 1000);
+  EXPECT_FALSE(capacity.lockedByCollectionInfo->gameObject().activeSelf()) << "relics are needed only from level 1";
+  capacity.buyButton->Click();
+  EXPECT_EQ(generator.capacityUpgrades.currentLevel, 1);
+  EXPECT_TRUE(capacity.lockedByCollectionInfo->gameObject().activeSelf()) << "level 1 asks for the relics";
+  EXPECT_EQ(capacity.lockedByCollectionInfo->nameLabel->text, "relics") << "an unconfigured name shows its id";
+  EXPECT_FALSE(capacity.buyButton->interactable);
+
+  museum.complete = {"shells"};
+  generator.PlayerLeaveGenerator();
+  generator.PlayerEnterGenerator();
+  EXPECT_FALSE(speedNeeds.gameObject().activeSelf()) << "a complete collection is no longer asked for";
+  EXPECT_TRUE(speed.buyButton->interactable);
+  speed.buyButton->Click();
+  EXPECT_EQ(generator.speedUpgrades.currentLevel, 1);
+  EXPECT_EQ(coins().Count(), 800);
+  EXPECT_TRUE(capacity.lockedByCollectionInfo->gameObject().activeSelf()) << "the relics are still missing";
+  engine.Provide<ILevelMuseum>(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder per test (mkdtemp under $TMPDIR or /tmp), removed with everything in it when the test ends.
+// Every test that writes files owns one, so parallel test programs never share a folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,13 +14,15 @@ namespace vl::test {
 
 class TempDir {
  public:
-  TempDir() {
+  // `prefix` names the folder (e.g. "vl-storage") so a leftover one says which test left it.
+  explicit TempDir(std::string_view prefix = "vl-test") {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vl-storage-XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     path_ = pattern;
   }
   ~TempDir() {
+    if (keep_) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
@@ -27,7 +30,12 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  operator const std::filesystem::path&() const { return path_; }  // NOLINT: a folder is used as its path
+  std::string string() const { return path_.string(); }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+  // Leaves the folder in place after the test, for looking at what it wrote (screenshots, logs).
+  void Keep() { keep_ = true; }
 
   // Names of the entries directly inside the folder.
   std::set<std::string> Names() const {
@@ -39,6 +47,7 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+  bool keep_ = false;
 };
 
 inline std::string ReadAll(const std::filesystem::path& file) {
