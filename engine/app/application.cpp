@@ -354,8 +354,6 @@ void Application::Frame() {
     if (last) break;
   }
 
-  // A level's loading frames may allocate: the keys it wrote first take spare nodes, made again here.
-  if (outOfPlay_) preferences_->RefillSpareKeys();
   allocationRing_[static_cast<size_t>(allocationSamples_) % allocationRing_.size()] = AllocationCount();
   ++allocationSamples_;
   // The frame's CPU time: everything but the pause that paces a window.

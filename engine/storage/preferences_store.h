@@ -103,6 +103,10 @@ class PreferencesStore {
   // commit without fsync, as the auto-save's.
   void CommitSoon() { commitSoon_ = true; }
 
+  // Makes room again, as opening did, for keys first written later on: for a frame that may allocate (a level
+  // being built), so a long session that has used up that room (128 keys) still writes new keys without.
+  void TopUpSpareKeys();
+
   void SetAutoSaveInterval(double seconds);  // default kDefaultAutoSaveInterval; 0 commits at every Tick
   double autoSaveInterval() const { return autoSaveInterval_; }
 
@@ -125,10 +129,6 @@ class PreferencesStore {
   // Where the damaged file this store replaced was kept (Recovered), else empty: the game tells the player.
   const std::filesystem::path& recoveredFrom() const { return recoveredFrom_; }
   bool readOnly() const { return readOnly_; }
-  // Makes new spare nodes for the keys used since the last refill (a level's first writes take several),
-  // so keys first written in the frames of play that follow allocate nothing. For frames that may allocate:
-  // a level loading. Nothing for a read-only store.
-  void RefillSpareKeys();
 
  private:
   struct Slot {

@@ -147,6 +147,8 @@ TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesAStarOnTheFirstMainLevel) {
   ASSERT_FALSE(levels.empty()) << run.report["pacing"].dump();
   EXPECT_EQ(levels[0]["level"], "Sunny Shore");
   EXPECT_TRUE(levels[0]["firstStarSeconds"].is_number()) << levels.dump();
+  // Each star of a main level opens its popup (the tutorial's star leads into the end scene instead).
+  EXPECT_GE(run.report["popupsOpened"].value("Popup_Step_Complete", 0), 1) << run.report["popupsOpened"].dump();
   const nlohmann::json prefs = StoredPreferences(dir / "win");
   EXPECT_EQ(StoredInt(prefs, "tutorial.State"), 1) << "the tutorial is stored as completed";
   EXPECT_GE(StoredInt(prefs, "LevelIndex"), 1);
