@@ -10,7 +10,6 @@
 #include "engine/time/time.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_text.h"
-#include "game/services/publisher_services.h"
 #include "game/zones/upgrade_panel_blocks.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_locker.h"
@@ -41,9 +40,9 @@ void GuiSandCleanerPanel::OnDestroy() {
 void GuiSandCleanerPanel::Start() {
   if (vl::UiButton* close = closeButton.Get()) close->onClick.AddListener([this] { HidePanel(); });
   if (UpgradeComponentsInfoBase* block = upgradeEfficiencyInfo.Get())
-    if (vl::UiButton* buy = block->buyButton.Get()) buy->onClick.AddListener([this] { BuyEfficiency(); });
+    block->Wire([this] { BuyEfficiency(); }, [this] { WatchAdFor(true); });
   if (UpgradeComponentsInfoBase* block = upgradeCapacityInfo.Get())
-    if (vl::UiButton* buy = block->buyButton.Get()) buy->onClick.AddListener([this] { BuyCapacity(); });
+    block->Wire([this] { BuyCapacity(); }, [this] { WatchAdFor(false); });
   // Buttons under a hidden root start only once it shows: they are listed from here already.
   std::vector<GuiSandGenerationAddMPButton*> buttons;
   gameObject().GetComponentsInChildren(buttons, true);
@@ -110,22 +109,25 @@ void GuiSandCleanerPanel::Buy(bool efficiency) {
   ZoneSandCleanerHandler* c = sandCleaner.Get();
   if (!c) return;
   const ZoneUpgradeBase& track = efficiency ? c->efficiencyUpgrades : c->capacityUpgrades;
-  if (track.GetIsOnMaxUpgradeLevel()) return;
-  if (ZoneCoinsCount() < track.GetCurrentZoneUpgradeValue().price) {
-    PublisherServices* publisher = PublisherServices::Instance();
-    if (!publisher) return;
-    vl::Ref<ZoneSandCleanerHandler> target(c);
-    vl::Ref<GuiSandCleanerPanel> self(this);
-    publisher->ShowRewardedAd([target, self, efficiency](bool watched) {
-      ZoneSandCleanerHandler* cleaner = target.Get();
-      if (watched && cleaner)
-        efficiency ? cleaner->UpgradeEfficiency(false, true) : cleaner->UpgradeCapacity(false, true);
-      if (GuiSandCleanerPanel* panel = self.Get()) panel->SetupUI();
-    });
-    return;
-  }
+  // The paid button: short coins pay nothing (the offer beside it is the other way).
+  if (track.GetIsOnMaxUpgradeLevel() || ZoneCoinsCount() < track.GetCurrentZoneUpgradeValue().price) return;
   efficiency ? c->UpgradeEfficiency(false, false) : c->UpgradeCapacity(false, false);
   SetupUI();
+}
+
+void GuiSandCleanerPanel::WatchAdFor(bool efficiency) {
+  ZoneSandCleanerHandler* c = sandCleaner.Get();
+  if (!c) return;
+  const ZoneUpgradeBase& track = efficiency ? c->efficiencyUpgrades : c->capacityUpgrades;
+  if (track.GetIsOnMaxUpgradeLevel()) return;  // nothing to offer an advertisement for
+  vl::Ref<ZoneSandCleanerHandler> target(c);
+  OfferRewardedUpgrade(
+      *this,
+      [target, efficiency] {
+        if (ZoneSandCleanerHandler* cleaner = target.Get())
+          efficiency ? cleaner->UpgradeEfficiency(false, true) : cleaner->UpgradeCapacity(false, true);
+      },
+      [this] { SetupUI(); });
 }
 
 void GuiSandCleanerPanel::AddMpButton(GuiSandGenerationAddMPButton& button) {

@@ -55,7 +55,8 @@ class GuiSandCleanerPanel : public vl::Component {
   void OnDestroy() override;
 
  private:
-  void Buy(bool efficiency);
+  void Buy(bool efficiency);         // the paid button; short coins pay nothing
+  void WatchAdFor(bool efficiency);  // the offer: a watched advertisement grants the step
   float refreshIn_ = 0.0f;
   std::string timeText_;  // the time-left text, formatted in place on every refresh
 };

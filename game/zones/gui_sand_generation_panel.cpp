@@ -3,7 +3,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
 #include "engine/ui/ui_button.h"
-#include "game/services/publisher_services.h"
 #include "game/zones/upgrade_panel_blocks.h"
 #include "game/zones/zone_coins.h"
 #include "game/zones/zone_sand_generator_handler.h"
@@ -21,9 +20,9 @@ void GuiSandGenerationPanel::OnDestroy() {
 void GuiSandGenerationPanel::Start() {
   if (vl::UiButton* close = closeButton.Get()) close->onClick.AddListener([this] { HidePanel(); });
   if (UpgradeComponentsInfoBase* speed = upgradeSpeedInfo.Get())
-    if (vl::UiButton* buy = speed->buyButton.Get()) buy->onClick.AddListener([this] { BuySpeed(); });
+    speed->Wire([this] { BuySpeed(); }, [this] { WatchAdFor(true); });
   if (UpgradeComponentsInfoBase* capacity = upgradeCapacityInfo.Get())
-    if (vl::UiButton* buy = capacity->buyButton.Get()) buy->onClick.AddListener([this] { BuyCapacity(); });
+    capacity->Wire([this] { BuyCapacity(); }, [this] { WatchAdFor(false); });
   if (!generator_) HidePanel();
 }
 
@@ -67,22 +66,26 @@ void GuiSandGenerationPanel::Buy(bool speed) {
   if (!g) return;
   const ZoneUpgradeBase& track =
       speed ? static_cast<const ZoneUpgradeBase&>(g->speedUpgrades) : g->capacityUpgrades;
-  if (track.GetIsOnMaxUpgradeLevel()) return;  // nothing to offer an advertisement for
-  if (ZoneCoinsCount() < track.GetCurrentZoneUpgradeValue().price) {
-    PublisherServices* publisher = PublisherServices::Instance();
-    if (!publisher) return;
-    vl::Ref<ZoneSandGeneratorHandler> target(g);
-    vl::Ref<GuiSandGenerationPanel> self(this);
-    publisher->ShowRewardedAd([target, self, speed](bool watched) {
-      ZoneSandGeneratorHandler* generator = target.Get();
-      if (watched && generator)
-        speed ? generator->UpgradeSpeed(false, true) : generator->UpgradeCapacity(false, true);
-      if (GuiSandGenerationPanel* panel = self.Get()) panel->SetupUI();
-    });
-    return;
-  }
+  // The paid button: short coins pay nothing (the offer beside it is the other way).
+  if (track.GetIsOnMaxUpgradeLevel() || ZoneCoinsCount() < track.GetCurrentZoneUpgradeValue().price) return;
   speed ? g->UpgradeSpeed(false, false) : g->UpgradeCapacity(false, false);
   SetupUI();
+}
+
+void GuiSandGenerationPanel::WatchAdFor(bool speed) {
+  ZoneSandGeneratorHandler* g = generator_.Get();
+  if (!g) return;
+  const ZoneUpgradeBase& track =
+      speed ? static_cast<const ZoneUpgradeBase&>(g->speedUpgrades) : g->capacityUpgrades;
+  if (track.GetIsOnMaxUpgradeLevel()) return;  // nothing to offer an advertisement for
+  vl::Ref<ZoneSandGeneratorHandler> target(g);
+  OfferRewardedUpgrade(
+      *this,
+      [target, speed] {
+        if (ZoneSandGeneratorHandler* generator = target.Get())
+          speed ? generator->UpgradeSpeed(false, true) : generator->UpgradeCapacity(false, true);
+      },
+      [this] { SetupUI(); });
 }
 
 void GuiSandGenerationPanel::ShowRequiredCollection(bool speedTrack,

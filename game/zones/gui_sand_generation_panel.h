@@ -1,8 +1,9 @@
 #pragma once
 // GuiSandGenerationPanel: the HUD panel of the sand generator, open while the vehicle stands at the bought
-// building. Two upgrade blocks, speed ("/min") and capacity (" pcs"). A buy button pays with coins when they
-// suffice; when they are short it offers a rewarded advertisement, and only a watched one upgrades, for
-// free. A failed or skipped advertisement changes nothing.
+// building. Two upgrade blocks, speed ("/min") and capacity (" pcs"). A block's buy button pays with coins
+// and works only when they suffice; while they are short the block's separate "WATCH AD" button offers a
+// rewarded advertisement, and only a watched one upgrades, for free. A failed or skipped advertisement
+// changes nothing.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -31,7 +32,7 @@ class GuiSandGenerationPanel : public vl::Component {
   void HidePanel();
   bool IsShown() const;
   void SetupUI();
-  // A buy button: coins when they suffice, else a rewarded advertisement that upgrades for free on success.
+  // The buy buttons' presses: pay the step's price when the coins suffice, else nothing.
   void BuySpeed();
   void BuyCapacity();
   void ShowRequiredCollection(bool speedTrack, const UnlockRequiredCollection* collection);
@@ -42,7 +43,8 @@ class GuiSandGenerationPanel : public vl::Component {
   void OnDestroy() override;
 
  private:
-  void Buy(bool speed);
+  void Buy(bool speed);         // the paid button; short coins pay nothing
+  void WatchAdFor(bool speed);  // the offer: a watched advertisement grants the step
   vl::Ref<ZoneSandGeneratorHandler> generator_;
 };
 

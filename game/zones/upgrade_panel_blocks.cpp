@@ -1,5 +1,7 @@
 #include "game/zones/upgrade_panel_blocks.h"
 
+#include <utility>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/economy/icon.h"
+#include "game/services/publisher_services.h"
 #include "game/zones/level_museum.h"
 #include "game/zones/zone_upgrade.h"
 
@@ -46,11 +49,24 @@ void UpgradeComponentsInfoBase::Show(const std::string& current, const std::stri
     SetText(priceLabel, "MAX");
   }
   hasNext_ = next != nullptr;
+  coinsShort_ = coinsShort;
   UpdateBuyButton();
-  if (vl::GameObject* ads = buyForAdsBlock.Get()) {
-    const bool offer = coinsShort && next != nullptr;
-    if (ads->activeSelf() != offer) ads->SetActive(offer);
-  }
+}
+
+void UpgradeComponentsInfoBase::Wire(std::function<void()> buy, std::function<void()> watchAd) {
+  if (vl::UiButton* button = buyButton.Get()) button->onClick.AddListener(std::move(buy));
+  if (vl::UiButton* button = buyForAdsButton.Get()) button->onClick.AddListener(std::move(watchAd));
+}
+
+void OfferRewardedUpgrade(vl::Component& requester, std::function<void()> grant, std::function<void()> refresh) {
+  PublisherServices* publisher = PublisherServices::Instance();
+  if (!publisher) return;
+  vl::Ref<vl::Component> alive(&requester);
+  publisher->ShowRewardedAd([alive, grant = std::move(grant), refresh = std::move(refresh)](bool watched) {
+    if (!alive.Get()) return;
+    if (watched) grant();
+    refresh();
+  });
 }
 
 void UpgradeComponentsInfoBase::ShowRequiredCollection(const UnlockRequiredCollection* missing) {
@@ -60,7 +76,11 @@ void UpgradeComponentsInfoBase::ShowRequiredCollection(const UnlockRequiredColle
 }
 
 void UpgradeComponentsInfoBase::UpdateBuyButton() {
-  if (vl::UiButton* button = buyButton.Get()) button->interactable = hasNext_ && !lockedByCollection_;
+  // A step waiting for a collection is neither sold nor offered; else coins pay, or the offer stands in.
+  const bool open = hasNext_ && !lockedByCollection_;
+  if (vl::UiButton* button = buyButton.Get()) button->interactable = open && !coinsShort_;
+  const bool offer = open && coinsShort_;
+  if (vl::GameObject* ads = buyForAdsBlock.Get(); ads && ads->activeSelf() != offer) ads->SetActive(offer);
 }
 
 bool UpgradeComponentsInfoBase::IsAdOffered() const {
@@ -79,6 +99,7 @@ VL_REGISTER(UpgradePanelBlocks) {
       .Field("priceLabel", &UpgradeComponentsInfoBase::priceLabel)
       .Field("buyButton", &UpgradeComponentsInfoBase::buyButton)
       .Field("buyForAdsBlock", &UpgradeComponentsInfoBase::buyForAdsBlock)
+      .Field("buyForAdsButton", &UpgradeComponentsInfoBase::buyForAdsButton)
       .Field("lockedByCollectionInfo", &UpgradeComponentsInfoBase::lockedByCollectionInfo);
 }
 

@@ -307,7 +307,9 @@ class SandGeneratorPanelTest : public SandGeneratorTest {
         &scene().CreateGameObject("Next", &object.transform()).AddComponent<vl::UiText>();
     block.priceLabel = &scene().CreateGameObject("Price", &object.transform()).AddComponent<vl::UiText>();
     block.buyButton = &scene().CreateGameObject("Buy", &object.transform()).AddComponent<vl::UiButton>();
-    block.buyForAdsBlock = &scene().CreateGameObject("Ads", &object.transform());
+    vl::GameObject& ads = scene().CreateGameObject("Ads", &object.transform());
+    block.buyForAdsBlock = &ads;
+    block.buyForAdsButton = &ads.AddComponent<vl::UiButton>();
     vl::GameObject& needs = scene().CreateGameObject("NeedsCollection", &object.transform());
     auto& info = needs.AddComponent<GuiLockedByCollectionInfo>();
     info.nameLabel = &scene().CreateGameObject("Name", &needs.transform()).AddComponent<vl::UiText>();
@@ -329,7 +331,9 @@ class SandGeneratorPanelTest : public SandGeneratorTest {
   }
 };
 
-TEST_F(SandGeneratorPanelTest, ShortCoinsOfferAnAdvertisementAndOnlyAWatchedOneUpgrades) {
+// The price and the offer are two buttons: the paid one works only when the coins cover the price, the
+// offer shows only while they do not, and only a watched advertisement upgrades (for free).
+TEST_F(SandGeneratorPanelTest, ThePaidButtonAndTheAdvertisementAreSeparateAndEachDoesOnlyItsOwn) {
   GuiSandGenerationPanel& panel = MakePanel();
   Plot plot = BoughtPlot("Gen");
   G& generator = MakeGenerator(plot, Track({{2, 150}, {4, 200}}));
@@ -342,30 +346,40 @@ TEST_F(SandGeneratorPanelTest, ShortCoinsOfferAnAdvertisementAndOnlyAWatchedOneU
   EXPECT_EQ(speed.nextLevelValueLabel->text, "4/min");
   EXPECT_EQ(speed.priceLabel->text, "150");
   EXPECT_TRUE(speed.IsAdOffered()) << "100 coins against a price of 150";
+  EXPECT_FALSE(speed.buyButton->IsInteractable()) << "the price cannot be paid: the button looks disabled";
   EXPECT_EQ(panel.upgradeCapacityInfo->currentValueLabel->text, "30 pcs");
 
   speed.buyButton->Click();
+  speed.buyButton->onClick.Invoke();  // even a press that reaches it pays nothing and shows no advertisement
+  EXPECT_TRUE(publisher.rewarded.empty());
+  EXPECT_EQ(generator.speedUpgrades.currentLevel, 0);
+
+  ASSERT_TRUE(speed.buyForAdsButton->Click());
   ASSERT_EQ(publisher.rewarded.size(), 1u);
   publisher.AnswerAll(false);
   EXPECT_EQ(generator.speedUpgrades.currentLevel, 0) << "a failed advertisement changes nothing";
   EXPECT_EQ(coins().Count(), 100);
 
-  speed.buyButton->Click();
+  speed.buyForAdsButton->Click();
   publisher.AnswerAll(true);
   EXPECT_EQ(generator.speedUpgrades.currentLevel, 1) << "a watched one upgrades for free";
   EXPECT_EQ(coins().Count(), 100);
   EXPECT_EQ(SaveSystem::Load<int32_t>(G::kSpeedLevelKey, 0), 1);
   EXPECT_EQ(speed.nextLevelValueLabel->text, "MAX");
   EXPECT_EQ(speed.priceLabel->text, "MAX");
-  speed.buyButton->Click();
-  EXPECT_TRUE(publisher.rewarded.empty()) << "nothing to offer at the last level";
+  EXPECT_FALSE(speed.IsAdOffered()) << "nothing to offer at the last level";
+  speed.buyForAdsButton->onClick.Invoke();
+  EXPECT_TRUE(publisher.rewarded.empty());
 
   coins().SetCount(150);
   panel.SetupUI();
-  EXPECT_FALSE(panel.upgradeCapacityInfo->IsAdOffered());
-  panel.upgradeCapacityInfo->buyButton->Click();
+  UpgradeComponentsInfoBase& capacity = *panel.upgradeCapacityInfo;
+  EXPECT_FALSE(capacity.IsAdOffered());
+  EXPECT_TRUE(capacity.buyButton->IsInteractable());
+  capacity.buyButton->Click();
   EXPECT_EQ(generator.capacityUpgrades.currentLevel, 1);
   EXPECT_EQ(coins().Count(), 0);
+  EXPECT_TRUE(publisher.rewarded.empty()) << "a paid step shows no advertisement";
   generator.PlayerLeaveGenerator();
   EXPECT_FALSE(panel.IsShown());
 }
