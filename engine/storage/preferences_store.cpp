@@ -483,7 +483,7 @@ std::optional<PreferenceKind> PreferencesStore::KindOfKey(std::string_view key) 
 // them allocates nothing; the buckets have room for them too, the pending list for every key, and a spare
 // node's text for a value as long as a key (a saved time, a key name in the save index).
 void PreferencesStore::KeepSpareKeys() {
-  constexpr size_t kSpareKeys = 64;
+  constexpr size_t kSpareKeys = 128;  // a fresh game writes about 100 new keys on its first level
   constexpr size_t kSpareKeyLength = 64;
   values_.reserve(values_.size() + kSpareKeys);
   dirty_.reserve(values_.size() + kSpareKeys);
@@ -496,6 +496,10 @@ void PreferencesStore::KeepSpareKeys() {
     std::get<std::string>(it->second.value = std::string()).reserve(kSpareKeyLength);
     spareKeys_.push_back(values_.extract(it));
   }
+}
+
+void PreferencesStore::TopUpSpareKeys() {
+  if (!readOnly_ || memoryOnly_) KeepSpareKeys();
 }
 
 void PreferencesStore::KeepChangesInMemory() { memoryOnly_ = true; }

@@ -103,6 +103,10 @@ class PreferencesStore {
   // commit without fsync, as the auto-save's.
   void CommitSoon() { commitSoon_ = true; }
 
+  // Makes room again, as opening did, for keys first written later on: for a frame that may allocate (a level
+  // being built), so a long session that has used up that room (128 keys) still writes new keys without.
+  void TopUpSpareKeys();
+
   void SetAutoSaveInterval(double seconds);  // default kDefaultAutoSaveInterval; 0 commits at every Tick
   double autoSaveInterval() const { return autoSaveInterval_; }
 

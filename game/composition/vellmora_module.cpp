@@ -290,7 +290,10 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   // finish), and frames with no game under way (the start screen, results, the move to the next level),
   // where pools fill, popups are made and lists grow on purpose.
   const int built = generator_ ? generator_->levelsBuilt() : 0;
-  if (built != levelsBuilt_) settleFrames_ = kSettleFrames;
+  if (built != levelsBuilt_) {
+    settleFrames_ = kSettleFrames;
+    Prefs().TopUpSpareKeys();  // keys first written on this level (its first star, an unlock) take no heap
+  }
   const bool underWay = GameStateHandler::Instance && GameStateHandler::Instance->IsStarted;
   // A popup on screen stops the world under it (a daily reward, the settings): its frames are no play either.
   if (!playable_ || !underWay || settleFrames_ > 0 || (generator_ && generator_->building()) ||

@@ -69,10 +69,19 @@ class UnlockableGO final : public IUnlockableReward {
   static constexpr const char* kKeySuffix = ".lockStatus";
 
   std::string _id;
-  std::string PrefsKey() const { return _id + kKeySuffix; }
+  // Built on first use (the unlock handler asks every item when a level starts), so the checks made when a
+  // star is reached build no text.
+  const std::string& PrefsKey() const {
+    if (key_.size() != _id.size() + std::char_traits<char>::length(kKeySuffix) || !key_.starts_with(_id))
+      key_ = _id + kKeySuffix;
+    return key_;
+  }
   void TakeReward() override;
   bool IsLocked() const override;
   bool IsOwned() const override { return !IsLocked(); }
+
+ private:
+  mutable std::string key_;
 };
 
 }  // namespace game

@@ -17,6 +17,10 @@ class LevelsConfig : public ObjectConfig {
   // Whether a tutorial or main level is built from that template ("Levels/Level1.json"). Development
   // levels opened with --level (the sandbox) are not in the list.
   bool Lists(std::string_view templatePath) const;
+
+  // A level whose template is not in the data could only fail when the player reaches it, maybe an hour
+  // in: the list is refused as it is read, naming the entry and the file it asks for.
+  void CheckValues(ConfigCheck& check) override;
 };
 
 }  // namespace game

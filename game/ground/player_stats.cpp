@@ -26,6 +26,9 @@ double GlobalParameters::DoubleLevelNumber() {
   return 1.0;
 }
 
+int GlobalParameters::SkinID() { return Prefs().GetInt(kSkinIdKey, 0); }
+void GlobalParameters::SetSkinID(int id) { Prefs().SetInt(kSkinIdKey, id); }
+
 void GlobalParameters::SetDoubleLevelNumber(double value) {
   Prefs().SetString("LEVELNUM", FormatTextNumber(value));
 }

@@ -21,6 +21,10 @@ struct GlobalParameters {
   // "LEVELNUM": a double kept as text in the invariant form; "1" when absent or unreadable.
   static double DoubleLevelNumber();
   static void SetDoubleLevelNumber(double value);
+  // "SkinID": the ID of the older skin list's skin the vehicle wears (0 when none was chosen).
+  static constexpr const char* kSkinIdKey = "SkinID";
+  static int SkinID();
+  static void SetSkinID(int id);
 };
 
 }  // namespace game

@@ -18,6 +18,16 @@ namespace game {
 
 bool TagCondition::IsMet(const vl::Collider& other) const { return other.gameObject().CompareTag(_targetTag); }
 
+bool NotFirstTimeCondition::IsMet(const vl::Collider& other) const {
+  const auto* inner = dynamic_cast<const IPhysicsCondition*>(_condition.Get());
+  if (inner && !inner->IsMet(other)) return false;
+  if (_isFirstTime) {
+    _isFirstTime = false;
+    return false;
+  }
+  return true;
+}
+
 bool StateTransitionCondition::IsMet() const {
   for (const vl::Ref<ConditionBase>& c : _conditions)
     if (const ConditionBase* condition = c.Get(); condition && !condition->IsMet()) return false;
@@ -124,6 +134,9 @@ void ColliderTrigger(const char* name) {
 
 VL_REGISTER(Triggers) {
   vl::ComponentClass<TagCondition>("TagCondition").Field("_targetTag", &TagCondition::_targetTag);
+  vl::ComponentClass<NotFirstTimeCondition>("NotFirstTimeCondition")
+      .Field("_condition", &NotFirstTimeCondition::_condition)
+      .Field("_isFirstTime", &NotFirstTimeCondition::_isFirstTime);
   vl::ComponentClass<StateTransitionCondition>("StateTransitionCondition")
       .Field("_conditions", &StateTransitionCondition::_conditions);
   vl::ComponentClass<CustomEventInvokedCondition>("CustomEventInvokedCondition");

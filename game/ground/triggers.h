@@ -31,6 +31,16 @@ class TagCondition : public vl::Component, public IPhysicsCondition {
   bool IsMet(const vl::Collider& other) const override;
 };
 
+// Lets the inner condition hold from its second time on: the first collider that meets it is refused, and
+// every later one that meets it passes (a hint shown on the way back, not on the first pass). Without an
+// inner condition every contact meets it. A contact that fails the inner condition spends nothing.
+class NotFirstTimeCondition : public vl::Component, public IPhysicsCondition {
+ public:
+  vl::Ref<vl::Component> _condition;  // an IPhysicsCondition; empty: always met
+  mutable bool _isFirstTime = true;   // asked through the const interface, as every trigger asks
+  bool IsMet(const vl::Collider& other) const override;
+};
+
 // A condition on the state of the level, asked without a collider.
 class ConditionBase : public vl::Component {
  public:

@@ -57,6 +57,9 @@ void Tutorial::LateStartAsync() {
 void Tutorial::Begin() {
   SetState(0);
   begun_ = true;
+  // The vehicle's cut-scene actor for the return drive is made now, while the level starts, not in play.
+  if (PlayerController* vehicle = Vehicle(); vehicle && !vehicle->gameObject().GetComponent<MoveByPath>())
+    vehicle->gameObject().AddComponent<MoveByPath>();
   InitCheckpoints();
   HideBuildings();
   SendAll(_events.started);
@@ -82,7 +85,7 @@ void Tutorial::HideBuildings() {
   if (ArenaLocker* locker = _locker.Get()) locker->Lock();
 }
 
-void Tutorial::ShowHiddenBuildings(const std::vector<ProcPosChanger*>& exclude) {
+void Tutorial::ShowHiddenBuildings(std::span<ProcPosChanger* const> exclude) {
   for (const vl::Ref<ProcPosChanger>& ref : hideWhenTutorialChangers) {
     ProcPosChanger* changer = ref.Get();
     if (!changer || std::find(exclude.begin(), exclude.end(), changer) != exclude.end()) continue;
@@ -148,12 +151,14 @@ void Tutorial::Update() {
     case EndStep::IslandRises:
       if (now >= stepAt_) StartReturn();
       return;
-    case EndStep::Returning:
+    case EndStep::Returning: {
       if (!returned_) return;
-      ShowHiddenBuildings({islandProcPosChanger.Get()});
+      ProcPosChanger* const island[] = {islandProcPosChanger.Get()};  // an array: a list would allocate
+      ShowHiddenBuildings(island);
       endStep_ = EndStep::ShowingBuildings;
       stepAt_ = now + static_cast<double>(delayBeforeShowPopup);
       return;
+    }
     case EndStep::ShowingBuildings:
       if (now < stepAt_) return;
       endStep_ = EndStep::None;

@@ -16,6 +16,7 @@
 //   TutorialCheckpoint: reached once (TryGet); a trigger volume on its object reaches it when the vehicle
 //   (a collider tagged "Player") enters, and as an event sender it is reached when sent.
 //   ArenaLocker: sends `locked` / `unlocked` on a change only.
+#include <span>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -92,7 +93,7 @@ class Tutorial : public ExtendedMono {
   void InitCheckpoints();      // every checkpoint tells this tutorial when it is reached
   void HideBuildings();        // the hidden buildings go down, then the arena locks
   // Every hidden building not in `exclude` is shown and, when it was moved, goes back where it was.
-  void ShowHiddenBuildings(const std::vector<ProcPosChanger*>& exclude);
+  void ShowHiddenBuildings(std::span<ProcPosChanger* const> exclude);
   void OnVisitIsland() { _islandVisited = true; }
   bool begun() const { return begun_; }
   bool endRoutineDone() const { return endDone_; }

@@ -69,6 +69,8 @@ void TutorialMarker::Awake() {
   EventManager::Add(saleStartedEvent, MakeCallback<&TutorialMarker::OnSaleStarted>(this)).AddTo(events_);
   EventManager::Add(saleEndedEvent, MakeCallback<&TutorialMarker::OnSaleEnded>(this)).AddTo(events_);
   EventManager::Add(upgradeStartedEvent, MakeCallback<&TutorialMarker::OnUpgradeStarted>(this)).AddTo(events_);
+  EventManager::Add(storageNotFulledEvent, MakeCallback<&TutorialMarker::OnStorageNotFulled>(this))
+      .AddTo(events_);
 }
 
 void TutorialMarker::OnDestroy() { events_.Dispose(); }
@@ -85,7 +87,7 @@ void TutorialMarker::Update() {
 }
 
 void TutorialMarker::Lead(vl::GameObject* target, vl::GameObject* hint) {
-  leading_ = target != nullptr;
+  leading_ = target != nullptr || hint != nullptr;
   if (UiMarker* marker = Marker()) {
     if (target)
       marker->SetTarget(target);
@@ -117,6 +119,10 @@ void TutorialMarker::OnSaleEnded() {
   _upgradeZoneMarked = true;
 }
 
+void TutorialMarker::OnStorageNotFulled() {
+  if (vl::GameObject* hint = dropZoneHint.Get(); hint && hint->activeSelf()) hint->SetActive(false);
+}
+
 void TutorialMarker::OnUpgradeStarted() {
   if (!Active() || !_upgradeZoneMarked) return;
   Lead(nullptr, nullptr);
@@ -139,7 +145,8 @@ VL_REGISTER(TutorialMarker) {
       .Field("storageFulledEvent", &TutorialMarker::storageFulledEvent)
       .Field("saleStartedEvent", &TutorialMarker::saleStartedEvent)
       .Field("saleEndedEvent", &TutorialMarker::saleEndedEvent)
-      .Field("upgradeStartedEvent", &TutorialMarker::upgradeStartedEvent);
+      .Field("upgradeStartedEvent", &TutorialMarker::upgradeStartedEvent)
+      .Field("storageNotFulledEvent", &TutorialMarker::storageNotFulledEvent);
 }
 
 }  // namespace game

@@ -9,7 +9,9 @@
 //   TutorialMarker  while the tutorial condition holds, leads with the marker: a full load box -> the sale
 //                   zone; the sale starts -> no arrow; the sale ends -> the upgrade podium; the upgrade
 //                   shop opens -> no arrow, and the marking is over; so is it when the tutorial is
-//                   completed. It listens on the bus for the four named game events.
+//                   completed. It listens on the bus for the four named game events. The line of text
+//                   that says the box is full goes as soon as the box is no longer full, however it was
+//                   emptied; every hint and the arrow go once the tutorial is completed.
 //   TutorialCondition  the current level is a tutorial level and its tutorial is not completed.
 #include <glm/vec3.hpp>
 
@@ -63,6 +65,7 @@ class TutorialMarker : public vl::Component {
   EventKey saleStartedEvent{"SellingStarted"};
   EventKey saleEndedEvent{"SellingEnded"};
   EventKey upgradeStartedEvent{"OpenShop"};
+  EventKey storageNotFulledEvent{"Storage_Not_Fulled"};
   bool _dropZoneMarked = false;
   bool _upgradeZoneMarked = false;
   bool _completed = false;
@@ -77,13 +80,14 @@ class TutorialMarker : public vl::Component {
   void OnSaleStarted();
   void OnSaleEnded();
   void OnUpgradeStarted();
+  void OnStorageNotFulled();  // the "full" line goes; the arrow still leads to the sale
 
  private:
   bool Active() const { return !_completed && TutorialCondition::IsMet(); }
   UiMarker* Marker();
   void Lead(vl::GameObject* target, vl::GameObject* hint);  // nullptr: no arrow, no hint
   EventDisposal events_;
-  bool leading_ = false;
+  bool leading_ = false;  // an arrow or a hint is up
 };
 
 }  // namespace game

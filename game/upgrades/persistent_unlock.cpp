@@ -54,7 +54,14 @@ void MonoUnlock::OnLock() { SendAll(callbacks._onLocked); }
 
 // ============================================= PersistentUnlock ============================================
 
+const std::string& PersistentUnlock::PrefsKey() const {
+  if (key_.size() != _item.size() + std::char_traits<char>::length(kKeySuffix) || !key_.starts_with(_item))
+    key_ = _item + kKeySuffix;
+  return key_;
+}
+
 void PersistentUnlock::Awake() {
+  usedEventKey_ = "Upgrades:" + _item + ":Unlock";
   UnlockHandler::Instance().Unlocked.Add(MakeCallback<&PersistentUnlock::OnItemUnlocked>(this));
   // Its item may have opened while another level was played: this object then opens as it is made.
   if (const UnlockableItem* item = UnlockHandler::Instance().Find(_item); item && !item->IsLocked() && IsLocked())
@@ -73,7 +80,8 @@ bool PersistentUnlock::IsLocked() const {
 void PersistentUnlock::Unlock() {
   Prefs().SetString(PrefsKey(), "False");
   OnUnlock();
-  SingleTimeGameAnalyticsEvent::Mark("Upgrades:" + _item + ":Unlock");
+  if (usedEventKey_.empty()) usedEventKey_ = "Upgrades:" + _item + ":Unlock";  // opened before it awoke
+  SingleTimeGameAnalyticsEvent::Mark(usedEventKey_);
 }
 
 void PersistentUnlock::Lock() {

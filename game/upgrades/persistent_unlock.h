@@ -51,7 +51,7 @@ class PersistentUnlock final : public MonoUnlock {
   static constexpr const char* kKeySuffix = ".lockStatus";
   std::string _item;  // the unlockable item's name
 
-  std::string PrefsKey() const { return _item + kKeySuffix; }
+  const std::string& PrefsKey() const;
   void Awake() override;
   void OnDestroy() override;
   void Unlock() override;
@@ -65,6 +65,9 @@ class PersistentUnlock final : public MonoUnlock {
 
  private:
   void OnItemUnlocked(const UnlockableItem& item);
+  // Both texts are made when the object is, so opening it in play builds none.
+  mutable std::string key_;
+  std::string usedEventKey_;  // the one-time marker "Upgrades:<item>:Unlock"
 };
 
 class UnlockView : public vl::Component {

@@ -32,7 +32,10 @@ void ProcPosChanger::ReplaceSmoothlyTo(const glm::vec3& target, std::function<vo
   isMove = true;
   const float duration = customDuration == 0.0f ? replaceDuration : customDuration;
   move_ = vl::TweenSystem::Of(scene()).Move(transform(), target, duration);
-  move_.SetLink(*this).OnComplete([this, done = std::move(onComplete)] {
+  onComplete_ = std::move(onComplete);
+  move_.SetLink(*this).OnComplete([this] {
+    const std::function<void()> done = std::move(onComplete_);
+    onComplete_ = nullptr;
     if (done) done();
     isMove = false;
   });

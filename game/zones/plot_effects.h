@@ -41,6 +41,9 @@ class ProcPosChanger : public vl::Component {
 
  private:
   vl::Tween move_;
+  // Kept here, not in the tween's callback: a callback holding it would not fit the callback's own room and
+  // every move (a building rising at the end of the tutorial) would allocate.
+  std::function<void()> onComplete_;
 };
 
 class ProcScaleChanger : public vl::Component {

@@ -147,6 +147,8 @@ TEST_F(EndToEnd, AutoplayWinsTheTutorialAndReachesAStarOnTheFirstMainLevel) {
   ASSERT_FALSE(levels.empty()) << run.report["pacing"].dump();
   EXPECT_EQ(levels[0]["level"], "Sunny Shore");
   EXPECT_TRUE(levels[0]["firstStarSeconds"].is_number()) << levels.dump();
+  // Each star of a main level opens its popup (the tutorial's star leads into the end scene instead).
+  EXPECT_GE(run.report["popupsOpened"].value("Popup_Step_Complete", 0), 1) << run.report["popupsOpened"].dump();
   const nlohmann::json prefs = StoredPreferences(dir / "win");
   EXPECT_EQ(StoredInt(prefs, "tutorial.State"), 1) << "the tutorial is stored as completed";
   EXPECT_GE(StoredInt(prefs, "LevelIndex"), 1);
@@ -169,6 +171,9 @@ TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
     EXPECT_NE(std::find(visited.begin(), visited.end(), level), visited.end())
         << level << " in " << visited.dump();
   EXPECT_GE(run.report["levelsCompleted"].get<int>(), 5);
+  // The magnet is offered once on each of the first main islands, and the built-in player takes it there.
+  EXPECT_GE(run.report["magnetActivations"].get<int>(), 3) << run.report["popupsOpened"].dump();
+  EXPECT_EQ(run.report["popupsOpened"]["MagnetPopup"], run.report["magnetActivations"]);
   for (const nlohmann::json& win : run.report["wins"]) {
     EXPECT_GE(win["stars"].get<int>(), 1) << win.dump();
     EXPECT_GE(win["dugFraction"].get<double>(), 0.5) << win.dump();

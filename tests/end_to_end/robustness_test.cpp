@@ -130,6 +130,10 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
        "Scenes/Game.json"},
       {"an empty level list", "Configs/LevelsConfig.json",
        [](std::string) { return std::string(R"({ "Tutorial": [], "Main": [] })"); }, "LevelsConfig.json"},
+      {"a level list naming a missing template", "Configs/LevelsConfig.json",
+       [](std::string s) { return Replace(s, "\"Levels/Level4.json\"", "\"Levels/NoSuchIsland.json\""); },
+       "LevelsConfig.json: Main[3].TemplateReference: the level \"Amber Atoll\" is built from "
+       "\"Levels/NoSuchIsland.json\", no such file in data"},
       {"no terms popup", "Configs/PopupsConfig.json",
        [](std::string s) { return Replace(s, "\"Templates/Popups/LicensePopup.json\",", ""); },
        "LicensePopup"},

@@ -1,8 +1,11 @@
 #include "game/presentation/popups/step_complete_popup.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/ground/sound_player.h"
+#include "game/ground/trigger_actions.h"
+#include "game/presentation/base_screen.h"
 
 namespace game {
 
@@ -41,6 +44,24 @@ void Popup_Step_Complete::Click() {
   Close();
 }
 
+void StepPopupAction::Send() {
+  BaseScreen* screen = PopupsHandler::GetScreen();
+  if (!screen) {
+    vl::LogWarning(gameObject().name() + ": StepPopupAction found no screen to open " + kPopupName + " on");
+    return;
+  }
+  const vl::Ref<StepPopupAction> self(this);  // the level may be gone by the time the player goes on
+  const int stage = stageNumber;
+  screen->OpenPopup(kPopupName, /*skipBlackButton=*/true, [self, stage](Popup& popup) {
+    if (auto* step = dynamic_cast<Popup_Step_Complete*>(&popup))
+      step->Initialize(
+          [self] {
+            if (const StepPopupAction* action = self.Get()) FireAll(action->_onContinue);
+          },
+          stage);
+  });
+}
+
 VL_REGISTER(Popup_Step_Complete) {
   vl::Record<StagesContainer>("StagesContainer")
       .Field("ico", &StagesContainer::ico)
@@ -54,6 +75,9 @@ VL_REGISTER(Popup_Step_Complete) {
       .Field("text2", &Popup_Step_Complete::text2)
       .Field("text3", &Popup_Step_Complete::text3)
       .Field("button", &Popup_Step_Complete::button);
+  vl::ComponentClass<StepPopupAction>("StepPopupAction")
+      .Field("stageNumber", &StepPopupAction::stageNumber)
+      .Field("_onContinue", &StepPopupAction::_onContinue);
 }
 
 }  // namespace game

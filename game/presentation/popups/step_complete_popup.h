@@ -1,6 +1,8 @@
 #pragma once
 // Popup_Step_Complete: a step (star) of the level reached. It shows the text of that step and the stage
 // icons; its button runs the caller's end action and closes.
+// StepPopupAction: a level step's action that opens that popup for its step number; Continue sends its own
+// _onContinue senders. The game waits under the popup as under any other.
 #include <functional>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "game/ground/event_senders.h"
 #include "game/presentation/popup.h"
 
 namespace game {
@@ -37,6 +40,14 @@ class Popup_Step_Complete : public Popup {
 
  private:
   void ShowStep(int stageNumber);
+};
+
+class StepPopupAction : public vl::Component, public IEventSender {
+ public:
+  static constexpr const char* kPopupName = "Popup_Step_Complete";
+  int stageNumber = 1;                              // the step it tells of, 1 for the first star
+  std::vector<vl::Ref<vl::Component>> _onContinue;  // event senders, sent when the player goes on
+  void Send() override;                             // opens the popup on the scene's screen
 };
 
 }  // namespace game

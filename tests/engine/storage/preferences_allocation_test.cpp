@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "engine/core/alloc_counter.h"
@@ -72,6 +74,38 @@ TEST(PreferencesStore, KeysFirstWrittenInPlayDoNotAllocate) {
   EXPECT_TRUE(store->Save());
   EXPECT_EQ(store->GetStringView("zone.generator.9.StartTime.long.key"),
             "5249719563123456789 and a little more");
+}
+
+}  // namespace
+}  // namespace vl
+
+namespace vl {
+namespace {
+
+// A long session writes more new keys than opening made room for; topping the room up (as a level is built)
+// lets the next level's first keys go without the heap again, and leaves every key and value as it was.
+TEST(PreferencesStore, RoomToppedUpAfterItRanOutTakesNewKeysWithoutAllocating) {
+  if (!AllocationCountingAvailable()) GTEST_SKIP() << "built without allocation counting";
+  auto store = PreferencesStore::OpenInMemory();
+  const auto key = [](const char* form, int i) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, form, i);
+    return std::string(text, static_cast<size_t>(n));
+  };
+  for (int i = 0; i < 300; ++i) store->SetInt(key("quest.daily.%d.progress.of.an.earlier.level", i), i);
+  ASSERT_TRUE(store->Save());
+  store->TopUpSpareKeys();
+  ASSERT_EQ(store->size(), 300u) << "the room is no keys";
+
+  std::array<std::string, 40> names;
+  for (int i = 0; i < 40; ++i) names[static_cast<size_t>(i)] = key("Level%d.lockStatus.first.written.now", i);
+  const uint64_t before = ThreadAllocationCount();
+  for (int i = 0; i < 40; ++i) store->SetString(names[static_cast<size_t>(i)], "False");
+  EXPECT_EQ(ThreadAllocationCount() - before, 0u);
+  EXPECT_EQ(store->size(), 340u);
+  EXPECT_EQ(store->GetInt("quest.daily.57.progress.of.an.earlier.level"), 57);
+  EXPECT_EQ(store->GetStringView("Level39.lockStatus.first.written.now"), "False");
+  EXPECT_TRUE(store->Save());
 }
 
 }  // namespace

@@ -352,19 +352,30 @@ TEST_F(TutorialFlow, TheArrowLeadsToTheSaleZoneWhenFullThenToTheUpgradePodiumAnd
   auto& leader = guide.AddComponent<TutorialMarker>();
   leader._dropZone = &sale;
   leader._upgradeZone = &podium;
+  vl::GameObject& sellHint = scene().CreateGameObject("SellHint", &root.transform());
+  vl::GameObject& upgradeHint = scene().CreateGameObject("UpgradeHint", &root.transform());
+  sellHint.SetActive(false);
+  upgradeHint.SetActive(false);
+  leader.dropZoneHint = &sellHint;
+  leader.upgradeZoneHint = &upgradeHint;
   scene().EndConstruction();
 
   struct Beat {
     const char* event;
     vl::GameObject* target;
+    vl::GameObject* hint;  // the line of text shown, if any
   };
-  for (const Beat beat : {Beat{"SellingEnded", nullptr}, Beat{"Storage_Fulled", &sale},
-                          Beat{"SellingStarted", nullptr}, Beat{"SellingEnded", &podium},
-                          Beat{"OpenShop", nullptr}, Beat{"Storage_Fulled", nullptr}}) {
+  for (const Beat beat : {Beat{"SellingEnded", nullptr, nullptr}, Beat{"Storage_Fulled", &sale, &sellHint},
+                          Beat{"Storage_Not_Fulled", &sale, nullptr}, Beat{"Storage_Fulled", &sale, &sellHint},
+                          Beat{"SellingStarted", nullptr, nullptr}, Beat{"SellingEnded", &podium, &upgradeHint},
+                          Beat{"Storage_Not_Fulled", &podium, &upgradeHint}, Beat{"OpenShop", nullptr, nullptr},
+                          Beat{"Storage_Fulled", nullptr, nullptr}}) {
     SCOPED_TRACE(beat.event);
     EventManager::Invoke(std::string_view(beat.event));
     EXPECT_EQ(marker.target(), beat.target);
     EXPECT_EQ(root.activeSelf(), beat.target != nullptr);
+    EXPECT_EQ(sellHint.activeSelf(), beat.hint == &sellHint);
+    EXPECT_EQ(upgradeHint.activeSelf(), beat.hint == &upgradeHint);
   }
   EXPECT_TRUE(leader._completed) << "after the shop opens the arrow has done its work";
 
@@ -375,8 +386,19 @@ TEST_F(TutorialFlow, TheArrowLeadsToTheSaleZoneWhenFullThenToTheUpgradePodiumAnd
   Step();
   EXPECT_EQ(marker.target(), nullptr) << "completing the tutorial takes the arrow away";
   EXPECT_FALSE(root.activeSelf());
+  EXPECT_FALSE(sellHint.activeSelf());
   EventManager::Invoke(std::string_view("Storage_Fulled"));
   EXPECT_EQ(marker.target(), nullptr) << "a completed tutorial leads nowhere";
+
+  // A guide whose sale zone is missing still shows its line of text, and that line goes with the tutorial.
+  Tutorial::SetState(0);
+  leader._completed = false;
+  leader._dropZone = nullptr;
+  EventManager::Invoke(std::string_view("Storage_Fulled"));
+  ASSERT_TRUE(sellHint.activeSelf());
+  Tutorial::SetState(1);
+  Step();
+  EXPECT_FALSE(sellHint.activeSelf()) << "no hint outlives the tutorial";
   engine.Provide<ILevelContents>(nullptr);
 }
 

@@ -252,6 +252,37 @@ TEST_F(Toolkit, AColliderTriggerWithATagConditionIgnoresUntaggedColliders) {
   (void)idle;
 }
 
+TEST_F(Toolkit, ANotFirstTimeConditionRefusesTheFirstMatchingEntryAndPassesEveryLaterOne) {
+  vl::PhysicsSystem::Of(scene());
+  vl::GameObject& volume = scene().CreateGameObject("volume");
+  volume.AddComponent<vl::BoxCollider>();
+  TagCondition& tag = volume.AddComponent<TagCondition>();
+  NotFirstTimeCondition& notFirst = volume.AddComponent<NotFirstTimeCondition>();
+  notFirst._condition = vl::Ref<vl::Component>(&tag);
+  ColliderTriggerEnterTrigger& trigger = volume.AddComponent<ColliderTriggerEnterTrigger>();
+  trigger._conditions = {vl::Ref<vl::Component>(&notFirst)};
+  trigger._action = MarkOf('t');
+  trigger.Awake();
+
+  vl::GameObject& player = scene().CreateGameObject("player");
+  player.SetTag("Player");
+  vl::SphereCollider& playerCollider = player.AddComponent<vl::SphereCollider>();
+  vl::SphereCollider& rockCollider = scene().CreateGameObject("rock").AddComponent<vl::SphereCollider>();
+  // A rock first: failing the inner condition must not use up the first time.
+  trigger.OnTriggerEnter(rockCollider);
+  EXPECT_TRUE(notFirst._isFirstTime);
+  trigger.OnTriggerEnter(playerCollider);
+  EXPECT_EQ(log, "") << "the first entry of the player is refused";
+  trigger.OnTriggerEnter(rockCollider);
+  trigger.OnTriggerEnter(playerCollider);
+  trigger.OnTriggerEnter(playerCollider);
+  EXPECT_EQ(log, "tt") << "every later entry of the player passes, the rock never";
+
+  NotFirstTimeCondition& bare = volume.AddComponent<NotFirstTimeCondition>();
+  EXPECT_FALSE(bare.IsMet(rockCollider)) << "without an inner condition, the first contact is the first time";
+  EXPECT_TRUE(bare.IsMet(rockCollider));
+}
+
 // A long box turned about its object counts what its turned box touches, up to its very edge, and follows
 // its object's scale: not what a sphere round it, or its unturned bounds, would find.
 TEST_F(Toolkit, ABoxTriggerCountsTheCollidersItsTurnedBoxTouches) {
