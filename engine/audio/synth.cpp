@@ -151,7 +151,8 @@ void AddNote(std::vector<float>& out, const Note& note, int rate, bool wrap) {
   }
 }
 
-void LowPass(std::vector<float>& x, float hz, int rate) {
+// One pole, 6 dB per octave: the engine's rumble under its tone, where a soft slope is wanted.
+void OnePoleLowPass(std::vector<float>& x, float hz, int rate) {
   if (!(hz > 0.0f)) return;
   const double a = 1.0 - std::exp(-kTwoPi * std::min(hz, 0.49f * rate) / rate);
   double y = 0.0;
@@ -161,14 +162,32 @@ void LowPass(std::vector<float>& x, float hz, int rate) {
   }
 }
 
-void HighPass(std::vector<float>& x, float hz, int rate) {
+// Two poles (Butterworth, 12 dB per octave) for the data's lowPassHz and highPassHz. One pole was too
+// gentle for noise: a sand hiss "low-passed" at 1.5 kHz still had its centre of weight near 7 kHz.
+void Biquad(std::vector<float>& x, float hz, int rate, bool highPass) {
   if (!(hz > 0.0f)) return;
-  const double a = 1.0 - std::exp(-kTwoPi * std::min(hz, 0.49f * rate) / rate);
-  double low = 0.0;
+  const double w0 = kTwoPi * std::min(hz, 0.45f * rate) / rate;
+  const double c = std::cos(w0), alpha = std::sin(w0) / (2.0 * 0.7071067811865476);
+  const double a0 = 1.0 + alpha;
+  const double b0 = (highPass ? (1.0 + c) : (1.0 - c)) / 2.0 / a0;
+  const double b1 = (highPass ? -(1.0 + c) : (1.0 - c)) / a0;
+  const double b2 = b0;
+  const double a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+  double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
   for (float& v : x) {
-    low += a * (v - low);
-    v = static_cast<float>(v - low);
+    const double in = v;
+    const double out = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = in;
+    y2 = y1;
+    y1 = out;
+    v = static_cast<float>(out);
   }
+}
+
+void Filter(std::vector<float>& x, float lowPassHz, float highPassHz, int rate) {
+  Biquad(x, highPassHz, rate, true);
+  Biquad(x, lowPassHz, rate, false);
 }
 
 void WhiteNoise(std::vector<float>& x, uint32_t seed) {
@@ -236,8 +255,7 @@ AudioClip Voices(int rate, std::span<const double> fromHz, std::span<const doubl
     note.envelope = loop ? nullptr : &shape.envelope;
     AddNote(out, note, rate, false);
   }
-  HighPass(out, highPassHz, rate);
-  LowPass(out, lowPassHz, rate);
+  Filter(out, lowPassHz, highPassHz, rate);
   if (loop) FoldIntoLoop(out, frames, false);
   return Finish(std::move(out), rate, shape.gain, name);
 }
@@ -249,8 +267,7 @@ AudioClip NoiseClip(int rate, float seconds, float lowPassHz, float highPassHz, 
   const int fade = loop ? CrossfadeFrames(frames, rate) : 0;
   std::vector<float> out(static_cast<size_t>(frames + fade));
   WhiteNoise(out, seed);
-  HighPass(out, highPassHz, rate);
-  LowPass(out, lowPassHz, rate);
+  Filter(out, lowPassHz, highPassHz, rate);
   if (loop) {
     FoldIntoLoop(out, frames, true);
   } else {
@@ -289,8 +306,7 @@ AudioClip ArpeggioClip(int rate, float rootHz, std::span<const float> semitones,
     note.envelope = &shape.envelope;
     AddNote(out, note, rate, false);
   }
-  HighPass(out, highPassHz, rate);
-  LowPass(out, lowPassHz, rate);
+  Filter(out, lowPassHz, highPassHz, rate);
   return Finish(std::move(out), rate, shape.gain, name);
 }
 
@@ -321,8 +337,8 @@ AudioClip EngineHumClip(int rate, float hz, float seconds, float roughness, floa
     WhiteNoise(noise, seed ^ 0xA5A5A5A5u);
     // Two poles at three times the fundamental: a rumble under the tone, not a hiss over it.
     const float cutoff = std::max(200.0f, 3.0f * static_cast<float>(cycles) * rate / frames);
-    LowPass(noise, cutoff, rate);
-    LowPass(noise, cutoff, rate);
+    OnePoleLowPass(noise, cutoff, rate);
+    OnePoleLowPass(noise, cutoff, rate);
     FoldIntoLoop(noise, frames, true);
     float noisePeak = 1e-6f;
     for (float v : noise) noisePeak = std::max(noisePeak, std::abs(v));
@@ -330,12 +346,11 @@ AudioClip EngineHumClip(int rate, float hz, float seconds, float roughness, floa
       out[i] +=
           static_cast<float>(2.0 * rough * noise[i] / noisePeak * (1.0 + 0.3 * cyclic(cycles / 4, i, 0.0)));
   }
-  // The one-pole filters start from rest; on a loop, run them over the clip twice and keep the second pass.
+  // The filters start from rest; on a loop, run them over the clip twice and keep the second pass.
   if (lowPassHz > 0.0f || highPassHz > 0.0f) {
     std::vector<float> twice(out);
     twice.insert(twice.end(), out.begin(), out.end());
-    HighPass(twice, highPassHz, rate);
-    LowPass(twice, lowPassHz, rate);
+    Filter(twice, lowPassHz, highPassHz, rate);
     std::copy(twice.begin() + frames, twice.end(), out.begin());
   }
   return Finish(std::move(out), rate, gain, name);

@@ -17,7 +17,7 @@ namespace vl {
 
 // Raised whenever a change to the synthesis changes the samples of a sound: clips cached by an older version
 // are then made again (clip_cache.h).
-inline constexpr uint32_t kSynthVersion = 1;
+inline constexpr uint32_t kSynthVersion = 2;
 
 enum class Waveform : uint8_t { Sine, Triangle, Square, Saw };  // square and saw are band-limited
 

@@ -27,6 +27,7 @@
 #include "game/digging/vehicle/player_controller.h"
 #include "game/digging/vehicle/player_logic.h"
 #include "game/ground/player_config.h"
+#include "game/ground/popup_host.h"
 #include "game/services/publisher_services.h"
 #include "game/upgrades/shovel_teeth_upgrades.h"
 #include "game/upgrades/upgrade_tables.h"
@@ -80,16 +81,34 @@ void MagnetPowerUp::Activate() {
   // to restore: ignored, as it is while the magnet is on.
   if (IsActive || pending_) return;
   vl::Log(kActivatedLog);
+  // Each answer finds the magnet by the offer's number: a power-up destroyed meanwhile (a new level) is not
+  // reached, and the callback is small enough to need no allocation.
+  static uint64_t offers = 0;
+  // The game screen asks in the magnet's own popup, which is the desktop's rewarded offer: the player reads
+  // what the magnet gives and confirms. A scene without a screen asks the publisher's generic offer.
+  if (IPopupHost* host = FindPopupHost(scene())) {
+    pending_ = true;
+    offerId_ = ++offers;
+    // However the popup closes (declined, its backdrop tapped, not found), an offer not taken is declined.
+    host->OpenFullPopup(
+        kPopupName, nullptr,
+        [id = offerId_] {
+          if (MagnetPowerUp* self = Instance; self && self->offerId_ == id && self->pending_) self->OnOffer(false);
+        },
+        /*skipBlackButton=*/false);
+    return;
+  }
   PublisherServices* services = PublisherServices::Instance();
   if (!services) return;
   pending_ = true;
-  // The answer finds the magnet by the offer's number: a power-up destroyed meanwhile (a new level) is not
-  // reached, and the callback is small enough to need no allocation.
-  static uint64_t offers = 0;
   offerId_ = ++offers;
   services->ShowRewardedAd([id = offerId_](bool success) {
     if (MagnetPowerUp* self = Instance; self && self->offerId_ == id) self->OnOffer(success);
   });
+}
+
+void MagnetPowerUp::AnswerOffer(bool taken) {
+  if (pending_) OnOffer(taken);
 }
 
 void MagnetPowerUp::OnOffer(bool success) {

@@ -4,7 +4,8 @@
 // around the vehicle pull loose sand pieces straight into the load box, while it has room (pieces beyond
 // that stay where they lie). It lasts _duration seconds, shown on the HUD.
 //
-// A second Activate while an offer is pending or the magnet is on is ignored. At the end the cutting and
+// A second Activate while an offer is pending or the magnet is on is ignored. The offer is the magnet's own
+// popup on the game screen (MagnetPopup), taken there by the player or the built-in player. At the end the cutting and
 // lifting values come back from the vehicle's upgrade levels, so an upgrade bought while the magnet was on
 // counts from then on; cells opened meanwhile stay open.
 #include <cstdint>
@@ -45,6 +46,7 @@ class MagnetPowerUp : public vl::Component {
  public:
   static MagnetPowerUp* Instance;
   static constexpr const char* kActivatedLog = "MAGNET ACTIVATED";
+  static constexpr const char* kPopupName = "MagnetPopup";  // the offer on the game screen
 
   // ---- Authored -------------------------------------------------------------------------------------------
   float _defaultSpeedMultiplier = 1.8f;
@@ -64,7 +66,10 @@ class MagnetPowerUp : public vl::Component {
   std::vector<vl::Ref<MeshParticles>> _resources;  // pieces registered by AddResource
   bool Spawned = false;                            // the pickup has been placed in this level
 
-  void Activate();  // offers the magnet; activates on success
+  // Offers the magnet: in its popup on the game screen, else (no screen) through the publisher's rewarded
+  // offer; activates when the offer is taken.
+  void Activate();
+  void AnswerOffer(bool taken);  // the popup's answer to the open offer; nothing when none is open
   void Deactivate();
   void SetSpeed();
   void ResetSpeed();

@@ -171,6 +171,9 @@ TEST_F(EndToEnd, TwentyMinutesPlayEveryLevelAtItsPace) {
     EXPECT_NE(std::find(visited.begin(), visited.end(), level), visited.end())
         << level << " in " << visited.dump();
   EXPECT_GE(run.report["levelsCompleted"].get<int>(), 5);
+  // The magnet is offered once on each of the first main islands, and the built-in player takes it there.
+  EXPECT_GE(run.report["magnetActivations"].get<int>(), 3) << run.report["popupsOpened"].dump();
+  EXPECT_EQ(run.report["popupsOpened"]["MagnetPopup"], run.report["magnetActivations"]);
   for (const nlohmann::json& win : run.report["wins"]) {
     EXPECT_GE(win["stars"].get<int>(), 1) << win.dump();
     EXPECT_GE(win["dugFraction"].get<double>(), 0.5) << win.dump();

@@ -25,6 +25,7 @@
 #include "game/presentation/popups/bonus_level_popup.h"
 #include "game/presentation/popups/chest_popup.h"
 #include "game/presentation/popups/license_popup.h"
+#include "game/presentation/popups/magnet_popup.h"
 #include "game/presentation/popups/rate_game_popup.h"
 #include "game/presentation/popups/start_game_popup.h"
 #include "game/presentation/popups/step_complete_popup.h"
@@ -137,6 +138,11 @@ bool AutoplayPlayer::PassPopup(Popup* top) {
   if (auto* welcome = dynamic_cast<WelcomeBackPopup*>(top)) {
     welcome->Continue();
     Note("read what the idle buildings made");
+    return true;
+  }
+  if (auto* magnet = dynamic_cast<MagnetPopup*>(top)) {
+    magnet->Take();  // the magnet pays for itself in one pass over a field
+    Note("took the magnet");
     return true;
   }
   if (auto* rate = dynamic_cast<RateGamePopup*>(top)) {

@@ -124,6 +124,38 @@ TEST(Synth, FiltersShapeTheNoise) {
   EXPECT_GT(Roughness(hiss.samples), 2.5);
 }
 
+// Share of the clip's power above `hz`, from plain DFTs over blocks of 2048 samples.
+double PowerAbove(const AudioClip& c, double hz) {
+  constexpr size_t kBlock = 2048;
+  double above = 0, all = 0;
+  for (size_t start = 0; start + kBlock <= c.samples.size(); start += kBlock)
+    for (size_t k = 1; k < kBlock / 2; ++k) {
+      double re = 0, im = 0;
+      for (size_t n = 0; n < kBlock; ++n) {
+        const double w = 2 * 3.14159265358979 * static_cast<double>(k * n % kBlock) / kBlock;
+        re += c.samples[start + n] * std::cos(w);
+        im -= c.samples[start + n] * std::sin(w);
+      }
+      const double p = re * re + im * im;
+      all += p;
+      if (static_cast<double>(k) * c.sampleRate / kBlock > hz) above += p;
+    }
+  return all > 0 ? above / all : 0;
+}
+
+// Noise low-passed at 1 kHz keeps about half a percent of its power above 4 kHz with two poles; with one
+// pole it kept 13 %, and a "soft" sand loop still hissed.
+TEST(Synth, TheLowPassOfNoiseFallsTwelveDecibelsAnOctave) {
+  SynthSpec sand;
+  sand.kind = SynthKind::Noise;
+  sand.seconds = 0.3f;
+  sand.lowPassHz = 1000;
+  sand.envelope = {0.002f, 0.0f, 1.0f, 0.002f};
+  EXPECT_LT(PowerAbove(Synthesize(kRate, sand), 4000), 0.02);
+  sand.lowPassHz = 0;
+  EXPECT_GT(PowerAbove(Synthesize(kRate, sand), 4000), 0.75) << "white noise: most of it lies above 4 kHz";
+}
+
 TEST(Synth, LoopsMeetThemselvesAtTheSeam) {
   SynthSpec sand;
   sand.kind = SynthKind::Noise;

@@ -190,7 +190,7 @@ TEST_F(PopupDrawing, EveryFixedPopupOpensByNameAndLooksFinishedAtTwoWindowSizes)
       {"LosePopup", "LosePopup"},           {"BonusLevelPopup", "BonusLevelPopup"},
       {"ChestPopup", "ChestPopup"},         {"Popup_Step_Complete", "Popup_Step_Complete"},
       {"StickyFactorPopup", "StickyFactorPopup"}, {"RateGamePopup", "RateGamePopup"},
-      {"WelcomeBackPopup", "WelcomeBackPopup"},
+      {"WelcomeBackPopup", "WelcomeBackPopup"}, {"MagnetPopup", "MagnetPopup"},
   };
   for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(800, 600)}) {
     const std::string sizeTag = std::to_string(size.x) + "x" + std::to_string(size.y);
