@@ -37,10 +37,14 @@ test: build
 bench: build
 	bash scripts/bench $(BUILD)
 
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer (a Debug build in build-asan). SANITIZE_TESTS
+# names test programs to build and run alone, e.g. SANITIZE_TESTS="test_engine_nrbf test_engine_storage".
+SANITIZE_TESTS ?=
 sanitize: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BUILD_BENCH=OFF >/dev/null
-	cmake --build build-asan -j $(JOBS)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	cmake --build build-asan -j $(JOBS) $(if $(strip $(SANITIZE_TESTS)),--target $(SANITIZE_TESTS))
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS) \
+	  $(if $(strip $(SANITIZE_TESTS)),-R '^($(subst $(eval) ,|,$(strip $(SANITIZE_TESTS))))$$')
 
 # The libFuzzer targets of tests/fuzz/, built with clang, each run FUZZ_SECONDS (default 60).
 FUZZ_SECONDS ?= 60

@@ -70,7 +70,7 @@ function(vl_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "VL_DATA_ROOT=${PROJECT_SOURCE_DIR}/data;VL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${VL_SANITIZER_ENV}"
-    TIMEOUT 300)
+    TIMEOUT ${VL_TEST_TIMEOUT})
 endfunction()
 
 # vl_link_whole(TARGET libs...)

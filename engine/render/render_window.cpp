@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/gl_driver_pin.h"
 
 namespace vl {
 namespace {
@@ -75,6 +76,7 @@ std::unique_ptr<RenderWindow> RenderWindow::Create(const RenderWindowOptions& op
     return fail(fmt::format("window: could not create an OpenGL 3.3 core context on \"{}\": {}", w->driver_,
                             SDL_GetError()));
   SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+  detail::KeepGlDriverLoadedForLeakReports();
   if (epoxy_gl_version() < 33)
     return fail(fmt::format("window: the OpenGL context is version {}.{}, 3.3 is needed",
                             epoxy_gl_version() / 10, epoxy_gl_version() % 10));

@@ -63,6 +63,7 @@ void CollectionMuseum::Awake() {
         if (CollectionPodium* podium = inTab->gameObject().GetComponent<CollectionPodium>()) {
           collectionPodiums.emplace_back(podium);
           tab->podiums.emplace_back(podium);
+          if (CollectionItem* item = podium->GetCollectionItem()) item->Resolve();
         }
       tab->Load();
     }
@@ -225,6 +226,7 @@ bool CollectionClaimer::Claim() {
   ++g_claimed;
   const CollectionData* data = tab->Data();
   if (Currency* coins = CurrencyAssets::Find("Coins"); coins && data) coins->Add(data->rewardCoinsCount);
+  Prefs().CommitSoon();  // the claimed flag too, whatever the reward: a crash must not offer it again
   return true;
 }
 

@@ -45,7 +45,7 @@ void Gold::SendToPlayer() {
 
 void Gold::Arrive() {
   credited_ += _moneyCount;
-  RecordCoinsRewarded(_moneyCount);  // a chest's gold is given, not sold: the run's coins still add up
+  RecordCoinsRewarded(_moneyCount);  // a chest's coins, for the run report beside the other rewards
   EventManager::Invoke<int>(MetaEvents::kGoldIncome, _moneyCount);
   gameObject().SetActive(false);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/random_source.h"
 #include "engine/time/wall_clock.h"
 #include "game/meta/quests_config.h"
+#include "game/toolkit/prefs.h"
 
 namespace game {
 
@@ -211,6 +212,7 @@ bool QuestManager::ClaimQuest(size_t index) {
   reward.TakeReward();
   ++S().claimed;
   RemoveQuest(index);
+  Prefs().CommitSoon();  // the quest gone from the list reaches the file with its reward, in this frame
   return true;
 }
 
@@ -283,8 +285,21 @@ struct SaveRecord<TimerRecord> {
   }
 };
 
+// The updater asks every second and the quests popup at every change: a parse each time would allocate in
+// play, so the record is parsed again only when its stored text is not the one seen last.
+int64_t RealTimeTimer::StoredStart() {
+  std::string_view text;
+  if (!SaveSystem::PeekText(PrefsKey, text))
+    return SaveSystem::HasKey(PrefsKey) ? SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable : 0;
+  if (seen_ && text == seenText_) return seenStart_;
+  seenText_.assign(text);
+  seenStart_ = SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable;  // reports a bad one
+  seen_ = true;
+  return seenStart_;
+}
+
 bool RealTimeTimer::IsTimeOut() {
-  start_ = SaveSystem::HasKey(PrefsKey) ? SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable : 0;
+  start_ = StoredStart();
   const int64_t now = QuestClockNow();
   if (start_ > now) {
     // The clock went back past the start: the period starts again now rather than waiting for the old date.

@@ -49,6 +49,9 @@ bool UpgradableShopItem::IsLocked() const {
 
 void UpgradableShopItem::SetBought(int count) {
   Prefs().SetInt(PrefsKey(), std::clamp(count, 0, ProductCount()));
+  // Something bought or claimed (an upgrade for an advertisement, a day's reward) may change no currency,
+  // so nothing else asks for its commit: a crash must not take it back either.
+  Prefs().CommitSoon();
 }
 
 bool UpgradableShopItem::TryBuy() {

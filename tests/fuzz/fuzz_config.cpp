@@ -7,8 +7,6 @@
 // Built and run by `make fuzz` (VL_FUZZ=ON with clang; tests/fuzz/CMakeLists.txt), seeded from the shipped
 // data/Configs/*.json. (The game's own configuration classes live in libraries whose coroutines the
 // fuzzer's instrumentation cannot build; these stand in for them.)
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,14 +23,15 @@
 #include "engine/core/fatal_error.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "tests/fuzz/scratch_folder.h"
 
 namespace {
 
-enum class Grade { Soft, Hard };
-struct Price {
-  virtual ~Price() = default;
+enum class GradeKind { Soft, Hard };
+struct PriceBase {
+  virtual ~PriceBase() = default;
 };
-struct CoinPrice : Price {
+struct CoinPrice : PriceBase {
   std::string Currency;
   int Count = 0;
 };
@@ -43,7 +42,7 @@ struct Level {
 struct Item {
   std::string Name;
   std::vector<Level> Levels;
-  std::unique_ptr<Price> Price;
+  std::unique_ptr<PriceBase> Price;
 };
 struct FuzzConfig {
   virtual ~FuzzConfig() = default;
@@ -53,7 +52,7 @@ struct TuningConfig : FuzzConfig {
   float Delay = 3.0f;
   bool Enabled = true;
   std::string Title;
-  Grade Grade = Grade::Soft;
+  GradeKind Grade = GradeKind::Soft;
   Level Speed;
   std::vector<Item> Items;
   std::vector<std::string> Names;
@@ -61,10 +60,10 @@ struct TuningConfig : FuzzConfig {
 };
 
 VL_REGISTER(FuzzConfigTypes) {
-  vl::RegisterEnum<Grade>("Grade", {{"Soft", Grade::Soft}, {"Hard", Grade::Hard}});
-  vl::Record<Price>("Price");
+  vl::RegisterEnum<GradeKind>("Grade", {{"Soft", GradeKind::Soft}, {"Hard", GradeKind::Hard}});
+  vl::Record<PriceBase>("Price");
   vl::Record<CoinPrice>("CoinPrice")
-      .Implements<Price>()
+      .Implements<PriceBase>()
       .Field("Currency", &CoinPrice::Currency)
       .Field("Count", &CoinPrice::Count);
   vl::Record<Level>("Level")
@@ -94,9 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool quiet = (vl::SetLogEchoToStderr(false), true);
   (void)quiet;
   static const std::filesystem::path root = [] {
-    char pattern[] = "/dev/shm/vl-fuzz-config-XXXXXX";
-    char fallback[] = "/tmp/vl-fuzz-config-XXXXXX";
-    std::filesystem::path dir = mkdtemp(pattern) ? pattern : mkdtemp(fallback) ? fallback : "/tmp";
+    const std::filesystem::path& dir = vl::fuzz::ScratchFolder("vl-fuzz-config");
     std::filesystem::create_directories(dir / "Configs");
     return dir;
   }();

@@ -5,8 +5,6 @@
 //
 // Built and run by `make fuzz` (VL_FUZZ=ON with clang; tests/fuzz/CMakeLists.txt), seeded from
 // tests/fixtures/preferences/*.db, stores the game wrote.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,27 +13,13 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/preferences_store.h"
-
-namespace {
-
-// A folder in memory where there is one: thousands of stores a second would wear a disk for nothing.
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    char pattern[] = "/dev/shm/vl-fuzz-prefs-XXXXXX";
-    if (mkdtemp(pattern)) return std::filesystem::path(pattern);
-    char fallback[] = "/tmp/vl-fuzz-prefs-XXXXXX";
-    return std::filesystem::path(mkdtemp(fallback) ? fallback : "/tmp");
-  }();
-  return folder;
-}
-
-}  // namespace
+#include "tests/fuzz/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (vl::SetLogEchoToStderr(false), true);
   (void)quiet;
   std::error_code ec;
-  const std::filesystem::path dir = Folder() / "store";
+  const std::filesystem::path dir = vl::fuzz::ScratchFolder("vl-fuzz-prefs") / "store";
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);
   const std::filesystem::path file = dir / vl::PreferencesStore::kFileName;

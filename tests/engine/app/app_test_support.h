@@ -18,28 +18,9 @@
 #include "engine/storage/preferences_store.h"
 #include "tests/support/temp_dir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace vl::testing {
 
 using test::TempDir;
-
-// Mesa's software GL driver keeps a few hundred bytes it never frees and is unloaded before the leak check
-// can name it: allocations made while a run holds a GL context are left out of the leak report. Headless
-// runs without GL keep the application's own paths leak-checked.
-class GlLeaksIgnored {
- public:
-#if defined(__SANITIZE_ADDRESS__)
-  GlLeaksIgnored() { __lsan_disable(); }
-  ~GlLeaksIgnored() { __lsan_enable(); }
-#else
-  GlLeaksIgnored() = default;
-#endif
-  GlLeaksIgnored(const GlLeaksIgnored&) = delete;
-  GlLeaksIgnored& operator=(const GlLeaksIgnored&) = delete;
-};
 
 inline nlohmann::json ReadJson(const std::string& file) {
   std::ifstream in(file);

@@ -381,7 +381,6 @@ void RedCanvas(Scene& scene) {
 }
 
 TEST(Application, HeadlessScreenshotRendersOffscreenWithTheUi) {
-  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   TempDir dir;
   TinyGame game;
   game.buildScene = RedCanvas;
@@ -416,7 +415,6 @@ TEST(Application, ScreenshotOfAHeadlessRunWithoutPicturesIsAnError) {
 }
 
 TEST(Application, WindowedRunOnTheOffscreenDriver) {
-  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   TempDir dir;
@@ -433,7 +431,6 @@ TEST(Application, WindowedRunOnTheOffscreenDriver) {
 }
 
 TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
-  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   for (const bool headless : {false, true}) {
@@ -464,7 +461,6 @@ TEST(Application, AFatalStopWaitsForExitAtAWindowAndEndsAHeadlessRunAtOnce) {
 }
 
 TEST(Application, AFrameThatThrowsAtAWindowLeavesTheMessageUpUntilExit) {
-  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   TempDir dir;
@@ -488,7 +484,6 @@ TEST(Application, AFrameThatThrowsAtAWindowLeavesTheMessageUpUntilExit) {
 }
 
 TEST(Application, WindowedRunWithoutADisplaySaysWhatToDoInstead) {
-  [[maybe_unused]] GlLeaksIgnored gl;  // held for the whole test
   ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
   ScopedEnv x11("DISPLAY", nullptr);
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);

@@ -59,7 +59,6 @@ int StoredInt(const std::filesystem::path& data, const char* key) {
 
 class WindowState : public ::testing::Test {
  protected:
-  GlLeaksIgnored gl;
   ScopedEnv driver{"SDL_VIDEODRIVER", "offscreen"};
   ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
   TempDir dir;

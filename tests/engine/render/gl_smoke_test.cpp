@@ -14,17 +14,6 @@
 #include "engine/render/render_window.h"
 #include "tests/support/temp_dir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// Mesa's software driver keeps a few hundred bytes it never frees and is unloaded before the leak check can
-// name it, so allocations made while the GL tests run are left out of the leak report. The renderer's own CPU
-// paths are leak-checked by the null-renderer tests.
-#define VL_GL_LEAKS_IGNORED_BEGIN() __lsan_disable()
-#define VL_GL_LEAKS_IGNORED_END() __lsan_enable()
-#else
-#define VL_GL_LEAKS_IGNORED_BEGIN()
-#define VL_GL_LEAKS_IGNORED_END()
-#endif
 
 namespace vl {
 namespace {
@@ -55,7 +44,6 @@ MaterialDesc Flat(glm::vec4 color, bool transparent = false) {
 class GlSmoke : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    VL_GL_LEAKS_IGNORED_BEGIN();
     RenderWindowOptions o;
     o.title = "render test";
     o.width = kWidth;
@@ -73,7 +61,6 @@ class GlSmoke : public ::testing::Test {
     delete window_;
     renderer_ = nullptr;
     window_ = nullptr;
-    VL_GL_LEAKS_IGNORED_END();
   }
   void SetUp() override {
     if (!renderer_) GTEST_SKIP() << "no OpenGL 3.3 context could be created: " << error_;

@@ -202,38 +202,65 @@ TEST_F(Shop, TheFirstPurchaseNotesTheLoadsSoldBeforeIt) {
   SetSalesSource(nullptr);
 }
 
-TEST_F(Shop, APurchaseReachesTheFileInOneCommitOrNotAtAll) {
-  // A file store: what a crash would leave is what another reader of the file sees.
-  const vl::test::TempDir folder{"vl_shop_commit"};
+// A file store in place of the in-memory one: what a crash would leave is what another reader of the file sees.
+class ShopOnDisk : public Shop {
+ protected:
+  ShopOnDisk() {
+    EXPECT_TRUE(disk) << "cannot open " << file;
+    engine.Provide<vl::PreferencesStore>(disk.get());
+  }
+  ~ShopOnDisk() override { engine.Provide<vl::PreferencesStore>(store.get()); }
+  std::unique_ptr<vl::PreferencesStore> Reader() const {
+    return std::move(vl::PreferencesStore::Open(file, vl::PreferencesStore::OpenMode::ReadOnly).store);
+  }
+
+  const vl::test::TempDir folder{"vl_shop_disk"};
   const std::filesystem::path file = folder / "preferences.db";
   std::unique_ptr<vl::PreferencesStore> disk = std::move(vl::PreferencesStore::Open(file).store);
+};
+
+TEST_F(ShopOnDisk, APurchaseReachesTheFileInOneCommitOrNotAtAll) {
   ASSERT_TRUE(disk);
-  engine.Provide<vl::PreferencesStore>(disk.get());
   PlayerSpeedUpgradeBehavior& speed = MakeSpeedUpgrade();
   RunStages();
   coins().SetCount(60);
   ASSERT_TRUE(disk->Save());
 
   ASSERT_TRUE(ShopHandler::TryBuy(Item("Speed")));
-  auto reader = [&] {
-    return std::move(vl::PreferencesStore::Open(file, vl::PreferencesStore::OpenMode::ReadOnly).store);
-  };
   {
-    auto before = reader();
+    auto before = Reader();
     EXPECT_EQ(before->GetInt("Currency.Coins", -1), 60);
     EXPECT_FALSE(before->HasKey("upgrades.player.speed"));
     EXPECT_FALSE(before->HasKey("shop.Speed"));
   }
   ASSERT_TRUE(disk->Save());
   {
-    auto after = reader();
+    auto after = Reader();
     EXPECT_EQ(after->GetInt("Currency.Coins", -1), 10);
     EXPECT_EQ(after->GetInt("upgrades.player.speed", -1), 1);
     EXPECT_EQ(after->GetInt("shop.Speed", -1), 1);
   }
   EXPECT_EQ(speed.Level(), 1);
-  engine.Provide<vl::PreferencesStore>(store.get());
-  disk.reset();
+}
+
+// Taken for an advertisement, an upgrade changes no currency; it still reaches the file at the end of its
+// frame rather than within the auto-save's second, so a crash right after does not take it back.
+TEST_F(ShopOnDisk, AnUpgradeTakenWithoutPayingIsCommittedAtTheEndOfItsFrame) {
+  ASSERT_TRUE(disk);
+  PlayerSpeedUpgradeBehavior& speed = MakeSpeedUpgrade();
+  RunStages();
+  coins().SetCount(0);
+  ASSERT_TRUE(disk->Save());
+  disk->Tick(0.5);  // half the auto-save's interval gone, nothing pending
+
+  Item("Speed").BuyFree();
+  disk->Tick(0.02);  // the frame ends
+  auto after = Reader();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->GetInt("shop.Speed", -1), 1);
+  EXPECT_EQ(after->GetInt("upgrades.player.speed", -1), 1) << "the reward with it";
+  EXPECT_EQ(after->GetInt("Currency.Coins", -1), 0);
+  EXPECT_EQ(speed.Level(), 1);
 }
 
 // ============================================== Screen ====================================================
