@@ -11,69 +11,25 @@
 // that built the popup (alloc_first_cycle), and the popups kept at the end (kept).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "engine/app/application.h"
 #include "engine/core/alloc_counter.h"
-#include "game/composition/vellmora_module.h"
+#include "game_run.h"
 #include "game/presentation/game_screen.h"
 
 namespace {
 
 constexpr int kWarmUpFrames = 240;
+using vl_bench::Frames;
+using vl_bench::Percentile;
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
-}
-
-struct Run {
-  std::filesystem::path dir;
-  game::VellmoraModule module;
-  std::unique_ptr<vl::Application> app;
+struct Run : vl_bench::GameRun {
   bool Start(benchmark::State& state) {
-    dir = std::filesystem::temp_directory_path() / ("vl_bench_popups_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    vl::AppOptions options;
-    options.headless = true;
-    options.quiet = true;
-    options.seed = 1;
-    options.level = "Tutorial";
-    options.dataDir = (dir / "data").string();
-    options.screenshotFile = (dir / "last.png").string();  // a real renderer
-    options.drawEveryFrame = true;
-    std::filesystem::create_directories(dir);
-    app = std::make_unique<vl::Application>(options, module);
-    std::string error;
-    if (!app->Start(error)) {
-      state.SkipWithError(error.c_str());
-      return false;
-    }
-    for (int i = 0; i < kWarmUpFrames; ++i) app->Frame();
-    return game::GameScreen::Instance != nullptr;
-  }
-  ~Run() {
-    if (app) app->Finish();
-    std::filesystem::remove_all(dir);
+    return GameRun::Start(state, "popups", "Tutorial", /*autoplay=*/false, kWarmUpFrames) &&
+           game::GameScreen::Instance != nullptr;
   }
 };
-
-void Frames(vl::Application& app, int n, std::vector<double>* ms, std::vector<double>* allocations) {
-  for (int i = 0; i < n; ++i) {
-    const uint64_t a0 = vl::ThreadAllocationCount();
-    const auto t0 = std::chrono::steady_clock::now();
-    app.Frame();
-    const auto t1 = std::chrono::steady_clock::now();
-    if (ms) ms->push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    if (allocations) allocations->push_back(static_cast<double>(vl::ThreadAllocationCount() - a0));
-  }
-}
 
 void BM_PopupShown(benchmark::State& state, const char* name) {
   Run run;

@@ -57,6 +57,7 @@
 #include "game/presentation/popups_config.h"
 #include "game/economy/currency.h"
 #include "game/economy/currency_assets.h"
+#include "game/sale/income_view.h"
 #include "game/sale/sale_stats.h"
 #include "game/services/desktop_publisher_services.h"
 #include "game/services/publisher_config.h"
@@ -318,6 +319,9 @@ void VellmoraModule::OnShutdown(vl::Application& app) {
   metaAutoplay_.reset();
   zoneAutoplay_.reset();
   autoplay_.reset();  // it detaches from the input, which goes before this module does
+  // Coins still pending (a sale run or a gold pickup the quit cut short) are the player's: credited now, as
+  // the level's teardown would, so the report and the store say the same.
+  if (IncomeView* income = IncomeView::Creditor()) income->GetGain();
   SaveMetaState();
   if (SavingSystem::Instance) SavingSystem::Instance->SaveAndFlush();  // quitting is the last chance to save
   // The mixer goes with the application's services; what plays on it goes first.

@@ -80,6 +80,12 @@ SavedValue PreferencesSavingType::Load(std::string_view key, const SavedValue& d
   return prefs.GetString(key, std::get<std::string>(defaultValue));
 }
 
+bool PreferencesSavingType::PeekText(std::string_view key, std::string_view& text) {
+  if (Prefs().KindOfKey(key) != vl::PreferenceKind::String) return false;
+  text = Prefs().GetStringView(key);
+  return true;
+}
+
 bool PreferencesSavingType::HasKey(std::string_view key) { return Prefs().HasKey(key); }
 
 void PreferencesSavingType::DeleteKey(std::string_view key) {

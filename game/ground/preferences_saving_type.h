@@ -14,6 +14,7 @@ class PreferencesSavingType final : public ISavingType {
   void Save(std::string_view key, const SavedValue& value) override;
   void SaveText(std::string_view key, std::string_view text) override;
   SavedValue Load(std::string_view key, const SavedValue& defaultValue) override;
+  bool PeekText(std::string_view key, std::string_view& text) override;
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;  // everything, the index included; the cached count stays

@@ -53,6 +53,7 @@ class SaveSystem {
   }
 
   static bool HasKey(std::string_view key) { return Backend().HasKey(key); }
+  static bool PeekText(std::string_view key, std::string_view& text) { return Backend().PeekText(key, text); }
   static void DeleteKey(std::string_view key) { Backend().DeleteKey(key); }
   static void DeleteAll() { Backend().DeleteAll(); }
   static std::string LoadRaw(std::string_view key) { return Backend().LoadRaw(key); }

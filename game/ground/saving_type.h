@@ -21,6 +21,13 @@ class ISavingType {
   }
   // The stored value when it is of the default's kind; the default when absent or of another kind.
   virtual SavedValue Load(std::string_view key, const SavedValue& defaultValue) = 0;
+  // The stored text itself, without a copy, valid until the key is next written; false when the key holds
+  // no text or the back end cannot lend it (callers then Load). Lets a once-a-second reader skip the copy.
+  virtual bool PeekText(std::string_view key, std::string_view& text) {
+    (void)key;
+    (void)text;
+    return false;
+  }
   virtual bool HasKey(std::string_view key) = 0;
   virtual void DeleteKey(std::string_view key) = 0;  // and marks its index entry deleted
   virtual void DeleteAll() = 0;

@@ -31,7 +31,9 @@ void CollectionPieces::SetCollectionPieceObjMaterial(vl::GameObject& piece, cons
   vl::LogError("Collection piece with this obj not found!");
 }
 
-void CollectionItem::Awake() {
+void CollectionItem::Resolve() {
+  if (resolved_) return;
+  resolved_ = true;
   data_ = ObjectConfig::GetConfig<CollectionsConfig>().FindItem(collectionItemData);
   if (!data_)
     vl::LogError(fmt::format("{}: CollectionItem: no item '{}' in CollectionsConfig", gameObject().name(),
@@ -40,6 +42,10 @@ void CollectionItem::Awake() {
     key_ = piecesPrefsKeyPrefix + data_->item_id;
   // -1 reads as "never stored": made now, the key costs nothing when the first piece is stored in play.
   if (data_ && !Prefs().HasKey(key_)) Prefs().SetInt(key_, -1);
+}
+
+void CollectionItem::Awake() {
+  Resolve();
   if (isOnPodium) {
     if (MoveToTransform* mover = moveToTransform.Get()) mover->SetEnabled(false);
     if (vl::Collider* trigger = triggerCollider.Get()) trigger->SetEnabled(false);

@@ -53,9 +53,13 @@ class CollectionItem : public vl::Component {
   void UpdatePiecesVisual();
   const CollectionItemData* GetCollectionItemData() const { return data_; }
 
+  // Resolves its data and key once. The museum calls it for every podium item at set-up: the items of a
+  // tab that is not shown never wake, yet pieces fill them all the same.
+  void Resolve();
   void Awake() override;  // resolves its data; on a podium, its mover and trigger off; shows its pieces
 
  private:
+  bool resolved_ = false;
   const CollectionItemData* data_ = nullptr;
   std::string key_;
   vl::Ref<vl::GameObject> spawnedPiecesHolderObj_;

@@ -63,6 +63,7 @@ void CollectionMuseum::Awake() {
         if (CollectionPodium* podium = inTab->gameObject().GetComponent<CollectionPodium>()) {
           collectionPodiums.emplace_back(podium);
           tab->podiums.emplace_back(podium);
+          if (CollectionItem* item = podium->GetCollectionItem()) item->Resolve();
         }
       tab->Load();
     }

@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "game/digging/move_to_transform.h"
 #include "game/digging/vehicle/player.h"
+#include "game/economy/coins_spent.h"
 #include "game/ground/events/event_manager.h"
 #include "game/meta/level_contents.h"
 #include "game/meta/meta_events.h"
@@ -44,6 +45,7 @@ void Gold::SendToPlayer() {
 
 void Gold::Arrive() {
   credited_ += _moneyCount;
+  RecordCoinsRewarded(_moneyCount);  // a chest's coins, for the run report beside the other rewards
   EventManager::Invoke<int>(MetaEvents::kGoldIncome, _moneyCount);
   gameObject().SetActive(false);
 }

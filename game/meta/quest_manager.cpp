@@ -285,8 +285,21 @@ struct SaveRecord<TimerRecord> {
   }
 };
 
+// The updater asks every second and the quests popup at every change: a parse each time would allocate in
+// play, so the record is parsed again only when its stored text is not the one seen last.
+int64_t RealTimeTimer::StoredStart() {
+  std::string_view text;
+  if (!SaveSystem::PeekText(PrefsKey, text))
+    return SaveSystem::HasKey(PrefsKey) ? SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable : 0;
+  if (seen_ && text == seenText_) return seenStart_;
+  seenText_.assign(text);
+  seenStart_ = SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable;  // reports a bad one
+  seen_ = true;
+  return seenStart_;
+}
+
 bool RealTimeTimer::IsTimeOut() {
-  start_ = SaveSystem::HasKey(PrefsKey) ? SaveSystem::Load<TimerRecord>(PrefsKey, TimerRecord{}).DataForSerializable : 0;
+  start_ = StoredStart();
   const int64_t now = QuestClockNow();
   if (start_ > now) {
     // The clock went back past the start: the period starts again now rather than waiting for the old date.

@@ -84,7 +84,11 @@ class RealTimeTimer {
   int64_t StartTicks() const { return start_; }
 
  private:
+  int64_t StoredStart();  // the stored start, parsed again only when its stored text changed
   int64_t start_ = 0;  // wall-clock UTC ticks
+  std::string seenText_;  // the stored text last parsed, and what it gave
+  int64_t seenStart_ = 0;
+  bool seen_ = false;
 };
 
 // A section's draw: when its timer has run out, the timer restarts, the section's quests are removed and

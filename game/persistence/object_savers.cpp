@@ -90,36 +90,16 @@ vl::Routine PlayerResourceStorageSaving::Restore(vl::nrbf::Value state) {
 // ---- loose pieces
 
 std::size_t MeshParticleSaving::PrepareCapture(vl::nrbf::Value* kept) {
-  MeshParticlesPool* pool = MeshParticlesPool::Instance;
-  // Pieces in play never outnumber the pool, which the level's load has made to its working size.
-  const std::size_t pieces = pool ? static_cast<std::size_t>(pool->waitingCount() + pool->spawnedCount()) : 0;
-  pieces_.reserve(pieces);
-  list_.Reserve(pieces);
   if (kept) list_.ReserveIn(*kept);
   return list_.MostBytes();
 }
 
-void MeshParticleSaving::CaptureInto(vl::nrbf::Value& state) {
-  pieces_.clear();
-  if (MeshParticlesPool* pool = MeshParticlesPool::Instance) {
-    for (const MeshParticles* piece : pool->InPlay()) {
-      pieces_.push_back({static_cast<std::int32_t>(piece->resType), PoseOf(piece->transform())});
-    }
-  }
-  list_.Fill(state, pieces_);
-}
+void MeshParticleSaving::CaptureInto(vl::nrbf::Value& state) { list_.Fill(state, pieces_); }
 
 void MeshParticleSaving::RestoreState(const vl::nrbf::Value& state) {
   std::vector<ResourceState> pieces;
-  MeshParticlesPool* pool = MeshParticlesPool::Instance;
-  if (!pool || !FromList(state, pieces)) return;
-  for (const ResourceState& saved : pieces) {
-    MeshParticles* piece = ValidType(saved.Type) ? pool->GetObject() : nullptr;
-    if (!piece) return;
-    piece->SetupByResourceType(static_cast<ResourceType>(saved.Type), false);
-    piece->transform().SetPositionAndRotation(saved.TransformState.Position, saved.TransformState.Rotation);
-    piece->transform().SetLocalScale(saved.TransformState.Scale);
-  }
+  if (FromList(state, pieces) && !pieces.empty())
+    vl::LogDebug("MeshParticleSaving: " + std::to_string(pieces.size()) + " loose pieces of the last run left out");
 }
 
 // ---- dunes

@@ -40,17 +40,18 @@ class PlayerResourceStorageSaving : public vl::Component, public ISaveable {
   RecordList<InnerCellInfo> list_;
 };
 
-// The sand pieces out of their pool, with type, world pose and local scale; restored at once (the first
-// failure ends the restore silently).
+// The loose sand pieces. A piece lying about when the game quits is litter the vehicle drove past, so none
+// is kept: the capture writes an empty list (the entry stays, so files keep their layout) and a restore
+// puts back none of the pieces an older file lists.
 class MeshParticleSaving : public vl::Component, public ISaveable {
  public:
   const char* SaverName() const override { return "MeshParticleSaving"; }
   void CaptureInto(vl::nrbf::Value& state) override;
-  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;  // room for every piece of the pool
+  std::size_t PrepareCapture(vl::nrbf::Value* kept) override;
   void RestoreState(const vl::nrbf::Value& state) override;
 
  private:
-  std::vector<ResourceState> pieces_;  // the capture's records, refilled
+  std::vector<ResourceState> pieces_;  // always empty: what the capture writes
   RecordList<ResourceState> list_;
 };
 

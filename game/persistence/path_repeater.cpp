@@ -1,6 +1,8 @@
 #include "game/persistence/path_repeater.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -41,6 +43,9 @@ PlayerShovel* Shovel(const vl::Engine& engine) {
 }  // namespace
 
 void PathRepeater::Awake() {
+  moverOffsets_.clear();
+  for (const vl::Ref<TransparentPainter>& mover : _movers)
+    moverOffsets_.push_back(mover ? mover->transform().localPosition() : glm::vec3(0.0f));
   saver_ = gameObject().GetComponent<PathSaver>();
   if (PathSaver* saver = saver_.Get())
     saver->StatesRestored.Add(MakeCallback<&PathRepeater::OnStatesRestored>(this));
@@ -67,6 +72,19 @@ void PathRepeater::SetTransportEnabled(bool enabled) {
     if (ResourceTransporter* transporter = shovel->Transporter.Get())
       transporter->SetIsMeshParticlesTransportEnabled(enabled);
   }
+}
+
+void PathRepeater::LateUpdate() {
+  if (!Repeated) FollowCutterWidth();
+}
+
+void PathRepeater::FollowCutterWidth() {
+  const vl::GameObject* cutter = _cutter.Get();
+  if (!cutter) return;
+  const glm::vec3 scale = cutter->transform().localScale();
+  for (const vl::Ref<TransparentPainter>& mover : _movers)
+    if (TransparentPainter* m = mover.Get(); m && m->transform().localScale() != scale)
+      m->transform().SetLocalScale(scale);
 }
 
 void PathRepeater::StopSequences() {
@@ -99,19 +117,24 @@ void PathRepeater::Replay(const std::vector<TransformState>& states) {
   InvokeAtTime(duration, [] { EventManager::Invoke(GameFlowEvents::kHideLoader); });
   moversRunning_ = 0;
   StopSequences();
+  FollowCutterWidth();
+  const float fastest = std::max(0.01f, _maxSpeed);
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     TransparentPainter* mover = _movers[i].Get();
     const auto [first, last] = chunks[i];
     const float step = std::max(0.0f, a * duration / static_cast<float>(last - first));
     if (!mover || !tweens) continue;
+    const glm::vec3 offset = i < moverOffsets_.size() ? moverOffsets_[i] : glm::vec3(0.0f);
+    const auto at = [&](int p) { return states[p].Position + states[p].Rotation * offset; };
     vl::Transform& t = mover->transform();
     t.SetParent(nullptr);
-    t.SetPositionAndRotation(states[first].Position, states[first].Rotation);
+    t.SetPositionAndRotation(at(first), states[first].Rotation);
     vl::Sequence sequence = tweens->tweens().CreateSequence();
     for (int p = first + 1; p <= last; ++p) {
-      vl::Tween move = tweens->tweens().Move(t, states[p].Position, step);
+      const float seconds = std::max(step, glm::length(at(p) - at(p - 1)) / fastest);
+      vl::Tween move = tweens->tweens().Move(t, at(p), seconds);
       _parameters.ApplyTo(move);
-      vl::Tween turn = tweens->tweens().Rotate(t, states[p].Rotation, step);
+      vl::Tween turn = tweens->tweens().Rotate(t, states[p].Rotation, seconds);
       _parameters.ApplyTo(turn);
       sequence.Append(move).Join(turn);
     }
@@ -133,6 +156,8 @@ void PathRepeater::OnPathRepeated() {
   for (const vl::Ref<TransparentPainter>& mover : _movers) {
     if (TransparentPainter* m = mover.Get()) m->transform().SetParent(&transform(), false);  // back home
   }
+  for (std::size_t i = 0; i < _movers.size() && i < moverOffsets_.size(); ++i)
+    if (TransparentPainter* m = _movers[i].Get()) m->transform().SetLocalPosition(moverOffsets_[i]);
   if (PlayerShovel* shovel = Shovel(engine())) {
     shovel->GetMeshParticlesInside().clear();  // what the replay dug was never the player's
     if (PlayerController* controller = shovel->playerController.Get())
@@ -148,7 +173,9 @@ VL_REGISTER(PathRepeater) {
       .Base<ExtendedMono>()
       .Field("_frameRateCurve", &PathRepeater::_frameRateCurve)
       .Field("_movers", &PathRepeater::_movers)
-      .Field("_parameters", &PathRepeater::_parameters);
+      .Field("_parameters", &PathRepeater::_parameters)
+      .Field("_cutter", &PathRepeater::_cutter)
+      .Field("_maxSpeed", &PathRepeater::_maxSpeed);
 }
 
 }  // namespace game

@@ -45,11 +45,11 @@ class SnapshotEndToEnd : public ::testing::Test {
     opened.store->Save();
   }
 
-  nlohmann::json Play(double seconds) {
+  nlohmann::json Play(double seconds, bool autoplay = true) {
     const fs::path report = dir / "report.json";
     fs::remove(report);
-    const Output run = RunCommand(std::string(VL_VELLMORA_BINARY) +
-                                  " --headless --quiet --autoplay --seed 3 --level Level1 --seconds " +
+    const Output run = RunCommand(std::string(VL_VELLMORA_BINARY) + " --headless --quiet" +
+                                  (autoplay ? " --autoplay" : "") + " --seed 3 --level Level1 --seconds " +
                                   std::to_string(seconds) + " --data-dir '" + dir.string() + "' --report '" +
                                   report.string() + "'");
     EXPECT_EQ(run.status, 0) << run.text;
@@ -89,6 +89,21 @@ TEST_F(SnapshotEndToEnd, TheLevelIsSavedAtQuitAndRestoredAtTheNextStart) {
   EXPECT_EQ(second["snapshot"]["restored"], 2);
   EXPECT_EQ(second["snapshot"]["loadFailures"], 0);
   EXPECT_GT(second["removedCells"].get<int>(), 0) << "the replay digs the recorded track again";
+}
+
+// The replay after a relaunch digs again the ground of the last run, with its count, and leaves no sand
+// about: once it dug only what its cutter touched every third of a second (136 of 1,239 cells) and made a
+// piece for every cell it dug, and the loose pieces of the last run came back as litter.
+TEST_F(SnapshotEndToEnd, ARelaunchDigsTheLastRunsGroundAgainAndStrewsNoSand) {
+  const nlohmann::json first = Play(60);
+  const int dug = first["removedCells"].get<int>();
+  ASSERT_GT(dug, 300) << first.dump();
+  const nlohmann::json second = Play(4, /*autoplay=*/false);
+  ASSERT_EQ(second["snapshot"]["restored"], 2) << second.dump();
+  const int again = second["removedCells"].get<int>();
+  EXPECT_GE(again, dug * 95 / 100) << "cells dug again of " << dug;
+  EXPECT_LE(again, dug * 105 / 100) << "the replay digs about where the vehicle dug, not more";
+  EXPECT_EQ(second["piecesLive"], 0) << "no loose sand after the relaunch";
 }
 
 TEST_F(SnapshotEndToEnd, ADamagedSnapshotIsALoadFailureThatPlaySurvives) {

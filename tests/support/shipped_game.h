@@ -19,6 +19,7 @@
 #include "game/composition/vellmora_module.h"
 #include "game/flow/level_manager.h"
 #include "game/services/publisher_services.h"
+#include "game/upgrades/unlock_handler.h"
 #include "tests/support/temp_dir.h"
 
 namespace game::testing {
@@ -60,6 +61,7 @@ class ShippedGameTest : public ::testing::Test {
     vl::ConfigStore::Global().Clear();
     vl::TemplateCache::Global().Clear();
     LevelManager::ResetStatics();
+    UnlockHandler::Instance().UseItems(nullptr);  // it keeps the items of the configuration store just cleared
   }
   // One headless run with these options (after the program name) and a data folder of its own, `tag`;
   // returns the exit status. Every error the run logs fails the test.

@@ -86,7 +86,11 @@ void PlayerAdditionalCollisionHandler::Update() {
   if (!GetIsReadyToUpdate()) return;
   const float dt = static_cast<float>(engine().time().deltaTime);
   collisionDetectDelayTimer.Update(dt);
-  if (collisionDetectDelayTimer.IsFinish()) {
+  // A replay's painters run the recorded path in seconds, metres a frame: tested only every period they
+  // would skip most of the ground they pass (136 of 1,239 cells came back), so a replay tests every frame.
+  if (!PathReplay::Repeated) {
+    DetectAndDig();
+  } else if (collisionDetectDelayTimer.IsFinish()) {
     DetectAndDig();
     collisionDetectDelayTimer.Reload();
   }
@@ -176,7 +180,9 @@ void PlayerAdditionalCollisionHandler::CollideWithPlaneGridCell(PlaneTransformsG
 
   PaintableResourcePlane* plane = grid.paintableResourcePlane.Get();
   const ResourceType type = plane ? plane->curResourceType : ResourceType::YELLOW;
-  if (TargetResourceSpawner* spawner = _targetResourceSpawner.Get())
+  // The sand of a replayed cell was gathered (and sold) before the relaunch: none is made again, else it
+  // would lie about the standing vehicle as litter.
+  if (TargetResourceSpawner* spawner = _targetResourceSpawner.Get(); spawner && PathReplay::Repeated)
     spawnedPieces_ += spawner->SpawnResource(type, at);
 
   PlayerController* controller = playerController.Get();

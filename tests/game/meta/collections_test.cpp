@@ -43,6 +43,9 @@ class CollectionsTest : public MetaFixture {
     vl::GameObject& holder = Make("Tabs", &root);
     auto& manager = root.AddComponent<CollectionTabsManager>();
     manager.tabsHolderTrans = &holder;
+    // Made first, as on the shipped museum: it wakes before its items and hides every tab but the first.
+    auto& museum = root.AddComponent<CollectionMuseum>();
+    museum.tabsManager = &manager;
     for (const auto& [collection, items] : tabs) {
       vl::GameObject& tabObject = Make(collection, &holder);
       tabObject.AddComponent<CollectionTab>().collectionData = collection;
@@ -55,8 +58,6 @@ class CollectionsTest : public MetaFixture {
         podium.collectionItem = &item;
       }
     }
-    auto& museum = root.AddComponent<CollectionMuseum>();
-    museum.tabsManager = &manager;
     handler->collectionMuseum = &museum;
     scene().EndConstruction();
     Step();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/storage/preferences_store.h"
@@ -162,6 +163,44 @@ TEST_F(PathReplayTest, TenPosesAndThreeMoversEachRunTheirThirdAndEndTheReplay) {
   EXPECT_NEAR(hides[0], 1.0, 0.05);
   for (TransparentPainter* m : movers) EXPECT_FALSE(m->gameObject().activeSelf());
   EXPECT_EQ(movers[0]->transform().parent(), &vehicle->transform()) << "painters go back to the vehicle";
+}
+
+// The replay digs where the vehicle dug: each mover rides its pose where it rode the vehicle (ahead, at the
+// cutter), as wide as the cutter, and never faster than the cutting contact can follow (it tests every
+// frame of a replay; at the old pace a long path went by in a few leaps and most of its cells stayed).
+TEST_F(PathReplayTest, MoversRideAtTheCutterAsWideAsItAndNoFasterThanTheLimit) {
+  vl::GameObject& cutter = scene().CreateGameObject("Cutting", &vehicle->transform());
+  cutter.transform().SetLocalScale({1.8f, 1.0f, 1.0f});  // a widened shovel
+  repeater->_cutter = &cutter;
+  repeater->_maxSpeed = 30.0f;
+  for (TransparentPainter* m : movers) m->transform().SetLocalPosition({0.0f, 0.0f, 1.5f});
+  repeater->Awake();  // the authored places are read at creation
+  // Twelve poses 20 m apart along +X, each turned to face +X: "ahead" is +X.
+  const glm::quat facingX = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  std::vector<TransformState> poses;
+  for (int i = 0; i < 12; ++i) poses.push_back({{20.0f * i, 0.0f, 0.0f}, facingX, {1, 1, 1}});
+  saver->RestoreState(ToList(poses));
+  EXPECT_NEAR(movers[0]->transform().position().x, 1.5f, 1e-3f) << "ahead of the pose, where the cutter is";
+  EXPECT_NEAR(movers[0]->transform().position().z, 0.0f, 1e-3f);
+  glm::vec3 last[3];
+  for (int i = 0; i < 3; ++i) last[i] = movers[i]->transform().position();
+  float fastest = 0.0f;
+  int frames = 0;
+  for (; frames < 2000 && !PathRepeater::Repeated; ++frames) {
+    Step();
+    if (PathRepeater::Repeated) break;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(movers[i]->transform().localScale().x, 1.8f);
+      fastest = std::max(fastest, glm::length(movers[i]->transform().position() - last[i]) / 0.02f);
+      last[i] = movers[i]->transform().position();
+    }
+  }
+  ASSERT_TRUE(PathRepeater::Repeated);
+  EXPECT_LE(fastest, 30.0f * 1.01f);
+  EXPECT_GT(fastest, 25.0f) << "as fast as allowed on a long path";
+  // The longest run, 4 of the 11 segments (80 m), at 30 m/s: about 2.7 s, not the authored 1 s.
+  EXPECT_NEAR(frames * 0.02f, 80.0f / 30.0f, 0.1f);
+  EXPECT_NEAR(movers[0]->transform().localPosition().z, 1.5f, 1e-4f) << "home again at its authored place";
 }
 
 TEST_F(PathReplayTest, ADamagedPathRestoresAsEmpty) {
