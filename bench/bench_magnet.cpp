@@ -1,6 +1,6 @@
 // The frame with the magnet pulling 300 sand pieces: the headless game on Level1, nobody driving; after a
 // warm-up, the load box is rebuilt with room for every piece, 300 pieces are spread on the ground within the
-// magnet's reach around the vehicle, and the magnet is turned on (its offer taken). Each iteration is one
+// magnet's reach around the vehicle, and the magnet is turned on (its popup taken). Each iteration is one
 // Application::Frame() while the magnet pulls. Reported beside the mean: frame-time p50, p99 and max (ms),
 // the pieces the magnet sent into the box during the measured frames (caught), and heap allocations per
 // frame (p50, max; -1 when the build does not count).
@@ -27,7 +27,8 @@
 #include "game/digging/resource_transporter.h"
 #include "game/digging/vehicle/player.h"
 #include "game/digging/vehicle/player_logic.h"
-#include "game/services/desktop_publisher_services.h"
+#include "game/presentation/game_screen.h"
+#include "game/presentation/popups/magnet_popup.h"
 #include "game/upgrades/magnet_power_up.h"
 
 namespace {
@@ -65,10 +66,9 @@ void BM_MagnetPulling(benchmark::State& state) {
   game::PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
   game::PlaneTransformsGridGenerator* grid = storage ? storage->connectedGridGenerator.Get() : nullptr;
   game::ResourceTransporter* transporter = storage ? storage->transporter.Get() : nullptr;
-  auto* ads = dynamic_cast<game::DesktopPublisherServices*>(game::PublisherServices::Instance());
   game::MagnetPowerUp* magnet = game::MagnetPowerUp::Instance;
-  if (!grid || !transporter || !ads || !magnet) {
-    state.SkipWithError("no vehicle, load box, magnet or desktop publisher in the level");
+  if (!grid || !transporter || !magnet) {
+    state.SkipWithError("no vehicle, load box or magnet in the level");
     app.Finish();
     return;
   }
@@ -82,9 +82,22 @@ void BM_MagnetPulling(benchmark::State& state) {
   grid->floorsCount = (kPieces + kPieces / 2) / perFloor + 1;
   grid->GenerateGrid();
 
+  // The offer is the magnet's popup on the game screen: taken once it shows, as a player would.
   magnet->Activate();
-  ads->Take();
-  app.Frame();  // the boost opens the cells
+  game::MagnetPopup* offer = nullptr;
+  for (int i = 0; i < 120 && !offer; ++i) {
+    app.Frame();
+    offer = game::GameScreen::Instance ? dynamic_cast<game::MagnetPopup*>(game::GameScreen::Instance->TopPopup())
+                                       : nullptr;
+  }
+  if (offer) offer->Take();
+  // It closes; the boost opens the cells.
+  for (int i = 0; i < 120 && game::Popup::LiveCount() > 0; ++i) app.Frame();
+  if (!magnet->IsActive) {
+    state.SkipWithError("the magnet's offer did not turn it on");
+    app.Finish();
+    return;
+  }
   const glm::vec3 at = player->transform().position();
   for (int i = 0; i < kPieces; ++i) {
     // Rings 2 to 5.5 m out, inside the magnet's 6 m volume.

@@ -283,7 +283,7 @@ void VellmoraModule::OnFrame(vl::Application& app) {
   if (zoneAutoplay_) zoneAutoplay_->Tick();
   if (metaAutoplay_) metaAutoplay_->Tick();
   if (!session_) session_ = std::make_unique<SessionProgress>();
-  session_->Tick(app.engine().time().time, CollectSaleStats().coins);
+  session_->Tick(app.engine().time().unscaledTime, CollectSaleStats().coins);  // simulated, popups too
   if (trace_) trace_->Tick(app.engine().time().unscaledTime);  // simulated seconds, as --seconds counts them
   if (!playable_) {
     vl::Scene* scene = app.engine().activeScene();
