@@ -5,11 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
-#include "game/digging/vehicle/player.h"
-#include "game/digging/vehicle/player_logic.h"
 #include "game/ground/popup_host.h"
+#include "game/meta/chest_spawn_zone.h"
 #include "game/meta/sticky_factor.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/skins.h"
 
 namespace game {
 
@@ -45,25 +45,17 @@ void DailyRewardsManager::ShowDayRewardPopup(bool isSaveFirstPopupShow) {
   });
 }
 
-void DailyRewardsManager::ShowVehicleVisual(const char* name) {
-  Player* player = PlayerLogic::Instance ? PlayerLogic::Instance->player() : nullptr;
-  if (!player) {
-    vl::LogWarning(std::string("daily rewards: no vehicle to show the ") + name + " on");
-    return;
-  }
-  for (vl::Transform* child : player->gameObject().transform().children())
-    if (child->gameObject().name() == name) {
-      child->gameObject().SetActive(true);
-      return;
-    }
-  vl::LogWarning(std::string("daily rewards: the vehicle has no visual called ") + name);
-}
+// The vehicle's pieces stay for good (their keys are kept), and one taken with no vehicle about shows on
+// the next one.
+void DailyRewardsManager::UnlockRareSkin() { UnlockRareSkinReward().TakeReward(); }
 
-void DailyRewardsManager::UnlockRareSkin() { ShowVehicleVisual("RareSkin"); }
-
-void DailyRewardsManager::UnlockShovelBalloon() { ShowVehicleVisual("Balloons"); }
+void DailyRewardsManager::UnlockShovelBalloon() { UnlockShovelBalloonReward().TakeReward(); }
 
 void DailyRewardsManager::UnlockTreasureChest() {
+  if (ChestSpawnZone* zone = scene().FindObjectOfType<ChestSpawnZone>()) {
+    zone->SpawnChest();
+    return;
+  }
   vl::LogWarning("daily rewards: this level has no chest spawn zone for the treasure chest");
 }
 

@@ -37,14 +37,13 @@ class DailyRewardsManager : public vl::Component {
   void ShowDayRewardPopup(bool isSaveFirstPopupShow);
   bool GetIsCustomRewardTimeEnabled() const { return isCustomRewardTimeEnabled; }
 
-  void UnlockRareSkin();       // shows the vehicle's rare skin visual
-  void UnlockShovelBalloon();  // shows the vehicle's balloons
-  void UnlockTreasureChest();  // a chest at the level's chest spawn zone
+  void UnlockRareSkin();       // the vehicle's rare second skin, for good
+  void UnlockShovelBalloon();  // the vehicle's balloons, for good
+  void UnlockTreasureChest();  // the level's chest spawn zone brings its chest; a warning without one
 
   int opened() const { return opened_; }
 
  private:
-  void ShowVehicleVisual(const char* name);
   EventDisposal dispose_;
   bool popupOpen_ = false;
   int opened_ = 0;

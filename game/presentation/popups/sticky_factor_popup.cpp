@@ -40,7 +40,12 @@ void WaitText(double seconds, std::string& out) {
 
 void DailyRewardView::UpdateView(const Product* reward, int dayIndex, bool isEarned, bool isCanBeEarned) {
   if (_dayText) _dayText->text = DayText(_dayTextFormat, dayIndex + 1);
-  if (_header) _header->text = reward ? reward->VisualInfo.Name : std::string();
+  if (_header) {  // assigned in place: the text keeps its storage from one opening to the next
+    if (reward)
+      _header->text.assign(reward->VisualInfo.Name);
+    else
+      _header->text.clear();
+  }
   if (isCanBeEarned) {
     Show(readyToEarnBlock, true);
     Show(lockedBlock, false);

@@ -22,11 +22,14 @@
 #include "game/economy/currency.h"
 #include "game/economy/currency_assets.h"
 #include "game/ground/object_config.h"
+#include "game/meta/chest_spawn_zone.h"
+#include "game/meta/chest_with_gold.h"
 #include "game/meta/daily_rewards_manager.h"
 #include "game/meta/first_daily_reward_trigger.h"
 #include "game/meta/sticky_factor.h"
 #include "game/services/notifications_manager.h"
 #include "game/toolkit/prefs.h"
+#include "game/upgrades/skins.h"
 #include "tests/support/temp_dir.h"
 
 namespace game {
@@ -229,6 +232,82 @@ TEST_F(DailyRewards, TheFirstRewardMarkerGoesOnceTheFirstPopupWasShown) {
     EXPECT_EQ(static_cast<bool>(marker), shown == 0);
     if (marker) engine.activeScene()->Destroy(*marker);
     loop.Tick(0.02);
+  }
+}
+
+// A day whose reward runs the three bound actions, as a designer binds them: one bus event each.
+class DailyRewardsActions : public DailyRewards {
+ protected:
+  DailyRewardsActions()
+      : DailyRewards(R"({"Rewards": {"Products": [{"Price": {"type": "Free"}, "Reward": {"type": "ChestReward",
+            "Rewards": [{"type": "CustomEventReward", "_eventName": "DailyReward_RareSkin"},
+                        {"type": "CustomEventReward", "_eventName": "DailyReward_ShovelBalloon"},
+                        {"type": "CustomEventReward", "_eventName": "DailyReward_TreasureChest"}]},
+            "VisualInfo": {"Name": "day"}}]}})") {}
+  vl::GameObject& Make(const char* name, vl::GameObject* parent = nullptr, bool active = true) {
+    vl::GameObject& o =
+        engine.activeScene()->CreateGameObject(name, parent ? &parent->transform() : nullptr);
+    o.SetActive(active);
+    return o;
+  }
+};
+
+TEST_F(DailyRewardsActions, EachBoundActionDoesWhatItSays) {
+  struct Case {
+    const char* what;
+    bool vehicle, chestZone;
+  } const cases[] = {
+      {"a vehicle and a chest spawn zone", true, true},
+      {"no vehicle yet: its pieces wait for the next one", false, true},
+      {"no chest spawn zone: said, and the rest is granted", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs().DeleteAll();
+    StickyFactor::ResetCounts();
+    vl::GameObject* skin2 = nullptr;
+    vl::GameObject* balloons = nullptr;
+    if (c.vehicle) {
+      vl::GameObject& vehicle = Make("Vehicle", nullptr, /*active=*/false);  // wakes once its pieces are set
+      skin2 = &Make("Skin2", &vehicle);
+      balloons = &Make("Balloons", &vehicle);
+      auto& changer = vehicle.AddComponent<PlayerSkinChanger>();
+      changer.skin2Trans = skin2;
+      changer.balloon2Trans = balloons;
+      vehicle.SetActive(true);
+      ASSERT_FALSE(skin2->activeSelf()) << "not earned yet";
+    }
+    ChestWithGold* chest = nullptr;
+    if (c.chestZone) {
+      chest = &Make("Chest").AddComponent<ChestWithGold>();
+      chest->transform().SetPosition({0, -6, 0});  // kept out of sight until the reward brings it
+      vl::GameObject& appear = Make("ChestAppear");
+      appear.transform().SetPosition({3, 0, -2});
+      auto& zone = Make("ChestZone").AddComponent<ChestSpawnZone>();
+      zone.chestWithGold = chest;
+      zone.chestAppearPosTrans = &appear;
+    }
+    vl::LogCapture log;
+    ASSERT_TRUE(ClaimAt("2027-01-05 12:00"));
+    EXPECT_EQ(Prefs().GetInt("skin2Visual", 0), 1);
+    EXPECT_EQ(Prefs().GetInt("balloonsVisual", 0), 1);
+    if (c.vehicle) {
+      EXPECT_TRUE(skin2->activeSelf()) << "the rare skin shows at once";
+      EXPECT_TRUE(balloons->activeSelf());
+    }
+    if (chest) {
+      const glm::vec3 at = chest->transform().position();
+      EXPECT_FLOAT_EQ(at.x, 3);
+      EXPECT_FLOAT_EQ(at.y, 0);
+      EXPECT_FLOAT_EQ(at.z, -2);
+    }
+    int noZone = 0;
+    for (const vl::LogEntry& e : log.Entries())
+      noZone += e.text.find("no chest spawn zone") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(noZone, c.chestZone ? 0 : 1);
+    for (const char* name : {"Vehicle", "Chest", "ChestAppear", "ChestZone"})
+      if (vl::GameObject* o = engine.activeScene()->Find(name)) engine.activeScene()->Destroy(*o);
+    engine.activeScene()->FlushDestroyed();
   }
 }
 

@@ -1,5 +1,5 @@
 // Every fixed popup, opened by name in the game as the program runs it and drawn on the offscreen renderer
-// at 1280x720 and at 800x600: it is the popup its name promises, it lies inside the window, every label
+// at 1280x720, 800x600 and 1920x1080: it is the popup its name promises, it lies inside the window, every label
 // lies inside its panel and is drawn in its own colour at a readable size, every button lies inside the
 // window and shows its colour, no two of them overlap, and the backdrop darkens what is behind.
 #include <SDL2/SDL_video.h>
@@ -53,16 +53,19 @@ struct Drawn {
   float pixels = 0;  // text: line height in window pixels
 };
 
-// The game with one popup opened by name once the level is built, in a window of the given size; the
-// layout of the last frame is kept for the probes.
+// The game with one popup opened by name once the level is built, in a window of the given size (resized
+// to it after the start, or, for sizes above the start's 1280x720, which the offscreen renderer cannot
+// grow to, started at it); the layout of the last frame is kept for the probes.
 class PopupShowcase final : public vl::GameModule {
  public:
   PopupShowcase(std::string popup, glm::ivec2 size) : popup_(std::move(popup)), size_(size) {}
+  bool startsAtSize() const { return size_.x > 1280 || size_.y > 720; }
+  const glm::ivec2& size() const { return size_; }
   vl::AppInfo Info() const override { return game_.Info(); }
   void RegisterScenes(vl::Application& app) override { game_.RegisterScenes(app); }
   void OnStart(vl::Application& app) override {
     game_.OnStart(app);
-    if (app.window()) SDL_SetWindowSize(app.window()->sdlWindow(), size_.x, size_.y);
+    if (app.window() && !startsAtSize()) SDL_SetWindowSize(app.window()->sdlWindow(), size_.x, size_.y);
   }
   void OnFrame(vl::Application& app) override {
     game_.OnFrame(app);
@@ -169,6 +172,10 @@ class PopupDrawing : public ::testing::Test {
                                      "--level",  "Tutorial",   "--data-dir", dir / tag,      "--screenshot",
                                      png.string()};
     std::vector<char*> argv;
+    if (game.startsAtSize()) {
+      args.push_back("--window");
+      args.push_back(std::to_string(game.size().x) + "x" + std::to_string(game.size().y));
+    }
     for (std::string& a : args) argv.push_back(a.data());
     vl::LogCapture log;
     EXPECT_EQ(vl::RunApplication(static_cast<int>(argv.size()), argv.data(), game), 0);
@@ -179,7 +186,7 @@ class PopupDrawing : public ::testing::Test {
   vl::test::TempDir dir{"vl_popup_draw"};
 };
 
-TEST_F(PopupDrawing, EveryFixedPopupOpensByNameAndLooksFinishedAtTwoWindowSizes) {
+TEST_F(PopupDrawing, EveryFixedPopupOpensByNameAndLooksFinishedAtThreeWindowSizes) {
   struct Case {
     const char* name;
     const char* className;
@@ -192,7 +199,7 @@ TEST_F(PopupDrawing, EveryFixedPopupOpensByNameAndLooksFinishedAtTwoWindowSizes)
       {"StickyFactorPopup", "StickyFactorPopup"}, {"RateGamePopup", "RateGamePopup"},
       {"WelcomeBackPopup", "WelcomeBackPopup"}, {"MagnetPopup", "MagnetPopup"},
   };
-  for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(800, 600)}) {
+  for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(800, 600), glm::ivec2(1920, 1080)}) {
     const std::string sizeTag = std::to_string(size.x) + "x" + std::to_string(size.y);
     SCOPED_TRACE(sizeTag);
     PopupShowcase bare("", size);
