@@ -1,9 +1,10 @@
 // The scene snapshot's codec on a large level: 3 zones, 20 chests, 500 cells of the load box, 300 loose
 // pieces and a path of 2,000 poses (about 260 KB). Encode, decode and both, with heap allocations per
 // operation (BM_CaptureAndEncode builds the graph afresh; BM_RefillAndEncode refills a kept one and reuses
-// the encoder, as the game's saves do); and, after the Google Benchmark rows, the same round beside mono's
-// BinaryFormatter (the .NET standard writer and reader) on the same graph when mono is installed. Without
-// mono the peer is skipped and the program says so.
+// the encoder, as the game's saves do; BM_DecodeReused and BM_RoundTripReused keep one decoder and decode into
+// the tree the last decode left); and, after the Google Benchmark rows, both rounds (fresh, and with the kept
+// encoder, decoder and tree) beside mono's BinaryFormatter (the .NET standard writer and reader) on the same
+// graph when mono is installed. Without mono the peer is skipped and the program says so.
 //
 // Counters:
 //   allocs_per_op   heap allocations per encode / decode (the engine's counting allocator)
@@ -168,6 +169,22 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
 
+// A kept decoder refilling the tree its last decode left: what a reader of many snapshots of one shape pays.
+void BM_DecodeReused(benchmark::State& state) {
+  vl::nrbf::Decoder decoder;
+  vl::nrbf::DecodeResult r;
+  decoder.Decode(Bytes(), game::SnapshotSchema(), r);  // the first decode builds the tree
+  const std::uint64_t before = vl::AllocationCount();
+  for (auto _ : state) {
+    decoder.Decode(Bytes(), game::SnapshotSchema(), r);
+    if (!r.ok()) state.SkipWithError(r.error.c_str());
+    benchmark::DoNotOptimize(r.value);
+  }
+  Allocations(state, before);
+  if (!(r.value == Graph())) state.SkipWithError("the refilled tree differs from the encoded graph");
+}
+BENCHMARK(BM_DecodeReused)->Unit(benchmark::kMicrosecond);
+
 void BM_RoundTrip(benchmark::State& state) {
   std::vector<std::uint8_t> out;
   const std::uint64_t before = vl::AllocationCount();
@@ -180,6 +197,29 @@ void BM_RoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMicrosecond);
 
+// The round with one encoder, one buffer, one decoder and one tree kept from round to round.
+struct KeptRound {
+  vl::nrbf::Encoder encoder;
+  vl::nrbf::Decoder decoder;
+  std::vector<std::uint8_t> out;
+  vl::nrbf::DecodeResult result;
+  void Run() {
+    (void)encoder.Encode(Graph(), game::SnapshotSchema(), out);
+    decoder.Decode(out, game::SnapshotSchema(), result);
+    benchmark::DoNotOptimize(result.value);
+  }
+};
+
+void BM_RoundTripReused(benchmark::State& state) {
+  KeptRound round;
+  round.Run();
+  const std::uint64_t before = vl::AllocationCount();
+  for (auto _ : state) round.Run();
+  Allocations(state, before);
+  if (!(round.result.value == Graph())) state.SkipWithError("the round's tree differs from the graph");
+}
+BENCHMARK(BM_RoundTripReused)->Unit(benchmark::kMicrosecond);
+
 // Our round in microseconds, measured the way the peer measures its own (mean over rounds).
 double OurRoundMicroseconds(int rounds) {
   std::vector<std::uint8_t> out;
@@ -189,6 +229,14 @@ double OurRoundMicroseconds(int rounds) {
     vl::nrbf::DecodeResult r = vl::nrbf::Decode(out, game::SnapshotSchema());
     benchmark::DoNotOptimize(r.value);
   }
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+double OurKeptRoundMicroseconds(int rounds) {
+  KeptRound round;
+  round.Run();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) round.Run();
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
 }
 
@@ -212,11 +260,14 @@ void ComparePeer() {
     return;
   }
   const double ours = OurRoundMicroseconds(200);
+  const double kept = OurKeptRoundMicroseconds(200);
   std::printf(
       "peer: mono BinaryFormatter, same graph (%lld bytes; ours %zu): encode %.1f us, decode %.1f us, "
       "round %.1f us\n",
       bytes, Bytes().size(), encode, decode, encode + decode);
   std::printf("ours: round %.1f us; %.1f times faster per round\n", ours, (encode + decode) / ours);
+  std::printf("ours, encoder, decoder and tree kept: round %.1f us; %.1f times faster per round\n", kept,
+              (encode + decode) / kept);
 }
 
 }  // namespace

@@ -72,4 +72,24 @@ struct DecodeResult {
 [[nodiscard]] DecodeResult Decode(std::span<const std::uint8_t> bytes, const Schema& schema,
                                   const DecodeLimits& limits = {});
 
+// The same decoder, keeping its working tables from one call to the next and decoding into `into`, whose
+// value is refilled in place: vectors and strings of the old tree are reused wherever the new one has a value
+// of the same kind at the same place. Decoding a stream of the shape decoded last allocates next to nothing.
+// `into` ends as Decode would return it (a null value and the error on a refusal). One thread at a time.
+class Decoder {
+ public:
+  Decoder();
+  ~Decoder();
+  Decoder(Decoder&&) noexcept;
+  Decoder& operator=(Decoder&&) noexcept;
+
+  void Decode(std::span<const std::uint8_t> bytes, const Schema& schema, DecodeResult& into,
+              const DecodeLimits& limits = {});
+
+  struct Scratch;
+
+ private:
+  std::unique_ptr<Scratch> scratch_;
+};
+
 }  // namespace vl::nrbf

@@ -11,6 +11,10 @@
 // standard writer declares a member by the class it found in the first object of a type (a map where the
 // game declares object) and later records reuse that metadata whatever they hold, so the kind of a value is
 // checked where it is used, not where it is declared.
+//
+// A Decoder kept from one file to the next keeps both passes' tables and decodes into the value the caller
+// hands back, reusing its vectors and strings wherever the new tree has a value of the same kind at the same
+// place: a second decode of a snapshot of the same shape allocates next to nothing.
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -76,22 +80,35 @@ const char* RecordName(std::uint8_t b) {
   }
 }
 
+// The value at `out` as a T: the one it holds already (its storage kept for the caller to refill), else a new
+// empty one.
+template <typename T>
+T& Reuse(nrbf::Value& out) {
+  if (T* t = out.As<T>()) return *t;
+  return out.data.emplace<T>();
+}
+
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> bytes, const Schema& schema, const DecodeLimits& limits)
-      : bytes_(bytes), schema_(schema), limits_(limits) {}
-
-  DecodeResult Run() {
-    DecodeResult result;
+  // Decodes into result.value, whose storage is reused where the new tree fits it; null on error.
+  void Run(std::span<const std::uint8_t> bytes, const Schema& schema, const DecodeLimits& limits,
+           DecodeResult& result) {
+    bytes_ = bytes;
+    schema_ = &schema;
+    limits_ = &limits;
+    Reset();
+    result.error.clear();
     std::int32_t root = 0;
     if (!ReadRecords(root)) {
+      result.value = nrbf::Value();
       result.error = std::move(error_);
-      return result;
+      return;
     }
     const std::uint32_t rootRec = FindId(root);
     if (rootRec == kNoRecord) {
+      result.value = nrbf::Value();
       result.error = "the root object " + std::to_string(root) + " is missing";
-      return result;
+      return;
     }
     Raw raw;
     raw.kind = Raw::Rec;
@@ -103,10 +120,26 @@ class Reader {
       result.value = nrbf::Value();
       result.error = "the root is not an object";
     }
-    return result;
   }
 
  private:
+  // Forgets the last stream, keeping the tables' storage.
+  void Reset() {
+    pos_ = 0;
+    at_ = 0;
+    error_.clear();
+    libraries_.clear();
+    metaCount_ = 0;
+    recs_.clear();
+    values_.clear();
+    items_.clear();
+    positiveIds_.clear();
+    negativeIds_.clear();
+    metaById_.clear();
+    totalString_ = 0;
+    built_ = 0;
+  }
+
   // ================================================================ first pass: records
   bool Fail(std::string message) {
     if (error_.empty()) error_ = "byte " + std::to_string(at_) + ": " + message;
@@ -300,7 +333,7 @@ class Reader {
   bool String(std::uint32_t& rec) {
     std::int32_t id = 0;
     std::size_t offset = 0, size = 0;
-    if (!Int(id) || !TextRange(limits_.maxStringBytes, offset, size)) return false;
+    if (!Int(id) || !TextRange(limits_->maxStringBytes, offset, size)) return false;
     rec = static_cast<std::uint32_t>(recs_.size());
     if (!NewId(id, rec)) return false;
     Rec r;
@@ -321,7 +354,7 @@ class Reader {
   };
 
   bool ClassRecord(std::uint8_t kind, std::size_t depth, std::uint32_t& rec) {
-    if (depth > limits_.maxDepth) return Fail("objects nest deeper than allowed");
+    if (depth > limits_->maxDepth) return Fail("objects nest deeper than allowed");
     std::int32_t id = 0;
     if (!Int(id)) return false;
     std::uint32_t meta = 0;
@@ -338,19 +371,26 @@ class Reader {
     rec = static_cast<std::uint32_t>(recs_.size());
     if (!NewId(id, rec)) return false;
     if (kind != kClassWithId) metaById_.emplace(id, meta);
-    Rec r;
+    const auto first = static_cast<std::uint32_t>(values_.size());
+    const auto count = static_cast<std::uint32_t>(metas_[meta].slots.size());
+    // Filled where it lies: a record built aside and copied in costs a stalled load per member (2,000 poses
+    // of a path are 20,000 members).
+    Rec& r = recs_.emplace_back();
     r.kind = Rec::Class;
     r.id = id;
     r.meta = meta;
-    r.first = static_cast<std::uint32_t>(values_.size());
-    r.count = static_cast<std::uint32_t>(metas_[meta].slots.size());
-    recs_.push_back(r);
-    values_.resize(values_.size() + r.count);
-    for (std::uint32_t i = 0; i < r.count; ++i) {
-      Raw value;
+    r.first = first;
+    r.count = count;
+    values_.resize(first + count);
+    for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t slot = metas_[meta].slots[i];
-      if (!(slot ? Primitive(slot, value) : ValueRecord(depth, false, value))) return false;
-      values_[r.first + i] = value;
+      if (slot) {
+        if (!Primitive(slot, values_[first + i])) return false;
+        continue;
+      }
+      Raw value;  // a nested record may grow values_
+      if (!ValueRecord(depth, false, value)) return false;
+      values_[first + i] = value;
     }
     return true;
   }
@@ -418,7 +458,7 @@ class Reader {
   }
 
   bool MemberTypes(std::int32_t count, std::vector<std::string_view>& names, std::vector<MemberType>& types) {
-    if (count < 0 || static_cast<std::size_t>(count) > limits_.maxMembers) {
+    if (count < 0 || static_cast<std::size_t>(count) > limits_->maxMembers) {
       return Fail("a class with " + std::to_string(count) + " members");
     }
     for (std::int32_t i = 0; i < count; ++i) {
@@ -465,9 +505,9 @@ class Reader {
 
   // A class of the schema by the name the file gives it: as it is, or without its namespace.
   const ClassShape* FindShape(std::string_view name) const {
-    if (const ClassShape* shape = schema_.Find(name)) return shape;
+    if (const ClassShape* shape = schema_->Find(name)) return shape;
     const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? nullptr : schema_.Find(name.substr(dot + 1));
+    return dot == std::string_view::npos ? nullptr : schema_->Find(name.substr(dot + 1));
   }
 
   // The element class of "System.Collections.Generic.List`1[[T, assembly]]", or null.
@@ -484,15 +524,21 @@ class Reader {
     std::string_view name;
     std::int32_t count = 0;
     if (!Text(name) || !Int(count)) return false;
-    std::vector<std::string_view> names;
-    std::vector<MemberType> types;
+    std::vector<std::string_view>& names = memberNames_;
+    std::vector<MemberType>& types = memberTypes_;
+    names.clear();
+    types.clear();
     if (!MemberTypes(count, names, types)) return false;
     if (kind == kClassWithMembersAndTypes) {
       std::int32_t library = 0;
       if (!Int(library) || !KnownLibrary(library)) return false;
     }
-    Meta meta;
-    meta.name = std::string(name);
+    // The metadata table keeps its entries (and their storage) from stream to stream; metaCount_ are this one's.
+    if (metaCount_ == metas_.size()) metas_.emplace_back();
+    Meta& meta = metas_[metaCount_];
+    meta.shape = nullptr;
+    meta.name.assign(name);
+    meta.slots.clear();
     for (const MemberType& t : types) meta.slots.push_back(SlotOf(t));
     const auto namesAre = [&](std::initializer_list<std::string_view> expected) {
       if (names.size() != expected.size()) return false;
@@ -551,8 +597,7 @@ class Reader {
     } else {
       return Fail(RecordText(kind, name) + " is not one the game reads");
     }
-    index = static_cast<std::uint32_t>(metas_.size());
-    metas_.push_back(std::move(meta));
+    index = static_cast<std::uint32_t>(metaCount_++);
     return true;
   }
 
@@ -576,7 +621,7 @@ class Reader {
                     : kind == kArraySingleString  ? kTypeString
                                                   : kTypeObject;
     }
-    if (length < 0 || static_cast<std::size_t>(length) > limits_.maxArrayLength) {
+    if (length < 0 || static_cast<std::size_t>(length) > limits_->maxArrayLength) {
       return Fail("an array of length " + std::to_string(length));
     }
     switch (elementCode) {
@@ -690,9 +735,37 @@ class Reader {
     }
   }
 
+  // The same, set in place: a number over a number of its kind is a store, not a change of the value's kind.
+  void PrimitiveInto(const Raw& raw, nrbf::Value& out) const {
+    if (raw.kind == Raw::Prim) {
+      switch (raw.type) {
+        case kBoolean:
+          return Set(out, raw.bits != 0);
+        case kInt32:
+          return Set(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.bits)));
+        case kSingle: {
+          float f = 0;
+          const auto bits = static_cast<std::uint32_t>(raw.bits);
+          std::memcpy(&f, &bits, 4);
+          return Set(out, f);
+        }
+        default:
+          break;
+      }
+    }
+    out = PrimitiveValue(raw);
+  }
+  template <typename T>
+  static void Set(nrbf::Value& out, T value) {
+    if (T* held = out.As<T>())
+      *held = value;
+    else
+      out.data.emplace<T>(value);
+  }
+
   // Counts one more value built: the bound on what shared objects can make a small file grow into.
   bool Spend(const Rec& r) {
-    if (++built_ > limits_.maxValues) return Wrong(r, "the graph holds more values than allowed");
+    if (++built_ > limits_->maxValues) return Wrong(r, "the graph holds more values than allowed");
     return true;
   }
 
@@ -712,11 +785,11 @@ class Reader {
       case Raw::Prim:
       case Raw::Text:
         if (expect.kind == ExpectKind::Int32 && raw.kind == Raw::Prim && raw.type == kInt32) {
-          out = PrimitiveValue(raw);
+          PrimitiveInto(raw, out);
           return true;
         }
         if (expect.kind != ExpectKind::Any) return Wrong("a boxed primitive where an object belongs");
-        out = PrimitiveValue(raw);
+        PrimitiveInto(raw, out);
         return true;
       case Raw::Ref:
       case Raw::Rec:
@@ -725,15 +798,15 @@ class Reader {
     std::uint32_t index = 0;
     if (!Target(raw, index)) return false;
     Rec& r = recs_[index];
-    if (depth > limits_.maxDepth) return Wrong(r, "objects nest deeper than allowed");
+    if (depth > limits_->maxDepth) return Wrong(r, "objects nest deeper than allowed");
     if (r.state == Rec::Building) return Wrong(r, "a cycle: the object contains itself");
     if (!Spend(r)) return false;
     if (r.kind == Rec::String) {
       if (expect.kind != ExpectKind::Any && expect.kind != ExpectKind::String)
         return Wrong(r, "a string out of place");
       totalString_ += r.count;
-      if (totalString_ > limits_.maxTotalStringBytes) return Wrong(r, "too much text in all");
-      out = nrbf::Value(std::string(reinterpret_cast<const char*>(bytes_.data()) + r.first, r.count));
+      if (totalString_ > limits_->maxTotalStringBytes) return Wrong(r, "too much text in all");
+      Reuse<std::string>(out).assign(reinterpret_cast<const char*>(bytes_.data()) + r.first, r.count);
       return true;
     }
     r.state = Rec::Building;
@@ -755,7 +828,7 @@ class Reader {
           return Wrong(r, "an enum of " + meta.name + " where a 32-bit number belongs");
         if (expect.kind != ExpectKind::Any && expect.kind != ExpectKind::Int32)
           return Wrong(r, "an enum of " + meta.name + " out of place");
-        out = PrimitiveValue(members[0]);
+        PrimitiveInto(members[0], out);
         return true;
       case Known::Dictionary:
       case Known::EmptyDictionary:
@@ -784,7 +857,7 @@ class Reader {
   }
 
   bool ObjectValue(const ClassShape& shape, const Raw* members, std::size_t depth, nrbf::Value& out) {
-    Object object;
+    Object& object = Reuse<Object>(out);
     object.shape = &shape;
     object.fields.resize(shape.fields.size());
     for (std::size_t i = 0; i < shape.fields.size(); ++i) {
@@ -794,7 +867,7 @@ class Reader {
       switch (type.kind) {
         case FieldKind::Bool:
         case FieldKind::Float:
-          object.fields[i] = PrimitiveValue(m);  // declared so: checked with the metadata
+          PrimitiveInto(m, object.fields[i]);  // declared so: checked with the metadata
           continue;
         case FieldKind::Int32:
           expect = {ExpectKind::Int32, nullptr};
@@ -816,7 +889,6 @@ class Reader {
       }
       if (!Resolve(m, expect, depth + 1, object.fields[i])) return false;
     }
-    out = nrbf::Value(std::move(object));
     return true;
   }
 
@@ -838,12 +910,13 @@ class Reader {
     const Rec& c = recs_[comparer];
     if (c.kind != Rec::Class || metas_[c.meta].known != Known::Comparer) return Wrong(r, "a wrong comparer");
     if (static_cast<std::int32_t>(members[2].bits) < 0) return Wrong(r, "a negative hash size");
-    Dictionary dict;
+    Dictionary& dict = Reuse<Dictionary>(out);
+    if (!full) dict.entries.clear();
     if (full) {
       std::uint32_t array = 0;
       if (!ArrayOf(members[3], Rec::Pairs, nullptr, array)) return false;
       const Rec a = recs_[array];
-      dict.entries.reserve(a.count);
+      dict.entries.resize(a.count);
       for (std::uint32_t i = 0; i < a.count; ++i) {
         const Raw item = items_[a.first + i];
         std::uint32_t pairIndex = 0;
@@ -853,22 +926,23 @@ class Reader {
         const Rec& pair = recs_[pairIndex];
         if (pair.kind != Rec::Class || metas_[pair.meta].known != Known::Pair)
           return Wrong(a, "not a key-value pair");
-        nrbf::Value key;
-        if (!Resolve(values_[pair.first], {ExpectKind::String, nullptr}, depth + 1, key)) return false;
-        std::string* text = key.As<std::string>();
+        auto& [key, value] = dict.entries[i];
+        // The key's own storage is reused through a value holding it for the time of its resolution.
+        keyValue_.data.emplace<std::string>(std::move(key));
+        if (!Resolve(values_[pair.first], {ExpectKind::String, nullptr}, depth + 1, keyValue_)) return false;
+        std::string* text = keyValue_.As<std::string>();
         if (!text) return Wrong(pair, "a null key");
-        nrbf::Value value;
+        key = std::move(*text);
         if (!Resolve(values_[pair.first + 1], {ExpectKind::Any, nullptr}, depth + 1, value)) return false;
-        dict.entries.emplace_back(std::move(*text), std::move(value));
       }
-      std::vector<std::string_view> keys;
-      keys.reserve(dict.entries.size());
+      // Filled only after every nested dictionary has used it, so one list serves them all.
+      std::vector<std::string_view>& keys = keys_;
+      keys.clear();
       for (const auto& entry : dict.entries) keys.push_back(entry.first);
       std::sort(keys.begin(), keys.end());
       const auto twice = std::adjacent_find(keys.begin(), keys.end());
       if (twice != keys.end()) return Wrong(r, "the key '" + std::string(*twice) + "' appears twice");
     }
-    out = nrbf::Value(std::move(dict));
     return true;
   }
 
@@ -898,42 +972,45 @@ class Reader {
     const auto size = static_cast<std::int32_t>(members[1].bits);
     if (size < 0 || size > a.length)
       return Wrong(r, "a list size of " + std::to_string(size) + " outside its array");
-    List list;
+    List& list = Reuse<List>(out);
     list.element = element;
-    list.items.reserve(
-        std::min<std::size_t>(static_cast<std::size_t>(size), a.count));  // items that are there
+    std::size_t filled = 0;
     const bool ok = EachItem(a, size, [&](const Raw& item) {
-      list.items.emplace_back();
-      return Resolve(item, {ExpectKind::Class, element}, depth + 1, list.items.back());
+      // Grows one item at a time (a size is room only for items that are there) over the kept ones.
+      if (filled == list.items.size()) list.items.emplace_back();
+      return Resolve(item, {ExpectKind::Class, element}, depth + 1, list.items[filled++]);
     });
-    if (!ok) return false;
-    out = nrbf::Value(std::move(list));
-    return true;
+    list.items.resize(filled);
+    return ok;
   }
 
   bool ArrayValue(const Rec& a, std::size_t depth, nrbf::Value& out) {
-    nrbf::Array array;
+    nrbf::Array& array = Reuse<nrbf::Array>(out);
     array.of = a.of;
     array.primitive = static_cast<PrimitiveType>(a.primitive);
-    array.items.reserve(a.count);
+    std::size_t filled = 0;
     const Expect expect{a.of == nrbf::Array::Of::String ? ExpectKind::String : ExpectKind::Any, nullptr};
     const bool ok = EachItem(a, a.length, [&](const Raw& item) {
-      array.items.emplace_back();
-      return Resolve(item, expect, depth + 1, array.items.back());
+      if (filled == array.items.size()) array.items.emplace_back();
+      return Resolve(item, expect, depth + 1, array.items[filled++]);
     });
-    if (!ok) return false;
-    out = nrbf::Value(std::move(array));
-    return true;
+    array.items.resize(filled);
+    return ok;
   }
 
   std::span<const std::uint8_t> bytes_;
-  const Schema& schema_;
-  const DecodeLimits& limits_;
+  const Schema* schema_ = nullptr;
+  const DecodeLimits* limits_ = nullptr;
   std::size_t pos_ = 0;
   std::size_t at_ = 0;  // start of the record being read, for messages
   std::string error_;
   std::vector<std::int32_t> libraries_;
-  std::vector<Meta> metas_;
+  std::vector<Meta> metas_;  // the first metaCount_ are the stream's
+  std::size_t metaCount_ = 0;
+  std::vector<std::string_view> memberNames_;
+  std::vector<MemberType> memberTypes_;
+  std::vector<std::string_view> keys_;
+  nrbf::Value keyValue_;
   std::vector<Rec> recs_;
   std::vector<Raw> values_;
   std::vector<Raw> items_;
@@ -946,9 +1023,25 @@ class Reader {
 
 }  // namespace
 
+struct Decoder::Scratch {
+  Reader reader;
+};
+
+Decoder::Decoder() : scratch_(std::make_unique<Scratch>()) {}
+Decoder::~Decoder() = default;
+Decoder::Decoder(Decoder&&) noexcept = default;
+Decoder& Decoder::operator=(Decoder&&) noexcept = default;
+
+void Decoder::Decode(std::span<const std::uint8_t> bytes, const Schema& schema, DecodeResult& into,
+                     const DecodeLimits& limits) {
+  scratch_->reader.Run(bytes, schema, limits, into);
+}
+
 DecodeResult Decode(std::span<const std::uint8_t> bytes, const Schema& schema, const DecodeLimits& limits) {
-  Reader reader(bytes, schema, limits);
-  return reader.Run();
+  DecodeResult result;
+  Reader reader;
+  reader.Run(bytes, schema, limits, result);
+  return result;
 }
 
 }  // namespace vl::nrbf

@@ -23,8 +23,10 @@ using physics_detail::ColliderSlot;
 // ======================================== Conversions ========================================
 namespace {
 
-// Manifolds and pair algorithms in Bullet's own pools; a pool miss is a block from bullet_memory.
-constexpr int kContactPool = 16384;
+// Manifolds and pair algorithms in Bullet's own pools; a pool miss is a block from bullet_memory, made for
+// the level's pieces by ReservePairs. Bullet fills both pools when the world is made: at 16,384 each that was
+// about 17 MB written per scene, a third of the start-up; 2,048 covers a level's ordinary contacts.
+constexpr int kContactPool = 2048;
 
 btVector3 Bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -118,7 +118,10 @@ void PlayerUpgradesManager::Update() {
   const bool offer = OffersAd();
   if (vl::GameObject* marker = buyForAdsTransform.Get())
     if (marker->activeSelf() != offer) marker->SetActive(offer);
-  if (vl::UiButton* button = _button.Get()) button->normalColor = offer ? unaffordableColor : buyColor_;
+  if (vl::UiButton* button = _button.Get()) {
+    button->normalColor = offer ? unaffordableColor : buyColor_;
+    button->interactable = !(offer && _adButton);  // with an offer beside it, a short buy takes no press
+  }
 }
 
 void PlayerUpgradesManager::Upgrade() {
@@ -130,6 +133,11 @@ void PlayerUpgradesManager::Upgrade() {
     display->TryBuy();
     return;
   }
+  if (!_adButton) WatchAd();  // one button for both; else the offer has its own and buy pays only
+}
+
+void PlayerUpgradesManager::WatchAd() {
+  if (!OffersAd()) return;
   PublisherServices* services = PublisherServices::Instance();
   if (!services || adPending_) return;
   adPending_ = true;
@@ -149,10 +157,12 @@ void PlayerUpgradesManager::Awake() {
     buyColor_ = button->normalColor;
     clickListener_ = button->onClick.AddListener([this] { Upgrade(); });
   }
+  if (vl::UiButton* offer = _adButton.Get()) adListener_ = offer->onClick.AddListener([this] { WatchAd(); });
 }
 
 void PlayerUpgradesManager::OnDestroy() {
   if (vl::UiButton* button = _button.Get()) button->onClick.RemoveListener(clickListener_);
+  if (vl::UiButton* offer = _adButton.Get()) offer->onClick.RemoveListener(adListener_);
 }
 
 VL_REGISTER(ShopItemDisplay) {
@@ -173,6 +183,7 @@ VL_REGISTER(ShopItemDisplay) {
       .Field("buyForAdsTransform", &PlayerUpgradesManager::buyForAdsTransform)
       .Field("upgradeableShopItemDisplay", &PlayerUpgradesManager::upgradeableShopItemDisplay)
       .Field("_button", &PlayerUpgradesManager::_button)
+      .Field("_adButton", &PlayerUpgradesManager::_adButton)
       .Field("unaffordableColor", &PlayerUpgradesManager::unaffordableColor);
 }
 

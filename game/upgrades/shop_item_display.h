@@ -4,9 +4,11 @@
 // a sold-out or locked entry. It raises onLock, onUnlock (affordable) or onCantBuy each time it refreshes
 // and whenever it is enabled, and onBuy after a purchase.
 //
-// PlayerUpgradesManager sits beside the display as its buy button: with too few coins for the product on
-// offer its ad marker (buyForAdsTransform) shows, and pressing buy offers a rewarded advertisement instead;
-// a watched advertisement grants the product free, a failed one changes nothing.
+// PlayerUpgradesManager sits beside the display as its buy button. With too few coins for the product on
+// offer the offer (buyForAdsTransform) shows and the buy button turns unaffordableColor. With an offer
+// button of its own (_adButton) the two are separate: buy pays and does nothing while the coins fall short,
+// the offer asks for a rewarded advertisement; without one, pressing buy asks for it. A watched
+// advertisement grants the product free, a failed one changes nothing.
 #include <glm/vec4.hpp>
 #include <string>
 
@@ -86,12 +88,14 @@ class PlayerUpgradesManager final : public vl::Component {
  public:
   vl::Ref<vl::GameObject> buyForAdsTransform;  // the "watch an ad" marker on the button
   vl::Ref<UpgradeableShopItemDisplay> upgradeableShopItemDisplay;
-  vl::Ref<vl::UiButton> _button;  // runs Upgrade
+  vl::Ref<vl::UiButton> _button;    // runs Upgrade
+  vl::Ref<vl::UiButton> _adButton;  // the offer's own button (on buyForAdsTransform); runs WatchAd
   // The button's colour while the coins fall short (the offer is then the way to pay): unlike the buy
   // colour, so a player sees at once which steps the coins pay.
   glm::vec4 unaffordableColor{0.56f, 0.6f, 0.66f, 1.0f};
 
-  void Upgrade();  // buy with coins, or with an advertisement when the ad marker shows
+  void Upgrade();  // buy with coins; without an offer button of its own, the advertisement when it shows
+  void WatchAd();  // the advertisement for the product on offer, while the coins fall short
   bool OffersAd() const;
   int adsRequested() const { return adsRequested_; }
 
@@ -101,6 +105,7 @@ class PlayerUpgradesManager final : public vl::Component {
 
  private:
   unsigned clickListener_ = 0;
+  unsigned adListener_ = 0;
   glm::vec4 buyColor_{1.0f};  // the button's authored colour, taken at Awake
   int adsRequested_ = 0;
   bool adPending_ = false;

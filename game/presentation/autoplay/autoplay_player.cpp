@@ -35,6 +35,7 @@
 #include "game/sale/next_level_handle.h"
 #include "game/sale/sell_autoplay.h"
 #include "game/services/desktop_publisher_services.h"
+#include "game/toolkit/log_line.h"
 
 namespace game {
 namespace {
@@ -45,6 +46,7 @@ constexpr int kReadingFrames = 20;
 
 AutoplayPlayer::AutoplayPlayer(vl::Engine& engine, vl::Input& input) : engine_(engine), input_(input) {
   input_.AttachScript(&script_);
+  lastAction_.reserve(64);  // room for the longest note, so noting an action in play allocates nothing
   g_instance = this;
 }
 
@@ -56,9 +58,9 @@ AutoplayPlayer::~AutoplayPlayer() {
 AutoplayPlayer* AutoplayPlayer::Instance() { return g_instance; }
 
 void AutoplayPlayer::Note(const char* action) {
-  lastAction_ = action;
+  lastAction_ = action;  // the room grows to the longest note once
   framesSinceAction_ = 0;
-  vl::Log("autoplay: " + std::string(action) + " (frame " + std::to_string(engine_.time().frameCount) + ")");
+  LogLine("autoplay: {} (frame {})", action, engine_.time().frameCount);
 }
 
 void AutoplayPlayer::WatchIdle() {

@@ -183,6 +183,42 @@ TEST(NrbfEncoder, EncodingAGraphOfAKnownSizeAgainAllocatesNothing) {
   EXPECT_EQ(second, first);
 }
 
+// Each stream decoded over the tree the one before left: values change kind at the same place (a class, a
+// list, a string, a number, null), lists and maps grow and shrink, the root changes kind, a damaged stream
+// comes between.
+TEST(NrbfDecoder, AKeptDecoderReadsWhatAFreshOneReads) {
+  Value bigger = Node(6);
+  bigger.As<Object>()->fields[7] = Leaves(3);  // the object slot holds a list, then (Node(2)) null
+  const std::vector<std::uint8_t> truncated = [] {
+    std::vector<std::uint8_t> b = Bytes(Root({{"n", Node(2)}}));
+    b.resize(b.size() / 2);
+    return b;
+  }();
+  const std::vector<std::uint8_t> streams[] = {
+      Bytes(Root({{"x", Node(3)}, {"l", Leaves(300)}})),
+      Bytes(Root({{"x", Leaves(2)}, {"l", Leaves(4)}})),
+      Bytes(Root({{"x", std::string("a string now, longer than any small-string buffer")}, {"l", Root({})}})),
+      Bytes(Root({{"x", std::int32_t{7}}, {"l", Value()}, {"more", bigger}})),
+      truncated,
+      Bytes(Root({{"x", Node(2)}})),
+      Bytes(Leaves(5)),
+      Bytes(ManyStrings(40, "key-")),
+      Bytes(Root({{"key-1", Root({{"key-1", Leaves(1)}})}})),
+      Bytes(Root({})),
+  };
+  Decoder decoder;
+  DecodeResult kept;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(streams); ++i) {
+      SCOPED_TRACE("stream " + std::to_string(i) + ", round " + std::to_string(round));
+      const DecodeResult fresh = Decode(streams[i], T().schema);
+      decoder.Decode(streams[i], T().schema, kept);
+      EXPECT_EQ(kept.error, fresh.error);
+      EXPECT_TRUE(kept.value == fresh.value);
+    }
+  }
+}
+
 // ---- damaged input
 
 TEST(NrbfDecode, EveryTruncationIsAnError) {
@@ -419,11 +455,20 @@ TEST(NrbfDecode, HostileStreamsAreRefusedWithAReason) {
       {"a pair array where a comparer belongs", Stream().Dict(1, 3, 3, 0).Pairs(3, 0).End().bytes,
        "comparer"},
   };
+  // A kept decoder refuses the same way over a tree it half refills before the refusal.
+  const std::vector<std::uint8_t> good = Bytes(Root({{"a", Node(4)}, {"n", Node(2)}}));
+  Decoder decoder;
+  DecodeResult kept;
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.name);
     const DecodeResult r = Decode(c.bytes, T().schema);
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    decoder.Decode(good, T().schema, kept);
+    ASSERT_TRUE(kept.ok()) << kept.error;
+    decoder.Decode(c.bytes, T().schema, kept);
+    EXPECT_EQ(kept.error, r.error);
+    EXPECT_TRUE(kept.value.IsNull());
   }
 }
 

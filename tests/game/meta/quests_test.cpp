@@ -8,6 +8,7 @@
 
 #include "engine/assets/config_store.h"
 #include "engine/core/log.h"
+#include "engine/time/wall_clock.h"
 #include "game/meta/quest_manager.h"
 #include "game/meta/quests_config.h"
 #include "game/presentation/popups/quests_popup.h"
@@ -90,6 +91,21 @@ TEST_F(QuestsTest, APeriodRedrawsOnlyItsSectionAndTheClockSetBackNeitherRedrawsN
   clock->Advance(86400 + 5);  // one period from the moment the clock went back
   Draw();
   EXPECT_LT(std::abs(daily.RemainingSeconds() - 86400), 1.0) << "a fresh period, not one stuck ten days out";
+}
+
+// The timer reads its start from the store each time it is asked (it parses only a changed text): a restored
+// save or a wiped store is seen at the next question.
+TEST_F(QuestsTest, APeriodFollowsItsStoredStartWhenSomethingElseRewritesIt) {
+  Draw();
+  ASSERT_FALSE(daily.IsTimeOut());
+  const int64_t twoDaysEarlier = daily.StartTicks() - 2 * 86400 * vl::kTicksPerSecond;
+  store->SetString(daily.PrefsKey, "{\"DataForSerializable\":" + std::to_string(twoDaysEarlier) + "}");
+  EXPECT_TRUE(daily.IsTimeOut());
+  EXPECT_EQ(daily.StartTicks(), twoDaysEarlier);
+  store->DeleteKey(daily.PrefsKey);
+  EXPECT_TRUE(daily.IsTimeOut()) << "no stored start: the period is over";
+  EXPECT_EQ(daily.StartTicks(), 0);
+  EXPECT_FALSE(weekly.IsTimeOut()) << "the other section's key is its own";
 }
 
 TEST_F(QuestsTest, ProgressFollowsTheTrackedVariableFromItsSnapshot) {

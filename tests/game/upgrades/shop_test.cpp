@@ -327,7 +327,7 @@ struct AdCase {
 
 class ShopAdPurchase : public Shop, public ::testing::WithParamInterface<AdCase> {};
 
-TEST_P(ShopAdPurchase, ShortOfCoinsTheButtonOffersAnAdWhoseRewardIsTheStep) {
+TEST_P(ShopAdPurchase, ShortOfCoinsTheOfferBesideTheGreyBuyButtonGrantsTheStepForAnAd) {
   RecordingPublisherServices ads;
   PublisherServices* previous = PublisherServices::Instance();
   PublisherServices::SetInstance(&ads);
@@ -340,8 +340,12 @@ TEST_P(ShopAdPurchase, ShortOfCoinsTheButtonOffersAnAdWhoseRewardIsTheStep) {
   EXPECT_TRUE(button->buyForAdsTransform->activeSelf()) << "30 coins do not pay 50";
   EXPECT_EQ(button->_button->normalColor, button->unaffordableColor) << "the button looks unaffordable";
 
-  button->_button->Click();
-  button->_button->Click();
+  EXPECT_FALSE(button->_button->Click()) << "the price cannot be paid: the buy button takes no press";
+  button->_button->onClick.Invoke();
+  EXPECT_TRUE(ads.rewarded.empty()) << "buy never shows an advertisement: the offer is its own button";
+  EXPECT_EQ(Item("Speed").LastProductIndex(), 0);
+  ASSERT_TRUE(button->_adButton->Click());
+  button->_adButton->Click();
   ASSERT_EQ(ads.rewarded.size(), 1u) << "one offer at a time";
   EXPECT_EQ(Item("Speed").LastProductIndex(), 0) << "nothing before the advertisement answers";
   ads.AnswerAll(GetParam().watched);
@@ -352,6 +356,10 @@ TEST_P(ShopAdPurchase, ShortOfCoinsTheButtonOffersAnAdWhoseRewardIsTheStep) {
   Step();
   EXPECT_FALSE(button->buyForAdsTransform->activeSelf()) << "the coins pay: no offer";
   EXPECT_NE(button->_button->normalColor, button->unaffordableColor) << "the buy colour is back";
+  button->_adButton->onClick.Invoke();
+  EXPECT_TRUE(ads.rewarded.empty()) << "no advertisement for what the coins pay";
+  ASSERT_TRUE(button->_button->Click());
+  EXPECT_EQ(Item("Speed").LastProductIndex(), GetParam().watched ? 2 : 1) << "the coins buy the step";
   PublisherServices::SetInstance(previous);
 }
 
