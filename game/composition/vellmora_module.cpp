@@ -44,6 +44,7 @@
 #include "game/ground/tutorial_state.h"
 #include "game/ground/vibration_manager.h"
 #include "game/economy/coins_spent.h"
+#include "game/meta/collection_data.h"
 #include "game/meta/sticky_factor.h"
 #include "game/services/rate_game_manager.h"
 #include "game/persistence/saving_system.h"
@@ -218,6 +219,14 @@ void VellmoraModule::RegisterScenes(vl::Application& app) {
   gameScene.preload = {Parse("Scenes/Game.json"), [] { ConfigHandler::Levels(); },
                        [] {
                          for (const auto& popup : ConfigHandler::Popups().popups) Parse(popup.path)();
+                       },
+                       // Read only later in play (the museum after a first win, skins, unlocks): read here,
+                       // so that a broken one stops the game at its start, naming the file, not minutes in.
+                       [] {
+                         ObjectConfig::GetConfig<CollectionsConfig>();
+                         ObjectConfig::GetConfig<SkinsConfig>();
+                         ObjectConfig::GetConfig<VisualConfig>();
+                         ObjectConfig::GetConfig<UnlockConfig>();
                        }};
   gameScene.build = [](vl::Scene& scene) { BuildFromTemplate(scene, "Scenes/Game.json"); };
   app.RegisterScene(kGameScene, std::move(gameScene));

@@ -180,6 +180,11 @@ TEST_F(Robustness, BrokenDataThatStopsTheGameExitsNonZeroNamingTheFileAndPlace) 
        "ShopConfig.json: Categories[0].Colour: unknown field 'Colour'"},
       {"a deleted shop", "Configs/ShopConfig.json", [](std::string) { return std::nullopt; },
        "Configs/ShopConfig.json: no such file"},
+      // Read in play only after the first win: still refused at the start, not minutes in.
+      {"a broken collections list", "Configs/CollectionsConfig.json",
+       [](std::string s) { return s.substr(0, s.size() / 2); }, "CollectionsConfig.json: (root): syntax error"},
+      {"deleted skins", "Configs/SkinsConfig.json", [](std::string) { return std::nullopt; },
+       "Configs/SkinsConfig.json: no such file"},
       {"a save folder that climbs out of the data folder", "Configs/SavingConfig.json",
        [](std::string s) {
          return Replace(s, "\"FolderName\": \"Saves\"", "\"FolderName\": \"../../vl-outside-saves\"");

@@ -85,7 +85,12 @@ void QuestPresentor::UpdateView(const QuestData& data) {
     const auto n = fmt::format_to_n(text, sizeof text, "+{}", quest->Reward.Count);
     price->text.assign(text, std::min(n.size, sizeof text));
   }
-  if (vl::UiButton* b = claimButton.Get()) b->interactable = data.IsCompleted();
+  // The claim button comes when there is something to claim; until then the row shows what it will pay.
+  if (vl::UiButton* b = claimButton.Get()) {
+    const bool ready = data.IsCompleted();
+    b->interactable = ready;
+    if (b->gameObject().activeSelf() != ready) b->gameObject().SetActive(ready);
+  }
 }
 
 bool QuestPresentor::CanClaim() const {

@@ -198,6 +198,7 @@ TEST_F(PopupDrawing, EveryFixedPopupOpensByNameAndLooksFinishedAtThreeWindowSize
       {"ChestPopup", "ChestPopup"},         {"Popup_Step_Complete", "Popup_Step_Complete"},
       {"StickyFactorPopup", "StickyFactorPopup"}, {"RateGamePopup", "RateGamePopup"},
       {"WelcomeBackPopup", "WelcomeBackPopup"}, {"MagnetPopup", "MagnetPopup"},
+      {"QuestsPopup", "QuestsPopup"},
   };
   for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(800, 600), glm::ivec2(1920, 1080)}) {
     const std::string sizeTag = std::to_string(size.x) + "x" + std::to_string(size.y);

@@ -181,15 +181,25 @@ TEST_F(SaleEndToEnd, AVehicleDrivenOntoTheZoneGetsTheSumOfItsUnitsValues) {
   Currency& coins = CurrencyAssets::Get("Coins");
   ASSERT_EQ(coins.Count(), 0);
 
-  // Drive onto the pad at 10 m/s and stop in the middle of it.
+  // Drive onto the pad at 10 m/s and stop in the middle of it. The pad's glow, wired to the sale's bus
+  // events in the template, is on while it sells and off once the run ends.
+  const vl::GameObject* glow = scene().Find("SaleYard/SaleZone/Glow");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_FALSE(glow->activeSelf());
   vl::Transform& vehicle = player->transform();
   while (vehicle.position().x < 20.0f) {
     vehicle.SetPosition(vehicle.position() + glm::vec3(0.2f, 0.0f, 0.0f));
     Step();
   }
-  for (int i = 0; i < 500 && bus["Player_End_Sale"] == 0; ++i) Step();
+  bool litWhileSelling = glow->activeSelf();
+  for (int i = 0; i < 500 && bus["Player_End_Sale"] == 0; ++i) {
+    litWhileSelling = litWhileSelling || glow->activeSelf();
+    Step();
+  }
   EXPECT_EQ(bus["Player_Start_Sale"], 1);
   EXPECT_EQ(bus["Player_End_Sale"], 1);
+  EXPECT_TRUE(litWhileSelling);
+  EXPECT_FALSE(glow->activeSelf());
   EXPECT_EQ(storage->GetFilledCellsCount(), 0);
   EXPECT_EQ(coins.Count(), expected);
 
