@@ -52,6 +52,7 @@ struct Findings {
   std::vector<std::string> faults;
   std::vector<std::pair<std::string, std::string>> soundUses;  // PlaySoundAction's names, with where
   int components = 0, references = 0, triggers = 0;
+  std::set<std::string> placed;  // every component class the data places
 
   void Fault(const vl::DataNode& at, const std::string& what) {
     faults.push_back(at.file() + ": " + at.path() + ": " + what);
@@ -112,6 +113,7 @@ void Walk(const vl::DataNode& node, Findings& found, bool inComponents = false) 
       found.Fault(node, "type \"" + type->AsString() + "\" is no registered component");
     } else {
       ++found.components;
+      found.placed.insert(record->name);
       CheckComponent(node, *record, found);
     }
   }
@@ -154,13 +156,18 @@ std::vector<std::pair<std::string, std::string>> SoundsNamedInCode() {
   return uses;
 }
 
-TEST(ShippedWiring, EveryClassTriggerListenerAndSoundNamedInTheDataExists) {
+Findings WalkShippedData() {
   Findings found;
   for (const char* folder : {"Templates", "Levels", "Configs", "Scenes"}) {
     if (!fs::exists(DataRoot() / folder)) continue;
     for (const fs::path& file : JsonFiles(DataRoot() / folder))
       Walk(vl::DataDocument::Load(file.string()).root(), found);
   }
+  return found;
+}
+
+TEST(ShippedWiring, EveryClassTriggerListenerAndSoundNamedInTheDataExists) {
+  Findings found = WalkShippedData();
   const std::set<std::string> sounds = SoundsWithClips(found.faults);
   for (const auto& [name, where] : found.soundUses)
     if (!sounds.count(name)) found.faults.push_back(where + ": the sound \"" + name + "\" has no clips");
@@ -178,6 +185,13 @@ TEST(ShippedWiring, EveryClassTriggerListenerAndSoundNamedInTheDataExists) {
   EXPECT_GT(found.triggers, 0);
   EXPECT_FALSE(found.soundUses.empty());
   EXPECT_GT(inCode.size(), 10u);
+}
+
+// Features that only data places: one missing from every level and template is a feature no player sees.
+TEST(ShippedWiring, FeaturesOnlyDataPlacesArePlacedSomewhere) {
+  const Findings found = WalkShippedData();
+  for (const char* feature : {"SkyboxHandler", "NotFirstTimeCondition"})
+    EXPECT_TRUE(found.placed.count(feature)) << feature << " is placed by no shipped level or template";
 }
 
 TEST(ShippedWiring, TheWalkFindsEachKindOfFault) {
