@@ -116,6 +116,7 @@ void UiSystem::SortCanvases() {
 }
 
 void UiSystem::Layout() {
+  drawnLayoutStands_ = false;
   for (const UiElement& e : elements_)
     if (e.rect) e.rect->laidOut_ = false;
   elements_.clear();
@@ -203,6 +204,7 @@ void UiSystem::OnComponentDestroyed(Component&) {
   elements_.clear();
   canvases_.clear();
   canvasesSorted_ = false;
+  drawnLayoutStands_ = false;
 }
 
 // ---- Pointer ---------------------------------------------------------------------------------------------
@@ -226,7 +228,9 @@ UiButton* UiSystem::ResolveButton(int element) const {
 }
 
 bool UiSystem::ProcessPointer(const UiPointer& pointer) {
-  Layout();
+  // A drawn frame's layout is what the player clicked on, and nothing has moved since (input comes before the
+  // next frame's update): hit-test it as it stands instead of walking every UI object again.
+  if (!DrawnLayoutStands()) Layout();
   const int hit = HitElement(pointer.position);
   UiButton* target = ResolveButton(hit);
 
@@ -281,7 +285,14 @@ UiButton* UiSystem::FindButton(const Scene& scene, std::string_view objectName, 
 
 void UiSystem::OnRender(Scene&, const Time&) {
   Layout();
-  if (context().drawing()) Draw();
+  if (!context().drawing()) return;
+  Draw();
+  drawnLayoutStands_ = true;
+  drawnWindowSize_ = context().windowSize();
+}
+
+bool UiSystem::DrawnLayoutStands() const {
+  return drawnLayoutStands_ && drawnWindowSize_ == context().windowSize();
 }
 
 void UiSystem::Draw() const {

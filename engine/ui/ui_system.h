@@ -72,7 +72,7 @@ class UiSystem final : public SceneSystem {
   // Of the last Layout; the pointers in it are valid until the end of the frame.
   const std::vector<UiElement>& elements() const { return elements_; }
 
-  // Routes one frame's pointer: hover and press states, and a click when the pointer goes up over the
+  // Routes one frame's pointer (against the last drawn layout when one stands, else a fresh one): hover and press states, and a click when the pointer goes up over the
   // button it went down on. Returns whether the pointer is over a raycast target.
   bool ProcessPointer(const UiPointer& pointer);
 
@@ -107,6 +107,7 @@ class UiSystem final : public SceneSystem {
   void Visit(GameObject& go, const Walk& parent, bool isCanvasRoot);
   int HitElement(glm::vec2 point) const;
   UiButton* ResolveButton(int element) const;
+  bool DrawnLayoutStands() const;  // elements_ are a drawn frame's, for the window size of now
 
   Scene& scene_;
   std::vector<UiElement> elements_;
@@ -115,6 +116,8 @@ class UiSystem final : public SceneSystem {
   std::vector<int> sortedOrders_;           // their sortingOrder when sorted
   uint64_t sortedAtVersion_ = 0;            // the scene's hierarchyVersion then
   bool canvasesSorted_ = false;
+  bool drawnLayoutStands_ = false;  // set by a drawn OnRender, cleared by any other layout or a destruction
+  glm::vec2 drawnWindowSize_{0.0f};
   Ref<UiButton> hovered_;
   Ref<UiButton> pressed_;
 };

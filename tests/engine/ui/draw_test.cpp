@@ -243,6 +243,46 @@ TEST_F(UiDrawing, WarmFramesDoNotAllocate) {
   EXPECT_EQ(AllocationCount() - before, 0u);
 }
 
+// The pointer after a drawn frame is tested against that frame's layout (what the player saw), not a fresh
+// walk of the UI; these are the ways that layout can stop standing before the next input.
+TEST_F(UiDrawing, APointerAfterADrawnFrameMeetsTheUiAsItStandsNow) {
+  struct Case {
+    const char* what;
+    glm::vec2 windowSize;  // before the tap
+    bool destroyButton;
+    glm::vec2 tapAt;
+    int expectedClicks;
+  } const cases[] = {
+      {"nothing changed: the drawn button takes it", {1280, 720}, false, {150, 130}, 1},
+      {"the button was destroyed after the frame", {1280, 720}, true, {150, 130}, 0},
+      {"the window shrank: the button is where the new size puts it", {640, 360}, false, {75, 65}, 1},
+      {"the window shrank: its old place is empty", {640, 360}, false, {250, 180}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    context.SetWindowSize({1280, 720});
+    UiButton& b = Button("B", {100, 100}, {200, 100});
+    int clicks = 0;
+    b.onClick.AddListener([&clicks] { ++clicks; });
+    ImGui::NewFrame();
+    ui().OnRender(scene(), Time{});
+    ImGui::Render();
+
+    context.SetWindowSize(c.windowSize);
+    if (c.destroyButton) {
+      scene().Destroy(b.gameObject());
+      scene().FlushDestroyed();
+    }
+    ui().ProcessPointer({c.tapAt, true, false, true});
+    ui().ProcessPointer({c.tapAt, false, true, false});
+    EXPECT_EQ(clicks, c.expectedClicks);
+    if (!c.destroyButton) {
+      scene().Destroy(b.gameObject());
+      scene().FlushDestroyed();
+    }
+  }
+}
+
 TEST(UiFont, CyrillicGlyphsComeFromTheInstalledFont) {
   ImGui::CreateContext();
   const UiFontResult f = LoadUiFont(DefaultUiFontFiles());
