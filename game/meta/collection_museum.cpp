@@ -63,7 +63,12 @@ void CollectionMuseum::Awake() {
         if (CollectionPodium* podium = inTab->gameObject().GetComponent<CollectionPodium>()) {
           collectionPodiums.emplace_back(podium);
           tab->podiums.emplace_back(podium);
-          if (CollectionItem* item = podium->GetCollectionItem()) item->Resolve();
+          // Set up now, while the level loads: a hidden tab's items would otherwise build their piece
+          // visuals in play, the first time the collections button's fill reaches them.
+          if (CollectionItem* item = podium->GetCollectionItem()) {
+            item->Resolve();
+            item->UpdatePiecesVisual();
+          }
         }
       tab->Load();
     }
