@@ -1,12 +1,16 @@
 #include "game/services/desktop_notifications.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/background_file_writer.h"
 
 namespace game {
 namespace {
@@ -22,10 +26,52 @@ std::string UtcStamp() {
   return text;
 }
 
+void Append(std::vector<std::uint8_t>& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 (the Russian texts) as it is.
+void AppendString(std::vector<std::uint8_t>& out, std::string_view text) {
+  out.push_back('"');
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<std::uint8_t>(c));
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      Append(out, escaped);
+    } else {
+      out.push_back(static_cast<std::uint8_t>(c));
+    }
+  }
+  out.push_back('"');
+}
+
+void AppendInteger(std::vector<std::uint8_t>& out, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  Append(out, std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+// Room for a handful of reminders (two ids today, about 150 bytes each) without growing.
+constexpr size_t kFileRoom = 4096;
+
 }  // namespace
 
-DesktopNotificationScheduler::DesktopNotificationScheduler(std::filesystem::path file) : file_(std::move(file)) {
+DesktopNotificationScheduler::DesktopNotificationScheduler(std::filesystem::path file)
+    : file_(std::move(file)) {
   Load();
+  if (file_.empty()) return;
+  writer_ = std::make_unique<vl::BackgroundFileWriter>(file_);
+  writer_->Reserve(kFileRoom);
+  bytes_.reserve(kFileRoom);
+}
+
+DesktopNotificationScheduler::~DesktopNotificationScheduler() {
+  if (!writer_) return;
+  writer_->Flush();
+  for (const std::string& error : writer_->TakeErrors()) vl::LogError("reminders: " + error);
 }
 
 void DesktopNotificationScheduler::SetPresenters(Presenter desktop, Presenter toast) {
@@ -68,18 +114,27 @@ void DesktopNotificationScheduler::Load() {
                ", and no reminder is pending");
 }
 
-void DesktopNotificationScheduler::Write() const {
-  if (file_.empty()) return;
-  json reminders = json::array();
-  for (const LocalNotification& n : pending_)
-    reminders.push_back({{"id", n.id},
-                         {"title", n.title},
-                         {"body", n.body},
-                         {"icon", n.largeIcon},
-                         {"deliveryLocalTicks", n.deliveryLocal},
-                         {"important", n.important}});
-  const vl::FileStatus status = vl::AtomicWriteFile(file_, json{{"reminders", reminders}}.dump(1));
-  if (!status) vl::LogError("reminders: " + status.error);
+void DesktopNotificationScheduler::Write() {
+  if (!writer_) return;
+  for (const std::string& error : writer_->TakeErrors()) vl::LogError("reminders: " + error);
+  bytes_.clear();
+  Append(bytes_, "{\"reminders\": [");
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const LocalNotification& n = pending_[i];
+    Append(bytes_, i == 0 ? "\n {\"id\": " : ",\n {\"id\": ");
+    AppendInteger(bytes_, n.id);
+    Append(bytes_, ", \"title\": ");
+    AppendString(bytes_, n.title);
+    Append(bytes_, ", \"body\": ");
+    AppendString(bytes_, n.body);
+    Append(bytes_, ", \"icon\": ");
+    AppendString(bytes_, n.largeIcon);
+    Append(bytes_, ", \"deliveryLocalTicks\": ");
+    AppendInteger(bytes_, n.deliveryLocal);
+    Append(bytes_, n.important ? ", \"important\": true}" : ", \"important\": false}");
+  }
+  Append(bytes_, "\n]}\n");
+  writer_->Submit(bytes_);
 }
 
 void DesktopNotificationScheduler::Schedule(const LocalNotification& notification) {

@@ -5,13 +5,19 @@
 // notification service first (libnotify), and to the in-game toast when that does not answer (or is off,
 // as in headless runs); a reminder nothing could show yet stays pending for the next frame. A cancelled
 // reminder never shows. A file that cannot be read is set aside (reminders.json.damaged-<UTC time>) and
-// the game goes on with no pending reminder.
+// the game goes on with no pending reminder. The file is written on a worker thread (a reminder is scheduled
+// from a button press in play: the frame neither waits for the disk's fsyncs nor allocates).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/services/notifications_manager.h"
+
+namespace vl {
+class BackgroundFileWriter;
+}
 
 namespace game {
 
@@ -22,6 +28,7 @@ class DesktopNotificationScheduler final : public NotificationScheduler {
   using Presenter = std::function<bool(const LocalNotification&)>;
 
   explicit DesktopNotificationScheduler(std::filesystem::path file);  // reads what is pending
+  ~DesktopNotificationScheduler() override;                           // finishes the last write
 
   void SetPresenters(Presenter desktop, Presenter toast);
   // A reminder replaces a pending one with the same id.
@@ -37,8 +44,10 @@ class DesktopNotificationScheduler final : public NotificationScheduler {
 
  private:
   void Load();
-  void Write() const;
+  void Write();
   std::filesystem::path file_;
+  std::unique_ptr<vl::BackgroundFileWriter> writer_;
+  std::vector<std::uint8_t> bytes_;  // the file's text, kept for its capacity
   std::vector<LocalNotification> pending_;
   Presenter desktop_, toast_;
   int scheduled_ = 0, shown_ = 0, shownOnDesktop_ = 0;

@@ -146,5 +146,35 @@ TEST_F(Reminders, ADamagedFileIsKeptAsideAndTheGameGoesOnWithNothingPending) {
   }
 }
 
+TEST_F(Reminders, EveryTextComesBackFromTheFileAsItWasWritten) {
+  struct Case {
+    const char* what;
+    std::string text;
+  } const cases[] = {
+      {"quotes and backslashes", "say \"dig\" \\ now"},
+      {"a new line and a tab", "line one\nline\ttwo"},
+      {"Russian", "Песок ждёт! Заберите награду"},
+      {"a control character", std::string("bell\x07") + "end"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      auto game = Start();
+      LocalNotification n = Reminder(4, kNoon + kHour);
+      n.title = c.text;
+      n.body = c.text + " body";
+      n.largeIcon = c.text;
+      game->Schedule(n);
+    }
+    auto next = Start();
+    ASSERT_EQ(next->pending().size(), 1u);
+    EXPECT_EQ(next->pending()[0].title, c.text);
+    EXPECT_EQ(next->pending()[0].body, c.text + " body");
+    EXPECT_EQ(next->pending()[0].largeIcon, c.text);
+    EXPECT_EQ(next->pending()[0].deliveryLocal, kNoon + kHour);
+  }
+}
+
 }  // namespace
 }  // namespace game
