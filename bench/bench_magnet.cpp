@@ -7,17 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "engine/app/application.h"
 #include "engine/core/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "game/composition/vellmora_module.h"
 #include "game/digging/mesh_particles.h"
 #include "game/digging/mesh_particles_rb_affector.h"
 #include "game/digging/plane_transforms_grid_generator.h"
@@ -30,37 +25,21 @@
 #include "game/presentation/game_screen.h"
 #include "game/presentation/popups/magnet_popup.h"
 #include "game/upgrades/magnet_power_up.h"
+#include "game_run.h"
 
 namespace {
+
+using vl_bench::Percentile;
 
 constexpr int kWarmUpFrames = 600;
 constexpr int kMeasuredFrames = 300;  // five seconds of the magnet's twenty
 constexpr int kPieces = 300;
 
-double Percentile(std::vector<double> values, double q) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())))];
-}
-
 void BM_MagnetPulling(benchmark::State& state) {
-  const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "vellmora_bench_magnet";
-  std::filesystem::remove_all(dataDir);
-  vl::AppOptions options;
-  options.headless = true;
-  options.autoplay = false;  // the vehicle stands where the level puts it: no sale zone turns transport off
-  options.quiet = true;
-  options.seed = 1;
-  options.level = "Level1";
-  options.dataDir = dataDir.string();
-  game::VellmoraModule module;
-  vl::Application app(options, module);
-  std::string error;
-  if (!app.Start(error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  for (int i = 0; i < kWarmUpFrames; ++i) app.Frame();
+  // Nobody drives: the vehicle stands where the level puts it, so no sale zone turns transport off.
+  vl_bench::GameRun run;
+  if (!run.Start(state, "magnet", "Level1", /*autoplay=*/false, kWarmUpFrames, /*draw=*/false)) return;
+  vl::Application& app = *run.app;
   game::Player* player = game::PlayerLogic::Instance ? game::PlayerLogic::Instance->player() : nullptr;
   game::PlayerShovel* shovel = player ? player->Shovel.Get() : nullptr;
   game::PlayerShovelResourcesStorage* storage = shovel ? shovel->playerShovelResourcesStorage.Get() : nullptr;
@@ -69,7 +48,6 @@ void BM_MagnetPulling(benchmark::State& state) {
   game::MagnetPowerUp* magnet = game::MagnetPowerUp::Instance;
   if (!grid || !transporter || !magnet) {
     state.SkipWithError("no vehicle, load box or magnet in the level");
-    app.Finish();
     return;
   }
   // Room for every piece: the box emptied and rebuilt with a floor more than it needs.
@@ -95,7 +73,6 @@ void BM_MagnetPulling(benchmark::State& state) {
   for (int i = 0; i < 120 && game::Popup::LiveCount() > 0; ++i) app.Frame();
   if (!magnet->IsActive) {
     state.SkipWithError("the magnet's offer did not turn it on");
-    app.Finish();
     return;
   }
   const glm::vec3 at = player->transform().position();
@@ -114,13 +91,7 @@ void BM_MagnetPulling(benchmark::State& state) {
   std::vector<double> ms, allocations;
   ms.reserve(kMeasuredFrames);
   allocations.reserve(kMeasuredFrames);
-  for (auto _ : state) {
-    const uint64_t before = vl::ThreadAllocationCount();
-    const auto start = std::chrono::steady_clock::now();
-    app.Frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    allocations.push_back(static_cast<double>(vl::ThreadAllocationCount() - before));
-  }
+  for (auto _ : state) vl_bench::Frames(app, 1, &ms, &allocations);
   state.counters["p50_ms"] = Percentile(ms, 0.5);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
   state.counters["max_ms"] = Percentile(ms, 1.0);
@@ -129,8 +100,6 @@ void BM_MagnetPulling(benchmark::State& state) {
   state.counters["magnetOn"] = magnet->IsActive ? 1 : 0;
   state.counters["allocs_p50"] = counting ? Percentile(allocations, 0.5) : -1.0;
   state.counters["allocs_max"] = counting ? Percentile(allocations, 1.0) : -1.0;
-  app.Finish();
-  std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The running game for the frame benchmarks: a headless Application on the shipped data with the offscreen
-// renderer drawing every frame, in a data folder of its own that goes with it, warmed up for a few seconds
+// The running game for the frame benchmarks: a headless Application on the shipped data (with the offscreen
+// renderer drawing every frame, unless told not to), in a data folder of its own that goes with it, warmed up for a few seconds
 // before anything is measured. Frames() steps it and records each frame's time and heap allocations.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,9 +30,10 @@ struct GameRun {
   game::VellmoraModule module;
   std::unique_ptr<vl::Application> app;
 
-  // `tag` names the data folder; `autoplay` lets the built-in player play past the start popup.
+  // `tag` names the data folder; `autoplay` lets the built-in player play past the start popup; `draw` false
+  // measures a plain headless run's frames (nothing drawn, as the built-in player's runs).
   bool Start(benchmark::State& state, const std::string& tag, const std::string& level, bool autoplay,
-             int warmUpFrames) {
+             int warmUpFrames, bool draw = true) {
     dir = std::filesystem::temp_directory_path() / ("vl_bench_" + tag + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     vl::AppOptions options;
@@ -42,8 +43,10 @@ struct GameRun {
     options.autoplay = autoplay;
     options.level = level;
     options.dataDir = (dir / "data").string();
-    options.screenshotFile = (dir / "last.png").string();  // a real renderer
-    options.drawEveryFrame = true;
+    if (draw) {
+      options.screenshotFile = (dir / "last.png").string();  // a real renderer
+      options.drawEveryFrame = true;
+    }
     std::filesystem::create_directories(dir);
     app = std::make_unique<vl::Application>(options, module);
     std::string error;
