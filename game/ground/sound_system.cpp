@@ -89,8 +89,7 @@ void SoundSystem::Load(const SoundConfig& config, const ClipMaker& makeClip) {
 }
 
 const std::vector<SoundSystem::Container>* SoundSystem::Containers(std::string_view name) const {
-  auto it = nameToSoundList_.find(name);
-  return it == nameToSoundList_.end() ? nullptr : &it->second;
+  return const_cast<SoundSystem*>(this)->Containers(name);
 }
 
 std::vector<SoundSystem::Container>* SoundSystem::Containers(std::string_view name) {

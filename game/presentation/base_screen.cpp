@@ -126,12 +126,11 @@ vl::GameObject* BaseScreen::TakePanel(bool transparent, bool catchesTouches) {
       break;
     }
   if (panel) {
-    panel->transform().SetSiblingIndex(static_cast<int>(panel->transform().parent()->childCount()) - 1);
+    ToTop(panel->transform());
     panel->SetActive(true);
   } else {
     std::erase_if(panels_, [](const vl::Ref<vl::GameObject>& p) { return !p; });
-    vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
-    panel = &scene().CreateGameObject("Panel", parent);
+    panel = &scene().CreateGameObject("Panel", &PopupsParent());
     panel->transform().SetLocalScale({5, 5, 1});
     panel->AddComponent<vl::UiRect>().StretchToParent();
     panel->AddComponent<vl::UiImage>();
@@ -166,10 +165,16 @@ Popup* BaseScreen::TakeKept(const std::string& name) {
   return nullptr;
 }
 
+vl::Transform& BaseScreen::PopupsParent() {
+  return popupsParentToScale ? popupsParentToScale->transform() : transform();
+}
+
+void BaseScreen::ToTop(vl::Transform& t) {
+  t.SetSiblingIndex(static_cast<int>(t.parent()->childCount()) - 1);
+}
+
 bool BaseScreen::Keep(Popup& popup) {
-  if (isBeingDestroyed() || popup.gameObject().transform().parent() !=
-                                (popupsParentToScale ? &popupsParentToScale->transform() : &transform()))
-    return false;
+  if (isBeingDestroyed() || popup.gameObject().transform().parent() != &PopupsParent()) return false;
   const std::string& name = popup.gameObject().name();
   KeptKind* kind = nullptr;
   for (KeptKind& k : kept_)
@@ -225,12 +230,10 @@ void BaseScreen::Open(Request& request) {
   vl::GameObject* panel = TakePanel(request.fullForm && request.skipBlackField, catches);
   if (reused) {
     popup->PrepareReuse();
-    vl::Transform& t = popup->gameObject().transform();
-    t.SetSiblingIndex(static_cast<int>(t.parent()->childCount()) - 1);
+    ToTop(popup->gameObject().transform());
     popup->gameObject().SetActive(true);
   } else {
-    vl::Transform* parent = popupsParentToScale ? &popupsParentToScale->transform() : &transform();
-    vl::GameObject* object = vl::Instantiate(ref, scene(), parent);
+    vl::GameObject* object = vl::Instantiate(ref, scene(), &PopupsParent());
     popup = object ? object->GetComponent<Popup>() : nullptr;
     if (!popup) {
       // The template failed to build: put the panel back and let a waiting flow go on.

@@ -17,8 +17,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/template_ref.h"
-#include "game/ground/popup_host.h"
 #include "game/ground/async_mono.h"
+#include "game/ground/popup_host.h"
 #include "game/presentation/popup.h"
 
 namespace game {
@@ -70,6 +70,8 @@ class BaseScreen : public AsyncMono, public IPopupHost {
   int keptCount() const;
 
  private:
+  vl::Transform& PopupsParent();        // where popups and their panels are made
+  static void ToTop(vl::Transform& t);  // drawn over its siblings
   friend class Popup;
   struct Request {
     std::string name;  // kept between uses, so a name fits without allocating

@@ -131,10 +131,7 @@ void Popup::PrepareReuse() {
   OnReuse();
 }
 
-void Popup::OpenAgain() {
-  BeginFade(Fade::In, 0.0f, 1.0f, fastOpen ? kFadeSeconds / 100.0 : kFadeSeconds);
-  OnStart();
-}
+void Popup::OpenAgain() { Start(); }  // PrepareReuse has set it unopened: it fades in as at its first open
 
 VL_REGISTER(Popup) { vl::ComponentClass<Popup>("Popup"); }
 
