@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/render/window_placement.h"
+
 namespace vl {
 namespace {
 
@@ -88,13 +90,14 @@ std::string Apply(const OptionSpec& option, std::string_view value, CommandLine&
     }
     case Kind::Size: {
       // "1280x720": two whole numbers around one 'x'.
+      constexpr glm::ivec2 kMin = WindowPlacement::kMinimumSize;
       const size_t x = value.find('x');
       WindowSize size;
       if (x == std::string_view::npos || !ParseWhole(value.substr(0, x), size.width) ||
-          !ParseWhole(value.substr(x + 1), size.height) || size.width < kMinWindowSize.width ||
-          size.height < kMinWindowSize.height || size.width > kMaxWindowSide || size.height > kMaxWindowSide)
+          !ParseWhole(value.substr(x + 1), size.height) || size.width < kMin.x || size.height < kMin.y ||
+          size.width > kMaxWindowSide || size.height > kMaxWindowSide)
         return fmt::format("--window needs a size WIDTHxHEIGHT from {}x{} to {}x{}, such as 1280x720, not '{}'",
-                           kMinWindowSize.width, kMinWindowSize.height, kMaxWindowSide, kMaxWindowSide, value);
+                           kMin.x, kMin.y, kMaxWindowSide, kMaxWindowSide, value);
       o.window = size;
       return "";
     }

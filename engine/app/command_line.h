@@ -52,7 +52,6 @@ struct CommandLine {
 inline constexpr int kUsageExitCode = 2;
 inline constexpr double kHeadlessSafetyLimitSeconds = 600.0;    // a headless run without --frames/--seconds
 inline constexpr double kMaxClockOffsetSeconds = 3153600000.0;  // 100 years either way
-inline constexpr WindowSize kMinWindowSize{640, 360};              // the HUD and the popups still fit
 inline constexpr int kMaxWindowSide = 16384;
 inline constexpr double kMaxFrameJitterSeconds = 0.1;
 

@@ -533,7 +533,8 @@ class Reader {
       std::int32_t library = 0;
       if (!Int(library) || !KnownLibrary(library)) return false;
     }
-    // The metadata table keeps its entries (and their storage) from stream to stream; metaCount_ are this one's.
+    // The metadata table keeps its entries (and their storage) from stream to stream; metaCount_ are this
+    // one's.
     if (metaCount_ == metas_.size()) metas_.emplace_back();
     Meta& meta = metas_[metaCount_];
     meta.shape = nullptr;
@@ -714,53 +715,39 @@ class Reader {
     return true;
   }
 
-  // A primitive as the value model holds it: its own kind where the model has one, else kept boxed.
-  nrbf::Value PrimitiveValue(const Raw& raw) const {
-    if (raw.kind == Raw::Text)
-      return nrbf::Value(Boxed{PrimitiveType::Decimal, 0,
-                               std::string(reinterpret_cast<const char*>(bytes_.data()) + raw.bits, raw.n)});
+  // A primitive set in place as the value model holds it: its own kind where the model has one, else kept
+  // boxed. A number over a number of its kind is a store, not a change of the value's kind, and a boxed one
+  // keeps its text's storage.
+  void PrimitiveInto(const Raw& raw, nrbf::Value& out) const {
+    if (raw.kind == Raw::Text) {
+      Boxed& b = Reuse<Boxed>(out);
+      b.type = PrimitiveType::Decimal;
+      b.bits = 0;
+      b.text.assign(reinterpret_cast<const char*>(bytes_.data()) + raw.bits, raw.n);
+      return;
+    }
     switch (raw.type) {
       case kBoolean:
-        return nrbf::Value(raw.bits != 0);
+        Reuse<bool>(out) = raw.bits != 0;
+        return;
       case kInt32:
-        return nrbf::Value(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.bits)));
+        Reuse<std::int32_t>(out) = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.bits));
+        return;
       case kSingle: {
         float f = 0;
         const auto bits = static_cast<std::uint32_t>(raw.bits);
         std::memcpy(&f, &bits, 4);
-        return nrbf::Value(f);
+        Reuse<float>(out) = f;
+        return;
       }
-      default:
-        return nrbf::Value(Boxed{static_cast<PrimitiveType>(raw.type), raw.bits, {}});
-    }
-  }
-
-  // The same, set in place: a number over a number of its kind is a store, not a change of the value's kind.
-  void PrimitiveInto(const Raw& raw, nrbf::Value& out) const {
-    if (raw.kind == Raw::Prim) {
-      switch (raw.type) {
-        case kBoolean:
-          return Set(out, raw.bits != 0);
-        case kInt32:
-          return Set(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.bits)));
-        case kSingle: {
-          float f = 0;
-          const auto bits = static_cast<std::uint32_t>(raw.bits);
-          std::memcpy(&f, &bits, 4);
-          return Set(out, f);
-        }
-        default:
-          break;
+      default: {
+        Boxed& b = Reuse<Boxed>(out);
+        b.type = static_cast<PrimitiveType>(raw.type);
+        b.bits = raw.bits;
+        b.text.clear();
+        return;
       }
     }
-    out = PrimitiveValue(raw);
-  }
-  template <typename T>
-  static void Set(nrbf::Value& out, T value) {
-    if (T* held = out.As<T>())
-      *held = value;
-    else
-      out.data.emplace<T>(value);
   }
 
   // Counts one more value built: the bound on what shared objects can make a small file grow into.

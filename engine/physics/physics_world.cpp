@@ -126,8 +126,8 @@ bool physics_detail::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, 
 
 PhysicsWorld::Impl::Impl(glm::vec3 g) : gravity(g) {
   physics_detail::InstallBulletMemory();  // done at start-up already; the call keeps its unit linked
-  // Bullet's pools hold 4096 manifolds; a pile of a few thousand pieces needs more, and a pool miss is a heap
-  // allocation in the step.
+  // Bullet's pools at kContactPool each (see there); pairs beyond them take the blocks ReservePairs
+  // prefilled.
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = kContactPool;
   info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPool;
@@ -629,7 +629,8 @@ void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
   // once aligned), and a body rebuilt (a piece freezing onto a holder) holds a second set until its first
   // goes: room for twice that.
   const int blocks = std::max(objects, 0);
-  for (size_t bytes : {size_t{32}, size_t{64}, size_t{256}}) physics_detail::PrefillBulletBlocks(bytes, blocks * 2);
+  for (size_t bytes : {size_t{32}, size_t{64}, size_t{256}})
+    physics_detail::PrefillBulletBlocks(bytes, blocks * 2);
   physics_detail::PrefillBulletBlocks(128, blocks * 6);
   // Past Bullet's pools of kContactPool manifolds and pair algorithms, a pair takes one of each from the
   // blocks. A heap of pieces has about nine pairs a piece (each overlaps its 18 nearest neighbours), and
@@ -638,7 +639,8 @@ void PhysicsWorld::ReservePairs(int objects, int hubs, int hubPartners) {
   if (heapPairs > kContactPool) {
     // Bullet asks for 16-byte alignment on top of the size: the block it takes is that much larger.
     constexpr size_t kAlignmentSlack = 16 + sizeof(void*) - 1;
-    physics_detail::PrefillBulletBlocks(sizeof(btPersistentManifold) + kAlignmentSlack, heapPairs - kContactPool);
+    physics_detail::PrefillBulletBlocks(sizeof(btPersistentManifold) + kAlignmentSlack,
+                                        heapPairs - kContactPool);
     physics_detail::PrefillBulletBlocks(sizeof(btSphereSphereCollisionAlgorithm) + kAlignmentSlack,
                                         heapPairs - kContactPool);
   }

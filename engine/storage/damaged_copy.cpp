@@ -21,11 +21,9 @@ std::string UtcStamp() {
                      utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
-constexpr std::string_view kJournals[] = {"-wal", "-shm", "-journal"};
-
 // The copy a file of the folder belongs to: its name without a journal suffix.
 std::string CopyOf(std::string name) {
-  for (std::string_view suffix : kJournals) {
+  for (std::string_view suffix : kJournalSuffixes) {
     if (name.ends_with(suffix)) {
       name.resize(name.size() - suffix.size());
       break;

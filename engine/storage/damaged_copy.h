@@ -4,10 +4,14 @@
 // a folder that keeps breaking does not fill the disk.
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 namespace vl {
 
 inline constexpr std::size_t kDamagedCopiesKept = 3;
+
+// The files SQLite keeps beside a store, named by the store's name and one of these.
+inline constexpr std::string_view kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // A name for the next damaged copy of file that no file holds yet: "<file>.damaged-20270105T011203Z", with
 // "-2", "-3"... when copies of the same second exist.

@@ -105,8 +105,6 @@ std::string FileUri(const std::filesystem::path& file, std::string_view query) {
   return uri;
 }
 
-constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
-
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
   std::filesystem::path p = file;
   p += suffix;
@@ -288,7 +286,7 @@ struct PreferencesOpener {
       *error = fmt::format("cannot move it aside to {}: {}", copy->string(), ec.message());
       return false;
     }
-    for (const char* suffix : kSidecars) {
+    for (std::string_view suffix : kJournalSuffixes) {
       const std::filesystem::path sidecar = WithSuffix(file, suffix);
       if (!std::filesystem::exists(sidecar, ec)) continue;
       std::filesystem::rename(sidecar, WithSuffix(*copy, suffix), ec);
@@ -353,13 +351,13 @@ PreferencesOpenResult PreferencesStore::Open(const std::filesystem::path& file, 
   } else {
     // A failed open for writing (a full disk) may leave a -wal and -shm of its own making, which would send
     // every later reader through them and fail it too: what was not there before goes again.
-    bool sidecarBefore[std::size(kSidecars)] = {};
-    for (std::size_t i = 0; i < std::size(kSidecars); ++i)
-      sidecarBefore[i] = std::filesystem::exists(WithSuffix(file, kSidecars[i]), ec);
+    bool sidecarBefore[std::size(kJournalSuffixes)] = {};
+    for (std::size_t i = 0; i < std::size(kJournalSuffixes); ++i)
+      sidecarBefore[i] = std::filesystem::exists(WithSuffix(file, kJournalSuffixes[i]), ec);
     result.store = PreferencesOpener::TryOpen(file, readOnly, &outcome, &problem);
     if (!result.store && !readOnly && outcome == Outcome::Failed) {
-      for (std::size_t i = 0; i < std::size(kSidecars); ++i)
-        if (!sidecarBefore[i]) std::filesystem::remove(WithSuffix(file, kSidecars[i]), ec);
+      for (std::size_t i = 0; i < std::size(kJournalSuffixes); ++i)
+        if (!sidecarBefore[i]) std::filesystem::remove(WithSuffix(file, kJournalSuffixes[i]), ec);
     }
     if (!result.store && readOnly && outcome == Outcome::Failed && sidecarBefore[0]) {
       Problem again;
