@@ -42,7 +42,6 @@ void IntervalProcessor::Tick(float dt) {
 
 void IntervalReward::Awake() {
   Processor.interval = _interval;
-  Processor.remaining = _interval;
   Processor.Restart([this] { ShowBoat(); });
   if (ChestWithGold* chest = _chest.Get()) {
     chest->KeepForReuse();

@@ -322,9 +322,7 @@ bool SavingSystem::Write(bool logTutorial) {
   if (clearedUntilBuilt_ || Path().empty()) return false;
   // A run that could not load the player's progress (the store kept in memory: a full disk, a read-only
   // folder) must not replace the snapshot that goes with that progress.
-  if (const vl::PreferencesStore* prefs = engine().Get<vl::PreferencesStore>();
-      prefs && prefs->keepsChangesInMemory())
-    return false;
+  if (!ProgressReachesDisk()) return false;
   const auto started = std::chrono::steady_clock::now();
   EnsureBaseline();
   entities_.clear();
